@@ -1,0 +1,18 @@
+# zk_add_test(NAME name SOURCES ... LIBS ... [WIDGETS] [DATABASE])
+#   WIDGETS  runs on Qt's offscreen platform.
+#   DATABASE marks tests that need the PostgreSQL cluster started by scripts/test.sh.
+function(zk_add_test)
+  cmake_parse_arguments(ZT "WIDGETS;DATABASE" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ZT_NAME} ${ZT_SOURCES})
+  set_target_properties(${ZT_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${ZT_NAME} PRIVATE zk_options Qt6::Test ${ZT_LIBS})
+  add_test(NAME ${ZT_NAME} COMMAND ${ZT_NAME})
+  set(env "LANG=C.UTF-8" "ZK_STAGE_DIR=${ZK_STAGE_DIR}" "ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ZT_WIDGETS)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${ZT_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  if(ZT_DATABASE)
+    set_tests_properties(${ZT_NAME} PROPERTIES LABELS database RESOURCE_LOCK postgres_template)
+  endif()
+endfunction()

@@ -1,0 +1,82 @@
+#include "Gateway.h"
+
+namespace zk {
+
+Gateway::Gateway(ServerClock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+
+Gateway::~Gateway() = default;
+
+std::optional<ConnectFailure> Gateway::connectTo(const ConnectParams& params) {
+    connection_ = std::make_unique<DbConnection>();
+    lossReported_ = false;
+    return connection_->open(params);
+}
+
+void Gateway::closeConnection() {
+    if (connection_) {
+        connection_->close();
+    }
+}
+
+void Gateway::releaseConnection() {
+    connection_.reset();
+}
+
+bool Gateway::IsConnected() const {
+    return connection_ && connection_->isConnected();
+}
+
+ResultSet Gateway::run(const ProcCall& call) {
+    try {
+        return connection_->call(call);
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::ConnectionLost && !lossReported_) {
+            lossReported_ = true;
+            Q_EMIT connectionLost(error.message());
+        }
+        throw;
+    }
+}
+
+bool Gateway::ExecProc(const ProcCall& call) {
+    if (!IsConnected()) {
+        return false;
+    }
+    run(call);
+    return true;
+}
+
+void Gateway::ExecText(const QString& sql) {
+    if (!IsConnected()) {
+        return;
+    }
+    connection_->execText(sql);
+}
+
+ResultSet Gateway::OpenQuery(const ProcCall& call) {
+    if (!IsConnected()) {
+        return {};
+    }
+    return run(call);
+}
+
+QString Gateway::ReadStoreValue(const QString& key, const QString& defaultValue) {
+    if (!IsConnected()) {
+        return defaultValue;
+    }
+    const ResultSet rows =
+        OpenQuery(ProcCall(QStringLiteral("RegistrySelect")).plainText(QStringLiteral("key"), key));
+    if (!rows.isEmpty()) {
+        return rows.text(0, QStringLiteral("value"));
+    }
+    WriteStoreValue(key, defaultValue);
+    return defaultValue;
+}
+
+void Gateway::WriteStoreValue(const QString& key, const QString& value) {
+    ExecProc(ProcCall(QStringLiteral("RegistryInsert"))
+                 .text(QStringLiteral("key"), key)
+                 .text(QStringLiteral("value"), value));
+}
+
+}  // namespace zk

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DbConnection.h"
+#include "DbError.h"
+#include "clock.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+// The one road to the club database: stored-procedure calls over the logon's connection, the
+// key/value store and the server clock.
+class Gateway : public QObject {
+    Q_OBJECT
+public:
+    explicit Gateway(ServerClock& clock, QObject* parent = nullptr);
+    ~Gateway() override;
+
+    // Replaces the connection with a new one; the old one is closed first.
+    std::optional<ConnectFailure> connectTo(const ConnectParams& params);
+    void closeConnection();    // closed, but the connection object stays
+    void releaseConnection();  // no connection object at all
+    bool hasConnection() const { return connection_ != nullptr; }
+    bool IsConnected() const;
+
+    // Runs a procedure whose result is not read. False without a connection; a database error
+    // is thrown as DbError.
+    bool ExecProc(const ProcCall& call);
+    void ExecText(const QString& sql);
+    // Runs a procedure and returns its rows; empty without a connection.
+    ResultSet OpenQuery(const ProcCall& call);
+
+    // The stored value of `key`; a key that is not stored yet is stored with `defaultValue`.
+    QString ReadStoreValue(const QString& key, const QString& defaultValue);
+    void WriteStoreValue(const QString& key, const QString& value);
+
+    ServerClock& clock() { return clock_; }
+    TDateTime ServerNow() const { return clock_.ServerNow(); }
+
+Q_SIGNALS:
+    // The connection broke under a call. Raised once per connection; the call also throws.
+    void connectionLost(const QString& message);
+
+private:
+    ResultSet run(const ProcCall& call);
+
+    ServerClock& clock_;
+    std::unique_ptr<DbConnection> connection_;
+    bool lossReported_ = false;
+};
+
+}  // namespace zk

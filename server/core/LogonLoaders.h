@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+namespace zk {
+
+// What the logon chain loads and the log-off tears down, in the subsystems that own it. Each
+// step that a subsystem does not fill stays a no-op.
+struct LogonLoaders {
+    std::function<void()> switchEndpointOn;
+    std::function<void()> loadComputers;
+    std::function<void()> loadGoods;
+    std::function<void()> loadMappings;
+    std::function<void()> startTrafficControl;
+    std::function<void()> startPrinterScanner;
+    std::function<void()> pushClientOptions;
+    std::function<void()> loadTariffs;
+    std::function<int()> loadAccounts;  // returns the number of accounts
+    std::function<void()> deleteReportFiles;
+    std::function<void()> requestExtendedInfo;
+
+    std::function<void()> stopTrafficControl;
+    std::function<void()> freePrinterScanner;
+    std::function<void()> freeComputersAndTariffs;
+    std::function<void()> updateEndpoint;
+};
+
+}  // namespace zk

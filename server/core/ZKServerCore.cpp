@@ -1,0 +1,300 @@
+#include "ZKServerCore.h"
+
+#include "OpenHelp.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+namespace zk {
+namespace {
+
+QString lang(const char* key) {
+    return Translate(QLatin1String(key));
+}
+
+void call(const std::function<void()>& step) {
+    if (step) {
+        step();
+    }
+}
+
+}  // namespace
+
+ZKServerCore::ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beeper, QObject* parent)
+    : QObject(parent),
+      serverClock_(clock),
+      gateway_(serverClock_),
+      console_(gateway_, options_),
+      registry_(std::move(registry)),
+      logonMemory_(registry_),
+      beeper_(beeper) {
+    actions_.setHandler(QStringLiteral("evLogon"), [this] { onLogon(); });
+    actions_.setHandler(QStringLiteral("evLogout"), [this] { onLogout(); });
+    actions_.setHandler(QStringLiteral("evExit"), [this] { onExit(); });
+    actions_.setHandler(QStringLiteral("evHelp"), [this] {
+        if (ui_) {
+            OpenHelp(*ui_, QStringLiteral("/html/what_is.html"));
+        }
+    });
+    actions_.setHandler(QStringLiteral("evLangRussian"),
+                        [this] { switchLanguage(Language::Russian); });
+    actions_.setHandler(QStringLiteral("evLangEnglish"),
+                        [this] { switchLanguage(Language::English); });
+    connect(&gateway_, &Gateway::connectionLost, this, &ZKServerCore::onConnectionLost);
+}
+
+void ZKServerCore::runAction(const QString& name) {
+    guarded([&] { actions_.RunAction(name); });
+}
+
+void ZKServerCore::guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DbError& error) {
+        // A lost connection has already been reported and the program is on its way out.
+        if (error.kind() != DbError::Kind::ConnectionLost) {
+            showFailure(error);
+        }
+    } catch (const std::exception& error) {
+        showFailure(error);
+    }
+}
+
+void ZKServerCore::showFailure(const std::exception& error) {
+    if (!ui_) {
+        return;
+    }
+    QString text;
+    if (const auto* db = dynamic_cast<const DbError*>(&error)) {
+        switch (db->kind()) {
+            case DbError::Kind::PermissionDenied:
+                text = lang("ErrDbPermission") + u'\n' + db->message();
+                break;
+            case DbError::Kind::Timeout:
+                text = lang("ErrDbTimeout");
+                break;
+            default:
+                text = lang("ErrDbFailure") + u'\n' + db->message();
+                break;
+        }
+    } else {
+        text = lang("ErrActionFailed") + u'\n' + QString::fromStdString(error.what());
+    }
+    ui_->showError(QString::fromLatin1(kAppTitle), text);
+}
+
+bool ZKServerCore::tryLogon(const LogonFields& fields) {
+    const std::optional<ConnectFailure> failure =
+        gateway_.connectTo(ConnectParams{fields.server, fields.user, fields.password, {}});
+    if (failure) {
+        reportConnectFailure(fields, *failure);
+        return false;
+    }
+    if (!gateway_.IsConnected()) {
+        console_.Add(kIconAction, kPriorityAction, lang("LoginNotOK"));
+        return true;
+    }
+    try {
+        // The first write also proves that the login is one of the club's.
+        console_.Add(kIconAction, kPriorityAction, lang("LoginOK"));
+    } catch (const DbError& error) {
+        gateway_.releaseConnection();
+        reportConnectFailure(fields, ConnectFailure{true, error.sqlState(), error.message()});
+        return false;
+    }
+    logonMemory_.rememberUser(fields.user);
+    logonMemory_.rememberServer(fields.server);
+    user_ = fields.user;
+    server_ = fields.server;
+    if (ui_) {
+        ui_->setWindowTitle(loggedOnTitle());
+    }
+    return true;
+}
+
+void ZKServerCore::reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure) {
+    if (!failure.serverReached) {
+        console_.Add(kIconError, kPriorityDetail, lang("ErrSQLServerNotExist"));
+        if (ui_ && !logonMemory_.connectHelpSuppressed(fields.user)) {
+            if (ui_->showNotice(lang("ErrSQLServerNotExistHelp"), true, true)) {
+                logonMemory_.suppressConnectHelp(fields.user);
+            }
+            OpenHelp(*ui_, QStringLiteral("/html/faq_err_sqlconnect.html"));
+        }
+        return;
+    }
+    for (const QString& line :
+         QStringList{lang("ErrSQLServerUnknown"), QStringLiteral("-------------------------------"),
+                     QStringLiteral("Error number = ") + failure.sqlState,
+                     QStringLiteral("Source = PostgreSQL"),
+                     QStringLiteral("Description = ") + failure.description}) {
+        console_.Add(kIconError, kPriorityDetail, line);
+    }
+}
+
+QString ZKServerCore::loggedOnTitle() const {
+    return QString::fromLatin1(kAppTitle) + QStringLiteral(" : ") + server_ + u'\\' + user_;
+}
+
+void ZKServerCore::onLogon() {
+    if (!ui_) {
+        return;
+    }
+    if (ui_->runLogonDialog()) {
+        if (!versionAccepted()) {
+            return;
+        }
+        loadAfterLogon();
+    }
+    showFirstLogonNotices();
+}
+
+bool ZKServerCore::versionAccepted() {
+    QString found;
+    try {
+        found = gateway_.ReadStoreValue(QStringLiteral("BaseVersion"), QString());
+        LoadRights(gateway_, actions_, console_);
+    } catch (const DbError& error) {
+        // A database that is not ours answers with errors here; it is a version mismatch.
+        if (error.kind() == DbError::Kind::ConnectionLost) {
+            throw;
+        }
+    }
+    if (found == QLatin1String(kBaseVersion)) {
+        return true;
+    }
+    if (isRemote()) {
+        if (!ui_->runConversion(found)) {
+            actions_.RunAction(QStringLiteral("evExit"));
+        }
+        return false;
+    }
+    ui_->setTickRunning(false);
+    ui_->showNotice(lang("ErrorDifferentBaseAndApp") + QStringLiteral("\nApp version = ") +
+                        QLatin1String(kBaseVersion) + QStringLiteral("\nBase version = ") + found,
+                    false, false);
+    actions_.RunAction(QStringLiteral("evExit"));
+    return false;
+}
+
+void ZKServerCore::loadAfterLogon() {
+    gateway_.ExecProc(ProcCall(QStringLiteral("OnInitDatabase")));
+    isManager_ = LoadLogonInfo(gateway_).value_or(isManager_);
+    call(loaders_.switchEndpointOn);
+    call(loaders_.loadComputers);
+    if (gateway_.IsConnected()) {
+        LoadOptions(gateway_, options_, clientOptions_);
+        call(loaders_.loadGoods);
+    }
+    call(loaders_.loadMappings);
+    options_.trafficControl =
+        !isManager_ && gateway_.ReadStoreValue(QStringLiteral("ActivateTrafficControl"),
+                                               QStringLiteral("0")) == u'1';
+    if (options_.trafficControl) {
+        call(loaders_.startTrafficControl);
+    }
+    call(loaders_.startPrinterScanner);
+    call(loaders_.pushClientOptions);
+    profile_.LoadProfile(gateway_, user_);
+    call(loaders_.loadTariffs);
+    const int accounts = loaders_.loadAccounts ? loaders_.loadAccounts() : 0;
+    console_.Add(kIconLoad, kPriorityInfo,
+                 lang("dsLoadClientsOk") + QStringLiteral(" [") + QString::number(accounts) + u']');
+    actions_.RunAction(QStringLiteral("evLoadSessions"));
+
+    if (isRemote()) {
+        console_.Add(kIconAction, kPriorityAction, lang("RemoteModeOn"));
+        ui_->setWindowTitle(loggedOnTitle() + QStringLiteral(" [ ") + lang("RemoteShort") +
+                            QStringLiteral(" ]"));
+    } else if (!isManager_) {
+        gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubStart"))
+                              .dateTime(QStringLiteral("now"), gateway_.ServerNow()));
+    }
+    actions_.SetActionEnabled(QStringLiteral("evLogon"), false);
+    actions_.SetActionEnabled(QStringLiteral("evLogout"), true);
+    actions_.RunAction(QStringLiteral("evRedrawComps"));
+    actions_.RunAction(QStringLiteral("evRedrawComps"));
+    call(loaders_.deleteReportFiles);
+    showLastLogonNote();
+    call(loaders_.requestExtendedInfo);
+}
+
+void ZKServerCore::showLastLogonNote() {
+    const QString key = QStringLiteral("LastLogon") + user_;
+    const QString note = gateway_.ReadStoreValue(key, QString());
+    if (!note.isEmpty()) {
+        console_.Add(kIconAction, kPriorityInfo, note);
+    }
+    gateway_.WriteStoreValue(key, lang("LastLogin") + u' ' + user_ + QStringLiteral(" = ") +
+                                      FormatProcDateTime(gateway_.ServerNow()));
+}
+
+void ZKServerCore::showFirstLogonNotices() {
+    showNoticeOnce("fnRemoteControl", "dontshowManagerFirstLogon", "EventMonitorModeOn");
+    showNoticeOnce("fnBossOptions", "dontshowManagerEmptyPassword", "EventEmptyPassword");
+}
+
+void ZKServerCore::showNoticeOnce(const char* right, const char* flagKey, const char* textKey) {
+    if (!actions_.ActionAllowed(QLatin1String(right)) ||
+        gateway_.ReadStoreValue(QLatin1String(flagKey), QStringLiteral("0")) != u'0') {
+        return;
+    }
+    if (ui_->showNotice(lang(textKey), true, false)) {
+        gateway_.WriteStoreValue(QLatin1String(flagKey), QStringLiteral("1"));
+    }
+}
+
+void ZKServerCore::onLogout() {
+    if (!isManager_) {
+        call(loaders_.stopTrafficControl);
+    }
+    call(loaders_.freePrinterScanner);
+    console_.Add(kIconAction, kPriorityAction, lang("LogoutOk"));
+    gateway_.closeConnection();
+    profile_.ClearProfile();
+    call(loaders_.freeComputersAndTariffs);
+    actions_.RunAction(QStringLiteral("evRedrawComps"));
+    actions_.RevokeAllActions();
+    if (ui_) {
+        ui_->setWindowTitle(QString::fromLatin1(kAppTitle));
+    }
+    actions_.SetActionEnabled(QStringLiteral("evLogon"), true);
+    actions_.SetActionEnabled(QStringLiteral("evLogout"), false);
+    call(loaders_.deleteReportFiles);
+    call(loaders_.updateEndpoint);
+    gateway_.releaseConnection();
+    isManager_ = false;
+}
+
+void ZKServerCore::onExit() {
+    onLogout();
+    if (ui_) {
+        ui_->quitApplication();
+    }
+}
+
+void ZKServerCore::onConnectionLost() {
+    if (ui_) {
+        ui_->setTickRunning(false);
+        ui_->showError(QStringLiteral("Zelkar Error"), lang("msgBaseConnectLost"));
+        ui_->setTickRunning(true);
+    }
+    actions_.RunAction(QStringLiteral("evExit"));
+}
+
+void ZKServerCore::toggleTechInfo() {
+    profile_.bShowTechCompsInfo = !profile_.bShowTechCompsInfo;
+    profile_.ApplyProfile();
+    profile_.SaveProfile(gateway_, user_);
+}
+
+void ZKServerCore::resetServerClock() {
+    LoadLogonInfo(gateway_);
+}
+
+void ZKServerCore::switchLanguage(Language language) {
+    languageTable().setLanguage(language);
+    registry_.RegWriteInteger(QStringLiteral("Lng"), int(language));
+    Q_EMIT languageSwitched();
+}
+
+}  // namespace zk

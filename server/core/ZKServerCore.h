@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ActionTable.h"
+#include "Beeper.h"
+#include "Gateway.h"
+#include "LogonLoaders.h"
+#include "LogonMemory.h"
+#include "ServerUi.h"
+#include "TConsole.h"
+#include "TOperatorProfile.h"
+#include "TOptions.h"
+#include "ZKlangutils.h"
+#include "ZkRegistry.h"
+#include "clock.h"
+
+#include <QObject>
+
+namespace zk {
+
+struct LogonFields {
+    QString user;
+    QString password;
+    QString server;
+};
+
+// The server without its windows: the logged-on operator, the connection and the server-wide
+// objects, the action table and the logon, log-off and exit steps.
+class ZKServerCore : public QObject {
+    Q_OBJECT
+public:
+    ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beeper,
+                 QObject* parent = nullptr);
+
+    void setUi(ServerUi* ui) { ui_ = ui; }
+    LogonLoaders& loaders() { return loaders_; }
+
+    // Runs an action as the menu does; any failure is shown to the operator and the program
+    // goes on (a lost connection has its own path).
+    void runAction(const QString& name);
+    // Runs any piece of work under the same error handling.
+    void guarded(const std::function<void()>& work);
+    void showFailure(const std::exception& error);
+
+    // The logon dialog's button: true when the dialog may close with OK.
+    bool tryLogon(const LogonFields& fields);
+
+    bool isManager() const { return isManager_; }
+    bool isRemote() const { return actions_.ActionAllowed(QStringLiteral("fnRemoteControl")); }
+    const QString& userName() const { return user_; }
+    const QString& serverName() const { return server_; }
+
+    void toggleTechInfo();
+    void resetServerClock();
+    void switchLanguage(Language language);
+    void PlaySignal(int mode) { zk::PlaySignal(beeper_, mode); }
+
+    ServerClock& serverClock() { return serverClock_; }
+    Gateway& gateway() { return gateway_; }
+    ActionTable& actions() { return actions_; }
+    TConsole& console() { return console_; }
+    TOptions& options() { return options_; }
+    ToptClientType& clientOptions() { return clientOptions_; }
+    TOperatorProfile& profile() { return profile_; }
+    ZkRegistry& registry() { return registry_; }
+    LogonMemory& logonMemory() { return logonMemory_; }
+
+Q_SIGNALS:
+    void languageSwitched();
+
+private:
+    void onLogon();
+    void onLogout();
+    void onExit();
+    void onConnectionLost();
+    bool versionAccepted();
+    void loadAfterLogon();
+    void showLastLogonNote();
+    void showFirstLogonNotices();
+    void showNoticeOnce(const char* right, const char* flagKey, const char* textKey);
+    void reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure);
+    QString loggedOnTitle() const;
+
+    ServerClock serverClock_;
+    Gateway gateway_;
+    TOptions options_;
+    ToptClientType clientOptions_;
+    TOperatorProfile profile_;
+    TConsole console_;
+    ActionTable actions_;
+    ZkRegistry registry_;
+    LogonMemory logonMemory_;
+    Beeper& beeper_;
+    ServerUi* ui_ = nullptr;
+    LogonLoaders loaders_;
+
+    QString user_;
+    QString server_;
+    bool isManager_ = false;
+};
+
+}  // namespace zk

@@ -25,4 +25,14 @@ struct LogonLoaders {
     std::function<void()> updateEndpoint;
 };
 
+// The work of the 5000 ms tick that belongs to other subsystems.
+struct TickSteps {
+    std::function<void()> readUncontrolState;  // a manager's server, instead of writing marks
+    std::function<void()> notifyClients;
+    std::function<void()> warnFiveMinutes;
+    std::function<void()> autoKillTasks;
+    std::function<void()> scanPrinters;
+    std::function<void()> expireAuthorizations;
+};
+
 }  // namespace zk

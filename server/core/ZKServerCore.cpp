@@ -281,6 +281,24 @@ void ZKServerCore::onConnectionLost() {
     actions_.RunAction(QStringLiteral("evExit"));
 }
 
+void ZKServerCore::tick() {
+    if (!isManager_) {
+        gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubTimer"))
+                              .dateTime(QStringLiteral("now"), gateway_.ServerNow()));
+    } else {
+        call(tickSteps_.readUncontrolState);
+    }
+    call(tickSteps_.notifyClients);
+    call(tickSteps_.warnFiveMinutes);
+    call(tickSteps_.autoKillTasks);
+    if (!isManager_) {
+        call(tickSteps_.scanPrinters);
+        call(tickSteps_.expireAuthorizations);
+    }
+    actions_.RunAction(QStringLiteral("evLoadSessions"));
+    actions_.RunAction(QStringLiteral("evRedrawComps"));
+}
+
 void ZKServerCore::toggleTechInfo() {
     profile_.bShowTechCompsInfo = !profile_.bShowTechCompsInfo;
     profile_.ApplyProfile();

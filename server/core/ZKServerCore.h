@@ -32,7 +32,15 @@ public:
                  QObject* parent = nullptr);
 
     void setUi(ServerUi* ui) { ui_ = ui; }
+    ServerUi* ui() const { return ui_; }
+    // Switched by the account system when it loads; the accounts menu items follow it.
+    bool accountSystemOn() const { return accountSystemOn_; }
+    void setAccountSystemOn(bool on) { accountSystemOn_ = on; }
     LogonLoaders& loaders() { return loaders_; }
+    TickSteps& tickSteps() { return tickSteps_; }
+
+    // The periodic work of the computer list, in its fixed order.
+    void tick();
 
     // Runs an action as the menu does; any failure is shown to the operator and the program
     // goes on (a lost connection has its own path).
@@ -92,10 +100,12 @@ private:
     Beeper& beeper_;
     ServerUi* ui_ = nullptr;
     LogonLoaders loaders_;
+    TickSteps tickSteps_;
 
     QString user_;
     QString server_;
     bool isManager_ = false;
+    bool accountSystemOn_ = false;
 };
 
 }  // namespace zk

@@ -20,7 +20,9 @@ enum class Language { English = 1, Russian = 2 };
 // and the file is rewritten at once, so that a translator finds every key the program asked for.
 class LanguageTable {
 public:
-    static constexpr int kCapacity = 400;
+    // Room for every key the program uses and those translators add; past it, loading drops
+    // entries and unknown keys are no longer appended, so the table is never overrun.
+    static constexpr int kCapacity = 1000;
     static constexpr const char* kUnknownText = "_unknown_";
 
     // Reads a whole table; false (with the table left empty) when the stream ends early or a

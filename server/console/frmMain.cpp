@@ -1,0 +1,504 @@
+#include "frmMain.h"
+
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace zk {
+namespace {
+
+const char* const kCompColumns[] = {"Computer", "State",  "Tarif",      "Balance",
+                                    "Start",    "End",    "Time left",  "Printed",
+                                    "Traffic",  "Client", "Description"};
+const int kCompColumnWidths[] = {75, 80, 100, 110, 55, 55, 65, 75, 75, 100};
+
+// Which controls follow which action; `managerTest` also disables them under manager logon.
+struct ControlRule {
+    std::initializer_list<const char*> controls;
+    const char* action;
+    bool managerTest;
+};
+
+const ControlRule kControlRules[] = {
+    {{"mnuStart", "tbCompStart"}, "fnCompStart", true},
+    {{"mnuStop", "tbCompStop"}, "fnCompStop", true},
+    {{"mnuMove", "tbCompMove"}, "fnCompMove", true},
+    {{"mnuAdd", "tbCompAdd"}, "fnCompAdd", true},
+    {{"mnuLogon"}, "evLogon", false},
+    {{"mnuLogout"}, "evLogout", false},
+    {{"mnuChangePass"}, "fnPassChange", false},
+    {{"tbMainReport", "mnuMainReport"}, "fnMainReport", false},
+    {{"tbCurrentReport", "mnuCurrentReport"}, "fnCurrentReport", false},
+    {{"mnuClearStat"}, "fnClearStatistics", false},
+    {{"mnuBossOptions"}, "fnBossOptions", false},
+    {{"mnuSessionLast"}, "fnLastSessions", false},
+    {{"mnuRemoteManage"}, "fnRemoteClientsManage", false},
+    {{"mnuRemont1"}, "fnRemont1", true},
+    {{"mnuRemontLong"}, "fnRemontLong", true},
+    {{"mnuSideline", "tbSideline"}, "fnSideline", true},
+    {{"mnuManualPrint"}, "fnManualPrint", true},
+    {{"mnuShellMode"}, "fnShellMode", true},
+};
+
+const std::pair<const char*, const char*> kToolCaptions[] = {
+    {"tbCompStart", "tbStart"},        {"tbCompAdd", "tbAdd"},     {"tbCompStop", "tbStop"},
+    {"tbCompMove", "tbMove"},          {"tbSideline", "Sideline"}, {"tbCurrentReport", "tbCurrent"},
+    {"tbMainReport", "mnuMainReport"},
+};
+
+QIcon eventIcon(int icon) {
+    QStyle* style = QApplication::style();
+    switch (icon) {
+        case 0:
+            return style->standardIcon(QStyle::SP_BrowserReload);
+        case 2:
+            return style->standardIcon(QStyle::SP_MessageBoxWarning);
+        case 3:
+            return style->standardIcon(QStyle::SP_MessageBoxCritical);
+        case 5:
+            return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+        case 6:
+            return style->standardIcon(QStyle::SP_FileIcon);
+        default:
+            return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
+}
+
+}  // namespace
+
+TformMain::TformMain(ZKServerCore& core, QWidget* parent)
+    : QMainWindow(parent),
+      core_(core),
+      timerCompsList_(new QTimer(this)),
+      tmrIntDate_(new QTimer(this)) {
+    setObjectName(QStringLiteral("formMain"));
+    setWindowTitle(QString::fromLatin1(kAppTitle));
+    setMinimumSize(480, 360);
+    buildMenu();
+    buildToolBar();
+    buildCentre();
+    buildTray();
+
+    timerCompsList_->setObjectName(QStringLiteral("timerCompsList"));
+    timerCompsList_->setInterval(5000);
+    tmrIntDate_->setObjectName(QStringLiteral("tmrIntDate"));
+    tmrIntDate_->setInterval(1000);
+    connect(timerCompsList_, &QTimer::timeout, this,
+            [this] { core_.guarded([this] { core_.tick(); }); });
+    connect(tmrIntDate_, &QTimer::timeout, this, &TformMain::refreshClockPanel);
+
+    ActionTable& actions = core_.actions();
+    actions.setHandler(QStringLiteral("evPreLogon"), [this] { onPreLogon(); });
+    connect(&actions, &ActionTable::actionsChanged, this, &TformMain::RefreshActionControls);
+    connect(&core_.console(), &TConsole::eventAdded, this, &TformMain::addEvent);
+    connect(&core_.console(), &TConsole::attentionRequested, this, &TformMain::bringToFront);
+    connect(&core_.profile(), &TOperatorProfile::profileApplied, this, &TformMain::applyProfile);
+    connect(&core_, &ZKServerCore::languageSwitched, this, &TformMain::translateCaptions);
+    connect(&core_.serverClock(), &ServerClock::serverClockSet, this,
+            &TformMain::refreshClockPanel);
+    RefreshActionControls();
+}
+
+QAction* TformMain::menuItem(QMenu* menu, const char* name, const QKeySequence& shortcut) {
+    QAction* item = menu->addAction(QLatin1String(name));
+    item->setObjectName(QLatin1String(name));
+    item->setShortcut(shortcut);
+    return item;
+}
+
+void TformMain::bindAction(QAction* item, const char* action) {
+    const QString name = QLatin1String(action);
+    connect(item, &QAction::triggered, this, [this, name] { core_.runAction(name); });
+}
+
+QAction* TformMain::actionNamed(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+void TformMain::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuMain"));
+    auto submenu = [this](QWidget* parentMenu, const char* name) {
+        auto* menu = new QMenu(parentMenu);
+        menu->setObjectName(QLatin1String(name));
+        menu->menuAction()->setObjectName(QLatin1String(name));
+        if (auto* mb = qobject_cast<QMenuBar*>(parentMenu)) {
+            mb->addMenu(menu);
+        } else {
+            static_cast<QMenu*>(parentMenu)->addMenu(menu);
+        }
+        return menu;
+    };
+
+    QMenu* subSystem = submenu(bar, "subSystem");
+    bindAction(menuItem(subSystem, "mnuLogon"), "evLogon");
+    bindAction(menuItem(subSystem, "mnuLogout"), "evLogout");
+    bindAction(menuItem(subSystem, "mnuChangePass"), "fnPassChange");
+    QMenu* mnuLanguage = submenu(subSystem, "mnuLanguage");
+    bindAction(menuItem(mnuLanguage, "mnuLangRussian"), "evLangRussian");
+    bindAction(menuItem(mnuLanguage, "mnuLangEnglish"), "evLangEnglish");
+    subSystem->addSeparator();
+    bindAction(menuItem(subSystem, "mnuExit"), "evExit");
+
+    subWork_ = submenu(bar, "subWork");
+    bindAction(menuItem(subWork_, "mnuStart", Qt::Key_Insert), "fnCompStart");
+    bindAction(menuItem(subWork_, "mnuStop", Qt::Key_Delete), "fnCompStop");
+    bindAction(menuItem(subWork_, "mnuMove", QKeySequence(Qt::CTRL | Qt::Key_M)), "fnCompMove");
+    bindAction(menuItem(subWork_, "mnuAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)), "fnCompAdd");
+    bindAction(menuItem(subWork_, "mnuManualPrint"), "fnManualPrint");
+    subWork_->addSeparator();
+    menuItem(subWork_, "mnuAllowAuthorization", QKeySequence(Qt::CTRL | Qt::Key_A))
+        ->setEnabled(false);
+    QMenu* subExtended = submenu(subWork_, "subExtendedFunctions");
+    bindAction(menuItem(subExtended, "mnuRemont1"), "fnRemont1");
+    bindAction(menuItem(subExtended, "mnuRemontLong"), "fnRemontLong");
+    subExtended->addSeparator();
+    menuItem(subExtended, "mnuRestart");
+    menuItem(subExtended, "mnuShutdown");
+    subExtended->addSeparator();
+    menuItem(subExtended, "mnuKillTask", QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    menuItem(subExtended, "mnuKillTasksTemplate", QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    QMenu* shellMode = submenu(subExtended, "mnuShellMode");
+    menuItem(shellMode, "mnuShellModeOn");
+    menuItem(shellMode, "mnuShellModeOff");
+
+    QMenu* subOperator = submenu(bar, "subOperator");
+    bindAction(menuItem(subOperator, "mnuCurrentReport", Qt::Key_F5), "fnCurrentReport");
+    bindAction(menuItem(subOperator, "mnuSideline", Qt::Key_F9), "fnSideline");
+    menuItem(subOperator, "mnuAccounts", Qt::Key_F7);
+    bindAction(menuItem(subOperator, "mnuSessionLast"), "fnLastSessions");
+    subOperator->addSeparator();
+    QAction* clientInfo =
+        menuItem(subOperator, "mnuClientInfo", QKeySequence(Qt::CTRL | Qt::Key_I));
+    clientInfo->setCheckable(true);
+    connect(clientInfo, &QAction::triggered, this,
+            [this] { core_.guarded([this] { core_.toggleTechInfo(); }); });
+
+    QMenu* subBoss = submenu(bar, "subBoss");
+    bindAction(menuItem(subBoss, "mnuMainReport"), "fnMainReport");
+    bindAction(menuItem(subBoss, "mnuRemoteManage"), "fnRemoteClientsManage");
+    menuItem(subBoss, "mnuAccounts2");
+    bindAction(menuItem(subBoss, "mnuBossOptions"), "fnBossOptions");
+    subBoss->addSeparator();
+    bindAction(menuItem(subBoss, "mnuClearStat"), "fnClearStatistics");
+
+    QMenu* subHelp = submenu(bar, "subHelp");
+    bindAction(menuItem(subHelp, "mnuHelp", Qt::Key_F1), "evHelp");
+    bindAction(menuItem(subHelp, "mnuAbout"), "evAbout");
+}
+
+void TformMain::buildToolBar() {
+    tbActions_ = addToolBar(QStringLiteral("tbActions"));
+    tbActions_->setObjectName(QStringLiteral("tbActions"));
+    tbActions_->setMovable(false);
+    tbActions_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QStyle* s = style();
+    const struct {
+        const char* name;
+        const char* action;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"tbCompStart", "fnCompStart", QStyle::SP_MediaPlay},
+        {"tbCompAdd", "fnCompAdd", QStyle::SP_ArrowUp},
+        {"tbCompStop", "fnCompStop", QStyle::SP_MediaStop},
+        {"tbCompMove", "fnCompMove", QStyle::SP_ArrowRight},
+        {nullptr, nullptr, {}},
+        {"tbSideline", "fnSideline", QStyle::SP_DriveNetIcon},
+        {nullptr, nullptr, {}},
+        {"tbCurrentReport", "fnCurrentReport", QStyle::SP_FileDialogDetailedView},
+        {"tbMainReport", "fnMainReport", QStyle::SP_FileDialogInfoView},
+    };
+    for (const auto& b : buttons) {
+        if (!b.name) {
+            tbActions_->addSeparator();
+            continue;
+        }
+        QAction* action = tbActions_->addAction(s->standardIcon(b.icon), QLatin1String(b.name));
+        action->setObjectName(QLatin1String(b.name));
+        bindAction(action, b.action);
+    }
+    actionNamed(QStringLiteral("tbMainReport"))->setVisible(false);
+
+    auto* pnlTimer = new QWidget(this);
+    pnlTimer->setObjectName(QStringLiteral("pnlTimer"));
+    auto* layout = new QHBoxLayout(pnlTimer);
+    dtpIntTime_ = new QTimeEdit(pnlTimer);
+    dtpIntTime_->setObjectName(QStringLiteral("dtpIntTime"));
+    dtpIntTime_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    dtpIntDate_ = new QDateEdit(pnlTimer);
+    dtpIntDate_->setObjectName(QStringLiteral("dtpIntDate"));
+    dtpIntDate_->setDisplayFormat(QStringLiteral("dd MMM yyyy"));
+    butResetTime_ = new QPushButton(s->standardIcon(QStyle::SP_BrowserReload), QString(), pnlTimer);
+    butResetTime_->setObjectName(QStringLiteral("butResetTime"));
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpIntTime_, dtpIntDate_, butResetTime_}) {
+        w->setEnabled(false);
+        layout->addWidget(w);
+    }
+    auto* spacer = new QWidget(this);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    tbActions_->addWidget(spacer);
+    tbActions_->addWidget(pnlTimer);
+    connect(dtpIntTime_, &QTimeEdit::timeChanged, this, &TformMain::clockEdited);
+    connect(dtpIntDate_, &QDateEdit::dateChanged, this, &TformMain::clockEdited);
+    connect(butResetTime_, &QPushButton::clicked, this, [this] {
+        core_.guarded([this] { core_.resetServerClock(); });
+        refreshClockPanel();
+    });
+}
+
+void TformMain::buildCentre() {
+    lvComps_ = new QTreeWidget(this);
+    lvComps_->setObjectName(QStringLiteral("lvComps"));
+    lvComps_->setColumnCount(int(std::size(kCompColumns)));
+    lvComps_->setRootIsDecorated(false);
+    lvComps_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvComps_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvComps_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvComps_->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int i = 0; i < int(std::size(kCompColumnWidths)); ++i) {
+        lvComps_->setColumnWidth(i, kCompColumnWidths[i]);
+    }
+    popupMenuComps_ = new QMenu(this);
+    popupMenuComps_->setObjectName(QStringLiteral("PopupMenuComps"));
+    connect(lvComps_, &QTreeWidget::itemSelectionChanged, this, &TformMain::selectionChanged);
+    connect(lvComps_, &QTreeWidget::itemDoubleClicked, this,
+            [this] { core_.runAction(QStringLiteral("fnCompStart")); });
+    connect(lvComps_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        selectionChanged();
+        popupMenuComps_->popup(lvComps_->viewport()->mapToGlobal(at));
+    });
+
+    lvConsole_ = new QTreeWidget(this);
+    lvConsole_->setObjectName(QStringLiteral("lvConsole"));
+    lvConsole_->setColumnCount(1);
+    lvConsole_->setRootIsDecorated(false);
+    lvConsole_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    memoClientInfo_ = new QPlainTextEdit(this);
+    memoClientInfo_->setObjectName(QStringLiteral("memoClientInfo"));
+    memoClientInfo_->setReadOnly(true);
+    memoClientInfo_->setFixedWidth(200);
+    memoClientInfo_->hide();
+
+    auto* pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addWidget(lvConsole_);
+    bottom->addWidget(memoClientInfo_);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(lvComps_);
+    splitter->addWidget(pnlBottom);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+}
+
+void TformMain::buildTray() {
+    popupMenuTray_ = new QMenu(this);
+    popupMenuTray_->setObjectName(QStringLiteral("PopupMenuTray"));
+    QAction* restore = menuItem(popupMenuTray_, "cmnRestore");
+    connect(restore, &QAction::triggered, this, &TformMain::restoreFromTray);
+    tray_ = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    tray_->setToolTip(QString::fromLatin1(kAppTitle));
+    tray_->setContextMenu(popupMenuTray_);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason why) {
+                if (why == QSystemTrayIcon::DoubleClick) {
+                    restoreFromTray();
+                }
+            });
+}
+
+void TformMain::restoreFromTray() {
+    showNormal();
+    raise();
+    activateWindow();
+    tray_->hide();
+}
+
+void TformMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_->show();
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+}
+
+void TformMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (activated_) {
+        return;
+    }
+    activated_ = true;
+    tmrIntDate_->start();
+    timerCompsList_->start();
+    // Log on once the window is on screen, as the operator expects to see it behind the dialog.
+    QTimer::singleShot(0, this, [this] {
+        core_.runAction(QStringLiteral("evPreLogon"));
+        core_.runAction(QStringLiteral("evLogon"));
+    });
+}
+
+void TformMain::closeEvent(QCloseEvent* event) {
+    ServerUi* ui = core_.ui();
+    if (ui &&
+        !ui->askYesNo(QString::fromLatin1(kAppTitle), QStringLiteral("Are you sure on to exit?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    core_.runAction(QStringLiteral("evLogout"));
+    core_.runAction(QStringLiteral("evExit"));
+}
+
+void TformMain::onPreLogon() {
+    RefreshActionControls();
+    translateCaptions();
+    core_.console().Add(kIconLoad, kPriorityInfo,
+                        Translate(QStringLiteral("ZelkarStart")) + u' ' + VersionText());
+}
+
+void TformMain::translateCaptions() {
+    // Menu items translate from their own names; separators have none.
+    for (QAction* item : menuBar()->findChildren<QAction*>()) {
+        if (!item->isSeparator() && !item->objectName().isEmpty()) {
+            item->setText(Translate(item->objectName()));
+        }
+    }
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        menu->setTitle(Translate(menu->objectName()));
+    }
+    QStringList headers;
+    for (const char* key : kCompColumns) {
+        headers << Translate(QLatin1String(key));
+    }
+    lvComps_->setHeaderLabels(headers);
+    lvConsole_->setHeaderLabels({Translate(QStringLiteral("lvConsoleColumn0"))});
+    for (const auto& [button, key] : kToolCaptions) {
+        actionNamed(QLatin1String(button))->setText(Translate(QLatin1String(key)));
+    }
+    actionNamed(QStringLiteral("cmnRestore"))->setText(Translate(QStringLiteral("cmnRestore")));
+    butResetTime_->setToolTip(Translate(QStringLiteral("butResetTime")));
+}
+
+void TformMain::RefreshActionControls() {
+    const ActionTable& actions = core_.actions();
+    const bool manager = core_.isManager();
+    for (const ControlRule& rule : kControlRules) {
+        const bool enabled =
+            actions.ActionAllowed(QLatin1String(rule.action)) && !(rule.managerTest && manager);
+        for (const char* control : rule.controls) {
+            actionNamed(QLatin1String(control))->setEnabled(enabled);
+        }
+    }
+    QAction* accounts = actionNamed(QStringLiteral("mnuAccounts"));
+    QAction* accounts2 = actionNamed(QStringLiteral("mnuAccounts2"));
+    accounts->setEnabled(false);
+    accounts2->setEnabled(false);
+    const Gateway& gateway = core_.gateway();
+    if (gateway.hasConnection()) {
+        const bool connected = gateway.IsConnected();
+        if (!connected) {
+            actionNamed(QStringLiteral("mnuClientInfo"))->setEnabled(false);
+        }
+        const bool accountSystem = core_.accountSystemOn();
+        accounts->setEnabled(connected && accountSystem && !manager);
+        accounts2->setEnabled(connected && accountSystem && manager);
+    }
+    const bool oneSelected = selection_.size() == 1 && !manager;
+    for (const char* name : {"mnuKillTask", "mnuKillTasksTemplate", "mnuShutdown", "mnuRestart"}) {
+        actionNamed(QLatin1String(name))->setEnabled(oneSelected);
+    }
+    popupMenuComps_->clear();
+    popupMenuComps_->addActions(subWork_->actions());
+}
+
+void TformMain::addEvent(int icon, int, const QString& text) {
+    auto* item = new QTreeWidgetItem(lvConsole_, {text});
+    item->setIcon(0, eventIcon(icon));
+    lvConsole_->scrollToBottom();
+}
+
+void TformMain::bringToFront() {
+    if (isMinimized() || isHidden()) {
+        restoreFromTray();
+    }
+    raise();
+    activateWindow();
+}
+
+void TformMain::applyProfile() {
+    const bool manager = core_.isManager();
+    const bool show = core_.profile().bShowTechCompsInfo;
+    memoClientInfo_->setVisible(show && !manager);
+    QAction* item = actionNamed(QStringLiteral("mnuClientInfo"));
+    item->setEnabled(!manager);
+    item->setChecked(show);
+}
+
+void TformMain::selectionChanged() {
+    if (!core_.gateway().IsConnected()) {
+        return;
+    }
+    selection_.clear();
+    for (QTreeWidgetItem* item : lvComps_->selectedItems()) {
+        selection_.append(item->data(0, Qt::UserRole).toInt());
+    }
+    RefreshActionControls();
+}
+
+void TformMain::refreshClockPanel() {
+    const Gateway& gateway = core_.gateway();
+    const bool live = !gateway.hasConnection() || gateway.IsConnected();
+    const bool manager = live && core_.isManager();
+    for (QWidget* w : std::initializer_list<QWidget*>{dtpIntTime_, dtpIntDate_, butResetTime_}) {
+        w->setEnabled(manager);
+    }
+    const QDateTime shown = live ? core_.serverClock().ServerNow().toQDateTime()
+                                 : QDateTime(QDate(2003, 1, 1), QTime(0, 0));
+    fillingClock_ = true;
+    dtpIntTime_->setTime(shown.time());
+    dtpIntDate_->setDate(shown.date());
+    fillingClock_ = false;
+}
+
+void TformMain::clockEdited() {
+    if (fillingClock_) {
+        return;
+    }
+    const QTime t = dtpIntTime_->time();
+    core_.serverClock().SetServerClock(TDateTime::fromQDateTime(
+        QDateTime(dtpIntDate_->date(), QTime(t.hour(), t.minute(), t.second()))));
+}
+
+void TformMain::setTickRunning(bool running) {
+    if (running) {
+        timerCompsList_->start();
+    } else {
+        timerCompsList_->stop();
+    }
+}
+
+bool TformMain::tickRunning() const {
+    return timerCompsList_->isActive();
+}
+
+}  // namespace zk

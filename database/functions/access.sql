@@ -1,0 +1,153 @@
+-- Who is calling, and what may he do.
+--
+-- Every API function runs as zk_owner (SECURITY DEFINER), so current_user
+-- says nothing about the caller: the caller is session_user, the login
+-- that opened the connection, and what he may do is what the rights table
+-- gives his group in this database. These helpers are granted to nobody.
+
+CREATE FUNCTION zk_caller_id()
+RETURNS integer
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_id integer;
+BEGIN
+    SELECT u.id INTO v_id
+      FROM users u
+     WHERE u.name = session_user AND u.isdelete = 0;
+    IF v_id IS NULL THEN
+        RAISE EXCEPTION 'permission denied: login "%" is not a Zelkar user', session_user
+            USING ERRCODE = '42501';
+    END IF;
+    RETURN v_id;
+END
+$$;
+COMMENT ON FUNCTION zk_caller_id() IS
+    'Users id of the calling login (session_user); 42501 when the login is not a Zelkar user of this database.';
+GO
+
+CREATE FUNCTION zk_caller_group()
+RETURNS integer
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_group integer;
+BEGIN
+    SELECT u.idusersgroup INTO v_group
+      FROM users u
+     WHERE u.name = session_user AND u.isdelete = 0;
+    IF v_group IS NULL THEN
+        RAISE EXCEPTION 'permission denied: login "%" is not a Zelkar user', session_user
+            USING ERRCODE = '42501';
+    END IF;
+    RETURN v_group;
+END
+$$;
+COMMENT ON FUNCTION zk_caller_group() IS
+    'Group id (1 staff, 2 technical, 3 management) of the calling login; 42501 when it is not a Zelkar user.';
+GO
+
+CREATE FUNCTION zk_has_right(fn text)
+RETURNS boolean
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_group integer := zk_caller_group();
+    v_flag  smallint;
+BEGIN
+    SELECT CASE v_group
+               WHEN 1 THEN f.roperators
+               WHEN 2 THEN f.radmins
+               WHEN 3 THEN f.rbosses
+           END
+      INTO v_flag
+      FROM functions f
+     WHERE f.name = fn;
+    RETURN coalesce(v_flag = 1, false);
+END
+$$;
+COMMENT ON FUNCTION zk_has_right(text) IS
+    'True when the group of the calling login holds the right fn; false for an unknown right; 42501 for an unknown login.';
+GO
+
+CREATE FUNCTION zk_require_right(fn text)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF NOT zk_has_right(fn) THEN
+        RAISE EXCEPTION 'permission denied: function % is not granted to login "%"', fn, session_user
+            USING ERRCODE = '42501';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_right(text) IS
+    'Raises 42501 unless the group of the calling login holds the right fn.';
+GO
+
+CREATE FUNCTION zk_is_manager()
+RETURNS boolean
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    RETURN zk_has_right('fnManagerRights');
+END
+$$;
+COMMENT ON FUNCTION zk_is_manager() IS
+    'True when the calling login is a manager (its group holds fnManagerRights): its server only watches.';
+GO
+
+CREATE FUNCTION zk_require_not_manager(what text)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF zk_is_manager() THEN
+        RAISE EXCEPTION 'permission denied: login "%" is a manager and does not write %', session_user, what
+            USING ERRCODE = '42501';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_not_manager(text) IS
+    'Raises 42501 when the calling login is a manager; what names the refused kind of write for the message.';
+GO
+
+CREATE FUNCTION zk_require_flag(val integer, param text)
+RETURNS smallint
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF val IS NULL OR val NOT IN (0, 1) THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (expected 0 or 1)', param, coalesce(val::text, 'NULL')
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN val::smallint;
+END
+$$;
+COMMENT ON FUNCTION zk_require_flag(integer, text) IS
+    'Returns a 0/1 flag parameter as smallint; 22023 for NULL or any other value.';
+GO
+
+CREATE FUNCTION zk_require_value(val anyelement, param text)
+RETURNS anyelement
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF val IS NULL THEN
+        RAISE EXCEPTION 'parameter "%" must not be NULL', param
+            USING ERRCODE = '22004';
+    END IF;
+    RETURN val;
+END
+$$;
+COMMENT ON FUNCTION zk_require_value(anyelement, text) IS
+    'Returns val; 22004 when it is NULL. param names the parameter for the message.';
+GO

@@ -1,0 +1,114 @@
+-- The key/value store.
+--
+-- Every login reads every key. Writing is narrower: the program stores a
+-- key's default the first time it reads it, so creating a missing key is
+-- open to all; changing a key that exists takes the settings right, except
+-- for the keys that the desk's own server writes in its ordinary work.
+
+CREATE FUNCTION "RegistrySelect"("key" text)
+RETURNS TABLE ("value" text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY
+        SELECT r.value
+          FROM registry r
+         WHERE r.key = "RegistrySelect"."key";
+END
+$$;
+COMMENT ON FUNCTION "RegistrySelect"(text) IS
+    'The stored value of key: one row, or none when the key is not stored. Any Zelkar login.';
+GO
+
+CREATE FUNCTION zk_registry_writable(k text, new_value text, old_value text)
+RETURNS boolean
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_login   text := session_user;
+    v_highest integer;
+BEGIN
+    IF zk_has_right('fnBossOptions') THEN
+        RETURN true;
+    END IF;
+    -- per-operator settings (op1\bShowTechCompsInfo) and the last-logon note
+    IF left(k, length(v_login) + 1) = v_login || E'\\' OR k = 'LastLogon' || v_login THEN
+        RETURN true;
+    END IF;
+    -- the monitor-mode notice is confirmed by whoever sees it
+    IF k = 'dontshowManagerFirstLogon' THEN
+        RETURN zk_has_right('fnRemoteControl');
+    END IF;
+    -- the desk edits the task-kill template
+    IF k = 'TasksTemplate' THEN
+        RETURN true;
+    END IF;
+    -- the desk's printer scan records how far it has charged the print log;
+    -- it may only move forward, and not past the jobs that exist, so that
+    -- nobody skips print jobs by hand
+    IF k = 'PrinterScanId' THEN
+        IF new_value !~ '^[0-9]{1,9}$' THEN
+            RETURN false;
+        END IF;
+        SELECT max(p.id) INTO v_highest FROM printlog p;
+        RETURN new_value::integer <= coalesce(v_highest, 0)
+           AND (old_value !~ '^[0-9]{1,9}$' OR new_value::integer >= old_value::integer);
+    END IF;
+    RETURN false;
+END
+$$;
+COMMENT ON FUNCTION zk_registry_writable(text, text, text) IS
+    'True when the calling login may change the existing key k from old_value to new_value.';
+GO
+
+CREATE FUNCTION "RegistryInsert"("key" text, "value" text)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_key   text := "RegistryInsert"."key";
+    v_value text := coalesce("RegistryInsert"."value", '');
+    v_old   text;
+BEGIN
+    PERFORM zk_caller_id();
+    PERFORM zk_require_value(v_key, 'key');
+
+    SELECT r.value INTO v_old FROM registry r WHERE r.key = v_key FOR UPDATE;
+    IF NOT FOUND THEN
+        IF v_key = 'BaseVersion' THEN
+            RAISE EXCEPTION 'permission denied: BaseVersion is set only by installing or upgrading the database'
+                USING ERRCODE = '42501';
+        END IF;
+        INSERT INTO registry (key, value) VALUES (v_key, v_value)
+            ON CONFLICT (key) DO NOTHING;
+        IF FOUND THEN
+            RETURN;
+        END IF;
+        -- another connection stored it in the meantime: this is a change now
+        SELECT r.value INTO v_old FROM registry r WHERE r.key = v_key FOR UPDATE;
+    END IF;
+
+    IF v_old = v_value THEN
+        RETURN;
+    END IF;
+    IF v_key = 'BaseVersion' THEN
+        RAISE EXCEPTION 'permission denied: BaseVersion is set only by installing or upgrading the database'
+            USING ERRCODE = '42501';
+    END IF;
+    IF NOT zk_registry_writable(v_key, v_value, v_old) THEN
+        RAISE EXCEPTION 'permission denied: login "%" may not change the key "%"', session_user, v_key
+            USING ERRCODE = '42501';
+    END IF;
+
+    UPDATE registry r SET value = v_value WHERE r.key = v_key;
+END
+$$;
+COMMENT ON FUNCTION "RegistryInsert"(text, text) IS
+    'Stores value under key, replacing the old value. A missing key may be stored by any login (the program stores defaults on first read); an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, TasksTemplate, or PrinterScanId moving forward. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key.';
+GO

@@ -97,9 +97,13 @@ bool ZKServerCore::tryLogon(const LogonFields& fields) {
         // The first write also proves that the login is one of the club's.
         console_.Add(kIconAction, kPriorityAction, lang("LoginOK"));
     } catch (const DbError& error) {
-        gateway_.releaseConnection();
-        reportConnectFailure(fields, ConnectFailure{true, error.sqlState(), error.message()});
-        return false;
+        if (error.kind() == DbError::Kind::PermissionDenied) {
+            gateway_.releaseConnection();
+            reportConnectFailure(fields, ConnectFailure{true, error.sqlState(), error.message()});
+            return false;
+        }
+        // Any other refusal means a database that is not ours; the version check that follows
+        // the dialog tells the operator so and ends the program.
     }
     logonMemory_.rememberUser(fields.user);
     logonMemory_.rememberServer(fields.server);
@@ -248,7 +252,8 @@ void ZKServerCore::onLogout() {
         call(loaders_.stopTrafficControl);
     }
     call(loaders_.freePrinterScanner);
-    console_.Add(kIconAction, kPriorityAction, lang("LogoutOk"));
+    // The log-off must finish even when its log line cannot be written.
+    guarded([this] { console_.Add(kIconAction, kPriorityAction, lang("LogoutOk")); });
     gateway_.closeConnection();
     profile_.ClearProfile();
     call(loaders_.freeComputersAndTariffs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaType>
 
 namespace zk {
 
@@ -30,3 +31,5 @@ struct TDateTime {
 };
 
 }  // namespace zk
+
+Q_DECLARE_METATYPE(zk::TDateTime)

@@ -1,0 +1,254 @@
+// The windows of the spine, driven offscreen as an operator would: the main window's menu and
+// its enabling rules, the logon dialog, the message box and the conversion dialog.
+#include "FakeUi.h"
+#include "TestDatabase.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "frmConverting.h"
+#include "frmLogon.h"
+#include "frmMain.h"
+#include "frmZKMessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+struct Desk {
+    QTemporaryDir home;
+    SystemClock clock;
+    RecordingBeeper beeper;
+    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("Zelkar3.conf"))), beeper};
+    FakeUi ui;
+    TformMain window{core};
+
+    Desk() { core.setUi(&ui); }
+    QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
+};
+
+}  // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void menuHasEveryItemWithItsShortcut_data();
+    void menuHasEveryItemWithItsShortcut();
+    void controlsFollowTheActionTable();
+    void captionsFollowTheLanguage();
+    void closingAsksFirst();
+    void logonDialogFirstRunAndServerField();
+    void logonDialogConnects();
+    void messageBoxOffersTheBoxOnlyWhenAsked();
+    void conversionDialogWithoutAStepOnlyCloses();
+
+private:
+    QTemporaryDir langDir_;
+};
+
+void TestWindows::initTestCase() {
+    QFile file(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/ZKServer.lng"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(languageTable().load(file));
+    languageTable().setSaveFileName(langDir_.filePath(QStringLiteral("ZKServer.lng")));
+}
+
+void TestWindows::menuHasEveryItemWithItsShortcut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QKeySequence>("shortcut");
+    const std::pair<const char*, QKeySequence> items[] = {
+        {"mnuLogon", {}},
+        {"mnuLogout", {}},
+        {"mnuChangePass", {}},
+        {"mnuLangRussian", {}},
+        {"mnuLangEnglish", {}},
+        {"mnuExit", {}},
+        {"mnuStart", QKeySequence(Qt::Key_Insert)},
+        {"mnuStop", QKeySequence(Qt::Key_Delete)},
+        {"mnuMove", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"mnuAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+        {"mnuManualPrint", {}},
+        {"mnuAllowAuthorization", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"mnuRemont1", {}},
+        {"mnuRemontLong", {}},
+        {"mnuRestart", {}},
+        {"mnuShutdown", {}},
+        {"mnuKillTask", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {"mnuKillTasksTemplate", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+        {"mnuShellModeOn", {}},
+        {"mnuShellModeOff", {}},
+        {"mnuCurrentReport", QKeySequence(Qt::Key_F5)},
+        {"mnuSideline", QKeySequence(Qt::Key_F9)},
+        {"mnuAccounts", QKeySequence(Qt::Key_F7)},
+        {"mnuSessionLast", {}},
+        {"mnuClientInfo", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {"mnuMainReport", {}},
+        {"mnuRemoteManage", {}},
+        {"mnuAccounts2", {}},
+        {"mnuBossOptions", {}},
+        {"mnuClearStat", {}},
+        {"mnuHelp", QKeySequence(Qt::Key_F1)},
+        {"mnuAbout", {}},
+        {"tbCompStart", {}},
+        {"tbCompAdd", {}},
+        {"tbCompStop", {}},
+        {"tbCompMove", {}},
+        {"tbSideline", {}},
+        {"tbCurrentReport", {}},
+        {"tbMainReport", {}},
+    };
+    for (const auto& [name, shortcut] : items) {
+        QTest::newRow(name) << QString::fromLatin1(name) << shortcut;
+    }
+}
+
+void TestWindows::menuHasEveryItemWithItsShortcut() {
+    QFETCH(QString, name);
+    QFETCH(QKeySequence, shortcut);
+    Desk desk;
+    QAction* item = desk.window.findChild<QAction*>(name);
+    QVERIFY(item);
+    QCOMPARE(item->shortcut(), shortcut);
+}
+
+void TestWindows::controlsFollowTheActionTable() {
+    Desk desk;
+    QVERIFY(desk.action("mnuLogon")->isEnabled());
+    QVERIFY(!desk.action("mnuLogout")->isEnabled());
+    for (const char* name : {"mnuStart", "tbCompStart", "mnuBossOptions", "mnuClearStat",
+                             "mnuSessionLast", "mnuAccounts", "mnuAccounts2", "mnuKillTask"}) {
+        QVERIFY2(!desk.action(name)->isEnabled(), name);
+    }
+    ActionTable& actions = desk.core.actions();
+    actions.GrantAction(QStringLiteral("fnCompStart"));
+    actions.GrantAction(QStringLiteral("fnBossOptions"));
+    actions.GrantAction(QStringLiteral("fnLastSessions"));
+    QVERIFY(desk.action("mnuStart")->isEnabled());
+    QVERIFY(desk.action("tbCompStart")->isEnabled());
+    QVERIFY(desk.action("mnuBossOptions")->isEnabled());
+    QVERIFY2(!desk.action("mnuSessionLast")->isEnabled(), "never enabled");
+    actions.RevokeAllActions();
+    QVERIFY(!desk.action("mnuStart")->isEnabled());
+
+    // The list's pop-up menu is the Work menu.
+    auto* popup = desk.window.findChild<QMenu*>(QStringLiteral("PopupMenuComps"));
+    QVERIFY(popup->actions().contains(desk.action("mnuStart")));
+}
+
+void TestWindows::captionsFollowTheLanguage() {
+    Desk desk;
+    desk.core.switchLanguage(Language::Russian);
+    QCOMPARE(desk.action("mnuLogon")->text(), Translate(QStringLiteral("mnuLogon")));
+    QVERIFY(desk.action("mnuLogon")->text().contains(QRegularExpression(QStringLiteral("[А-я]"))));
+    QCOMPARE(desk.core.registry().RegReadInteger(QStringLiteral("Lng")),
+             -1);  // no settings file yet
+    desk.core.registry().create();
+    desk.core.switchLanguage(Language::English);
+    QCOMPARE(desk.core.registry().RegReadInteger(QStringLiteral("Lng")), 1);
+    QCOMPARE(desk.action("tbCompStart")->text(), Translate(QStringLiteral("tbStart")));
+}
+
+void TestWindows::closingAsksFirst() {
+    Desk desk;
+    desk.ui.yes = false;
+    QVERIFY(!desk.window.close());
+    QVERIFY(!desk.ui.quit);
+    desk.ui.yes = true;
+    QVERIFY(desk.window.close());
+    QVERIFY(desk.ui.quit);
+}
+
+void TestWindows::logonDialogFirstRunAndServerField() {
+    Desk desk;
+    TformLogon dialog(desk.core);
+    dialog.show();
+    auto* user = dialog.findChild<QComboBox*>(QStringLiteral("cmbUser"));
+    auto* server = dialog.findChild<QComboBox*>(QStringLiteral("cmbServer"));
+    auto* other = dialog.findChild<QCheckBox*>(QStringLiteral("cbOtherServer"));
+    QCOMPARE(user->currentText(), QStringLiteral("manager"));
+    QCOMPARE(user->itemText(1), QStringLiteral("operator"));
+    QCOMPARE(server->currentText(), QStringLiteral("127.0.0.1"));
+    QVERIFY(!server->isEnabled());
+    other->click();
+    QVERIFY(server->isEnabled());
+    other->click();
+    QVERIFY(!server->isEnabled());
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("butCancel")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestWindows::logonDialogConnects() {
+    ZK_REQUIRE_DATABASE();
+    TestDatabase db;
+    qputenv("ZK_DATABASE", db.name().toUtf8());
+    Desk desk;
+    TformLogon dialog(desk.core);
+    dialog.show();
+    const ConnectParams login = db.login(QStringLiteral("t_staff"));
+    dialog.findChild<QComboBox*>(QStringLiteral("cmbUser"))->setEditText(login.user);
+    dialog.findChild<QCheckBox*>(QStringLiteral("cbOtherServer"))->click();
+    dialog.findChild<QComboBox*>(QStringLiteral("cmbServer"))->setEditText(login.server);
+    auto* pass = dialog.findChild<QLineEdit*>(QStringLiteral("editPass"));
+    QTest::keyClicks(pass, QStringLiteral("wrong"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("butLogon")), Qt::LeftButton);
+    QVERIFY2(dialog.isVisible(), "a refused password keeps the dialog open");
+    pass->setText(login.password);
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("butLogon")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(pass->text().isEmpty());
+    QVERIFY(desk.core.gateway().IsConnected());
+    QCOMPARE(desk.core.logonMemory().users().first(), QStringLiteral("t_staff"));
+}
+
+void TestWindows::messageBoxOffersTheBoxOnlyWhenAsked() {
+    TformZKMessageBox box;
+    auto* check = box.findChild<QCheckBox*>(QStringLiteral("cbNotShowAgain"));
+    auto* memo = box.findChild<QPlainTextEdit*>(QStringLiteral("memoInfo"));
+    box.setText(QStringLiteral("text"));
+    box.SetDontShowAgain(true);
+    box.show();
+    QVERIFY(check->isVisible());
+    QCOMPARE(memo->height(), 121);
+    check->click();
+    QVERIFY(box.dontShowAgainTicked());
+    box.hide();
+    box.show();  // the previous choice holds until changed
+    QVERIFY(check->isVisible());
+    QVERIFY2(!check->isChecked(), "unticked at every showing");
+    box.hide();
+    box.SetDontShowAgain(false);
+    box.show();
+    QVERIFY(!check->isVisible());
+    QCOMPARE(memo->height(), 139);
+    QVERIFY(!box.dontShowAgainTicked());
+    QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("butOk")), Qt::LeftButton);
+    QVERIFY(!box.isVisible());
+}
+
+void TestWindows::conversionDialogWithoutAStepOnlyCloses() {
+    Desk desk;
+    TformConverting dialog(desk.core, QStringLiteral("3.6"));
+    dialog.setRestartDelayMs(0);
+    dialog.show();
+    QVERIFY(dialog.infoText().contains(QStringLiteral("Converting database from 3.6 to 3.7")));
+    QVERIFY(dialog.infoText().contains(QStringLiteral("Convertation unpossible!")));
+    auto* start = dialog.findChild<QPushButton*>(QStringLiteral("butStart"));
+    QCOMPARE(start->text(), QStringLiteral("Close"));
+    QTest::mouseClick(start, Qt::LeftButton);
+    QVERIFY(!start->isEnabled());
+    QTRY_VERIFY(desk.ui.quit);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.infoText().contains(QStringLiteral("ready")));
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"

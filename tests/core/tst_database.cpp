@@ -1,0 +1,363 @@
+// The gateway against a real club database: the store, the log, the options, the rights of each
+// group and what happens when the connection breaks.
+#include "Gateway.h"
+#include "TOptions.h"
+#include "TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace zk;
+using zk::test::TestDatabase;
+
+namespace {
+
+// A gateway logged on as one of the test logins.
+struct Session {
+    SystemClock local;
+    ServerClock clock{local};
+    Gateway gateway{clock};
+
+    Session(const TestDatabase& db, const QString& user) {
+        const auto failure = gateway.connectTo(db.login(user));
+        if (failure) {
+            qFatal("cannot log on as %s: %s", qPrintable(user), qPrintable(failure->description));
+        }
+    }
+};
+
+QStringList functionsOf(Gateway& gateway) {
+    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("FunctionsSelect")));
+    QStringList names;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        names << rows.text(i, QStringLiteral("name"));
+    }
+    return names;
+}
+
+DbError::Kind failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DbError& error) {
+        return error.kind();
+    }
+    return DbError::Kind(-1);
+}
+
+const QStringList kHostile = {
+    QStringLiteral("it's"),
+    QStringLiteral("back\\slash \\' \\\\"),
+    QStringLiteral("\"double\" quotes; DROP TABLE registry; --"),
+    QStringLiteral("Кириллица и Ёё"),
+    QString(10000, u'Я'),
+    QStringLiteral("$$ $body$ %s %I"),
+};
+
+}  // namespace
+
+class TestDatabaseGateway : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void storeKeepsDefaultsOfKeysReadOnce();
+    void hostileTextsRoundTrip();
+    void freshDatabaseGetsEveryOptionWithItsDefault();
+    void storedOptionsAreConverted();
+    void nonNumericCounterStopsTheLoad();
+    void rightsFollowTheGroup();
+    void databaseRefusesWhatTheGroupMayNotDo();
+    void uncontrolledMarks();
+    void connectFailuresAreTold();
+    void lostConnectionIsReportedOnce();
+};
+
+void TestDatabaseGateway::storeKeepsDefaultsOfKeysReadOnce() {
+    TestDatabase db;
+    Session s(db, QStringLiteral("t_staff"));
+    QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("NoSuchKey"), QStringLiteral("dflt")),
+             QStringLiteral("dflt"));
+    QCOMPARE(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = 'NoSuchKey'")),
+             QStringLiteral("dflt"));
+    QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("NoSuchKey"), QStringLiteral("other")),
+             QStringLiteral("dflt"));
+    QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("BaseVersion"), QString()),
+             QStringLiteral("3.7"));
+}
+
+void TestDatabaseGateway::hostileTextsRoundTrip() {
+    TestDatabase db;
+    Session s(db, QStringLiteral("t_boss"));
+    for (const QString& text : kHostile) {
+        s.gateway.WriteStoreValue(text, text);
+        QCOMPARE(s.gateway.ReadStoreValue(text, QString()), text);
+        s.gateway.ExecProc(ProcCall(QStringLiteral("LogsInsert"))
+                               .integer(QStringLiteral("prioritet"), 1)
+                               .text(QStringLiteral("message"), text)
+                               .dateTime(QStringLiteral("moment"), s.gateway.ServerNow()));
+        QCOMPARE(db.admin(QStringLiteral("SELECT message FROM logs ORDER BY id DESC LIMIT 1")),
+                 text);
+    }
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM registry WHERE key = value")),
+             QString::number(kHostile.size()));
+}
+
+void TestDatabaseGateway::freshDatabaseGetsEveryOptionWithItsDefault() {
+    TestDatabase db;
+    Session s(db, QStringLiteral("t_staff"));
+    TOptions options;
+    ToptClientType client;
+    LoadOptions(s.gateway, options, client);
+    const std::pair<const char*, const char*> expected[] = {
+        {"VIPk", "0"},
+        {"MinutsForLongRepair", "360"},
+        {"AddMoneyMaximum", "100"},
+        {"AddMoneyMinimum", "1"},
+        {"StartMoneyMinimum", "5"},
+        {"StartMoneyMaximum", "200"},
+        {"ClubName", "Your Computers Club"},
+        {"Currency", "$"},
+        {"MaximumTrustPostPay", "200"},
+        {"PostPayMode", "0"},
+        {"OnlyPrePayMode", "0"},
+        {"EnableChangeForPackets", "0"},
+        {"printers\\DefaultPrinter", "3"},
+        {"TrafficByteInMB", "1048576"},
+        {"TrafficCost", "5"},
+        {"UnixServerIP", "127.0.0.1"},
+        {"TasksTemplate", "hl.exe"},
+        {"bSoundNegativeBalance", "0"},
+        {"bSoundLostLink", "0"},
+        {"bSwitchToZK3Win", "1"},
+        {"TasksTemplateAutoKillMins", "30"},
+        {"TasksTemplateAutoKill", "1"},
+        {"ZK3Client_MessTimeStop", "Your time is up ..."},
+        {"ZK3Client_MessCompFree", "Computer is free"},
+        {"ZK3Client_sAutoBlock", "0"},
+        {"ZK3Client_sDoSessionWithoutServer", "1"},
+        {"ZK3Client_nAutoBlockminuts", "10"},
+        {"ZK3Client_sUseSounds", "1"},
+        {"ZK3Client_sTimeStop", "0"},
+        {"ZK3Client_timeStop", "0:00"},
+        {"ZK3Client_sAllowCardsSupport", "0"},
+        {"ZK3Client_sAutoRestartWhenStopped", "0"},
+        {"ZK3Client_nAutoRestartWhenStoppedSec", "60"},
+        {"ZK3Client_sSyncTime", "0"},
+        {"ZK3Client_sShellMode", "unknown"},
+        {"ZK3Client_sBlockKeyboard", "1"},
+        {"ZK3Client_sBlockMouse", "1"},
+        {"ZK3Client_sBlockDisplay", "0"},
+        {"ZK3Client_sBlockTasks", "1"},
+        {"ZK3Client_sInfo", "Welcome to our Internet-Cafe!"},
+        {"ZK3Client_nAuthorizationSeconds", "45"},
+        {"ZK3Client_nAuthorizedNotOrderSeconds", "60"},
+    };
+    for (const auto& [key, value] : expected) {
+        QCOMPARE(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = $1"),
+                          {QLatin1String(key)}),
+                 QString::fromUtf8(value));
+    }
+    QCOMPARE(options.TasksTemplate.names(), QStringList{QStringLiteral("hl.exe")});
+    QCOMPARE(client.blockMode(), QStringLiteral("kmt"));
+}
+
+void TestDatabaseGateway::storedOptionsAreConverted() {
+    TestDatabase db;
+    const std::pair<const char*, const char*> stored[] = {
+        {"PostPayMode", "true"},          {"VIPk", "abc"},
+        {"AddMoneyMinimum", "1,5"},       {"ZK3Client_sBlockKeyboard", "0"},
+        {"ZK3Client_sBlockMouse", "0"},   {"ZK3Client_sBlockTasks", "0"},
+        {"ZK3Client_sBlockDisplay", "0"}, {"ZK3Client_nAuthorizationSeconds", "x"},
+        {"ZK3Client_timeStop", "23:30"},  {"TasksTemplate", "a.exe/b.exe/a.exe"},
+        {"bSwitchToZK3Win", " 1"},
+    };
+    for (const auto& [key, value] : stored) {
+        db.admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ($1, $2)"),
+                 {QLatin1String(key), QLatin1String(value)});
+    }
+    Session s(db, QStringLiteral("t_staff"));
+    TOptions o;
+    ToptClientType c;
+    LoadOptions(s.gateway, o, c);
+    QCOMPARE(o.PostPayMode, false);
+    QCOMPARE(o.VIPk, 0);
+    QCOMPARE(o.AddMoneyMinimum, 1.5);
+    QCOMPARE(o.bSwitchToZK3Win, false);
+    QCOMPARE(c.blockMode(), QStringLiteral("km"));
+    QCOMPARE(c.nAuthorizationSeconds, 45);
+    QCOMPARE(qRound(c.timeStop * 1440), 23 * 60 + 30);
+    QCOMPARE(o.TasksTemplate.names(),
+             (QStringList{QStringLiteral("a.exe"), QStringLiteral("b.exe")}));
+
+    c.sBlockDisplay = true;
+    c.nAutoBlockminuts = 7;
+    QCOMPARE(failureOf([&] { SaveClientOptions(s.gateway, c); }), DbError::Kind::PermissionDenied);
+    Session boss(db, QStringLiteral("t_boss"));
+    SaveClientOptions(boss.gateway, c);
+    QCOMPARE(db.admin(QStringLiteral(
+                 "SELECT value FROM registry WHERE key = 'ZK3Client_sBlockDisplay'")),
+             QStringLiteral("1"));
+    QCOMPARE(db.admin(QStringLiteral(
+                 "SELECT value FROM registry WHERE key = 'ZK3Client_nAutoBlockminuts'")),
+             QStringLiteral("7"));
+}
+
+void TestDatabaseGateway::nonNumericCounterStopsTheLoad() {
+    for (const char* key : {"TrafficByteInMB", "TasksTemplateAutoKillMins"}) {
+        TestDatabase db;
+        db.admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ($1, 'lots')"),
+                 {QLatin1String(key)});
+        Session s(db, QStringLiteral("t_boss"));
+        TOptions o;
+        ToptClientType c;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LoadOptions(s.gateway, o, c));
+        QCOMPARE(
+            db.admin(QStringLiteral("SELECT count(*) FROM registry WHERE key = 'ZK3Client_sInfo'")),
+            QStringLiteral("0"));
+    }
+}
+
+void TestDatabaseGateway::rightsFollowTheGroup() {
+    TestDatabase db;
+    const struct {
+        const char* login;
+        bool manager;
+        bool clears;
+        bool manages;
+    } groups[] = {
+        {"t_staff", false, false, false},
+        {"t_tech", false, false, true},
+        {"t_boss", true, true, true},
+    };
+    for (const auto& g : groups) {
+        Session s(db, QLatin1String(g.login));
+        const QStringList functions = functionsOf(s.gateway);
+        QVERIFY2(functions.contains(QStringLiteral("fnCompStart")), g.login);
+        QCOMPARE(functions.contains(QStringLiteral("fnClearStatistics")), g.clears);
+        QCOMPARE(functions.contains(QStringLiteral("fnRemoteControl")), g.manager);
+        QCOMPARE(functions.contains(QStringLiteral("fnRemoteClientsManage")), g.manages);
+        const ResultSet info = s.gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo")));
+        QCOMPARE(info.integer(0, QStringLiteral("isManager")) == 1, g.manager);
+        QVERIFY(qAbs(info.dateTime(0, QStringLiteral("Date")) -
+                     TDateTime::fromQDateTime(QDateTime::currentDateTime())) < 0.01);
+    }
+}
+
+void TestDatabaseGateway::databaseRefusesWhatTheGroupMayNotDo() {
+    TestDatabase db;
+    Session staff(db, QStringLiteral("t_staff"));
+    const auto clear = [&] { staff.gateway.ExecProc(ProcCall(QStringLiteral("ClearStatistics"))); };
+    QCOMPARE(failureOf(clear), DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] { staff.gateway.ExecText(QStringLiteral("SELECT * FROM registry")); }),
+             DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] { staff.gateway.ExecText(QStringLiteral("DELETE FROM logs")); }),
+             DbError::Kind::PermissionDenied);
+    QCOMPARE(
+        failureOf([&] {
+            staff.gateway.ExecText(QStringLiteral("SELECT zk_bootstrap_login('x', 'Bosses', 'x')"));
+        }),
+        DbError::Kind::PermissionDenied);
+
+    // A club option that exists belongs to the settings; the operator's own keys are his.
+    staff.gateway.ReadStoreValue(QStringLiteral("VIPk"), QStringLiteral("0"));
+    QCOMPARE(failureOf([&] {
+                 staff.gateway.WriteStoreValue(QStringLiteral("VIPk"), QStringLiteral("500"));
+             }),
+             DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] {
+                 staff.gateway.WriteStoreValue(QStringLiteral("BaseVersion"), QStringLiteral("9"));
+             }),
+             DbError::Kind::PermissionDenied);
+    staff.gateway.WriteStoreValue(QStringLiteral("t_staff\\bShowTechCompsInfo"),
+                                  QStringLiteral("1"));
+    staff.gateway.WriteStoreValue(QStringLiteral("LastLogont_staff"), QStringLiteral("note"));
+    QCOMPARE(failureOf([&] {
+                 staff.gateway.WriteStoreValue(QStringLiteral("t_boss\\bShowTechCompsInfo"),
+                                               QStringLiteral("1"));
+             }),
+             DbError::Kind(-1));  // a key read for the first time may be stored by anyone
+    QCOMPARE(failureOf([&] {
+                 staff.gateway.WriteStoreValue(QStringLiteral("t_boss\\bShowTechCompsInfo"),
+                                               QStringLiteral("0"));
+             }),
+             DbError::Kind::PermissionDenied);
+
+    Session boss(db, QStringLiteral("t_boss"));
+    boss.gateway.ExecProc(ProcCall(QStringLiteral("ClearStatistics")));
+    boss.gateway.WriteStoreValue(QStringLiteral("VIPk"), QStringLiteral("20"));
+    QCOMPARE(boss.gateway.ReadStoreValue(QStringLiteral("VIPk"), QString()), QStringLiteral("20"));
+}
+
+void TestDatabaseGateway::uncontrolledMarks() {
+    TestDatabase db;
+    const QString id = db.admin(QStringLiteral(
+        "INSERT INTO computers (number, ipaddress) VALUES (1, '127.0.0.2') RETURNING id"));
+    Session staff(db, QStringLiteral("t_staff"));
+    const TDateTime t0 = TDateTime::encode(2026, 12, 13, 10, 0, 0);
+    auto mark = [&](const char* name, TDateTime at) {
+        staff.gateway.ExecProc(ProcCall(QLatin1String(name))
+                                   .integer(QStringLiteral("idComp"), id.toInt())
+                                   .dateTime(QStringLiteral("now"), at));
+    };
+    auto uncontrolled = [&](TDateTime at) {
+        const ResultSet rows =
+            staff.gateway.OpenQuery(ProcCall(QStringLiteral("SessionsReadUncontrolState"))
+                                        .dateTime(QStringLiteral("now"), at));
+        QStringList ids;
+        for (int i = 0; i < rows.rowCount(); ++i) {
+            ids << rows.text(i, QStringLiteral("idComputers"));
+        }
+        return ids;
+    };
+    mark("UnControlCompStart", t0);
+    mark("UnControlCompTimer", t0 + 5 * TDateTime::kSecond);
+    QCOMPARE(uncontrolled(t0 + 10 * TDateTime::kSecond), QStringList{id});
+    QCOMPARE(uncontrolled(t0 + 60 * TDateTime::kSecond), QStringList{});
+
+    Session boss(db, QStringLiteral("t_boss"));
+    QCOMPARE(
+        failureOf([&] {
+            boss.gateway.ExecProc(
+                ProcCall(QStringLiteral("UnControlClubTimer")).dateTime(QStringLiteral("now"), t0));
+        }),
+        DbError::Kind::PermissionDenied);
+}
+
+void TestDatabaseGateway::connectFailuresAreTold() {
+    TestDatabase db;
+    SystemClock local;
+    ServerClock clock(local);
+    Gateway gateway(clock);
+    ConnectParams wrong = db.login(QStringLiteral("t_staff"));
+    wrong.password = QStringLiteral("not the password");
+    const auto refused = gateway.connectTo(wrong);
+    QVERIFY(refused);
+    QVERIFY(refused->serverReached);
+    QCOMPARE(refused->sqlState, QStringLiteral("28P01"));
+    QVERIFY(!gateway.IsConnected());
+    QVERIFY(!gateway.ExecProc(ProcCall(QStringLiteral("OnInitDatabase"))));
+    QVERIFY(gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo"))).isEmpty());
+
+    ConnectParams nowhere = db.login(QStringLiteral("t_staff"));
+    nowhere.server = QStringLiteral("127.0.0.1:1");
+    const auto unreachable = gateway.connectTo(nowhere);
+    QVERIFY(unreachable);
+    QVERIFY(!unreachable->serverReached);
+}
+
+void TestDatabaseGateway::lostConnectionIsReportedOnce() {
+    TestDatabase db;
+    Session s(db, QStringLiteral("t_staff"));
+    QSignalSpy lost(&s.gateway, &Gateway::connectionLost);
+    db.admin(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE usename = 't_staff' AND datname = current_database()"));
+    const auto query = [&] { s.gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo"))); };
+    QCOMPARE(failureOf(query), DbError::Kind::ConnectionLost);
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(!s.gateway.IsConnected());
+    QVERIFY(s.gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo"))).isEmpty());
+    QCOMPARE(lost.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseGateway)
+#include "tst_database.moc"

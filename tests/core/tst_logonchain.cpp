@@ -1,0 +1,259 @@
+// Logon, log-off and exit against a real club database, with the windows replaced by FakeUi.
+#include "FakeUi.h"
+#include "TestDatabase.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+QString t(const char* key) {
+    return Translate(QLatin1String(key));
+}
+
+// One server with its windows faked, pointed at a test database.
+struct Server {
+    QTemporaryDir home;
+    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
+    RecordingBeeper beeper;
+    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("Zelkar3.conf"))), beeper};
+    FakeUi ui;
+    QStringList events;
+    QVector<int> priorities;
+
+    Server() {
+        core.setUi(&ui);
+        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
+                         [this](int, int priority, const QString& text) {
+                             events << text;
+                             priorities << priority;
+                         });
+    }
+
+    // The logon dialog pressed once with these fields.
+    void logonWith(const ConnectParams& params) {
+        qputenv("ZK_DATABASE", params.database.toUtf8());
+        ui.logonDialog = [this, params] {
+            core.logonMemory().prepare();  // as the dialog does when it opens
+            return core.tryLogon({params.user, params.password, params.server});
+        };
+        core.runAction(QStringLiteral("evLogon"));
+    }
+};
+
+}  // namespace
+
+class TestLogonChain : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void managerLogonLoadsAndShowsNoticesUntilTicked();
+    void operatorLogonMarksTheClubControlled();
+    void unreachableServerOffersHelpPerUser();
+    void refusedPasswordShowsTheDetails();
+    void otherVersionEndsTheProgram();
+    void foreignDatabaseIsAVersionMismatch();
+    void managerIsOfferedTheConversion();
+    void lostConnectionEndsTheProgram();
+    void logoutWithdrawsEverything();
+
+private:
+    QTemporaryDir langDir_;
+};
+
+void TestLogonChain::initTestCase() {
+    QFile file(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/ZKServer.lng"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(languageTable().load(file));
+    languageTable().setSaveFileName(langDir_.filePath(QStringLiteral("ZKServer.lng")));
+}
+
+void TestLogonChain::managerLogonLoadsAndShowsNoticesUntilTicked() {
+    TestDatabase db;
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_boss")));
+    QVERIFY2(s.ui.errors.isEmpty(), qPrintable(s.ui.errors.join(u'\n')));
+    QVERIFY(s.core.isManager());
+    QVERIFY(s.core.isRemote());
+    QCOMPARE(s.events.first(), t("LoginOK"));
+    QVERIFY(s.events.contains(t("dsLoadFunctions") + QStringLiteral(" [19]")));
+    QVERIFY(s.events.contains(t("dsLoadClientsOk") + QStringLiteral(" [0]")));
+    QVERIFY(s.events.contains(t("RemoteModeOn")));
+    QCOMPARE(s.ui.titles.last(), QStringLiteral("Zelkar3 Server : ") + db.server() +
+                                     QStringLiteral("\\t_boss [ ") + t("RemoteShort") +
+                                     QStringLiteral(" ]"));
+    QVERIFY(!s.core.actions().ActionAllowed(QStringLiteral("evLogon")));
+    QVERIFY(s.core.actions().ActionAllowed(QStringLiteral("evLogout")));
+    QVERIFY(s.core.actions().ActionAllowed(QStringLiteral("fnBossOptions")));
+    QCOMPARE(s.ui.notices.size(), 2);
+    QCOMPARE(s.ui.notices[0].text, t("EventMonitorModeOn"));
+    QCOMPARE(s.ui.notices[1].text, t("EventEmptyPassword"));
+    QVERIFY(s.ui.notices[0].offered && s.ui.notices[1].offered);
+    QVERIFY2(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = 'LastLogont_boss'"))
+                 .startsWith(t("LastLogin") + QStringLiteral(" t_boss = ")),
+             "the last-logon note is stored");
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolclubmark")),
+             QStringLiteral("0"));
+
+    // Ticked once, a notice stays away; the note of the last logon appears.
+    s.core.runAction(QStringLiteral("evLogout"));
+    s.ui.notices.clear();
+    s.ui.tickNoticeBox = true;
+    s.logonWith(db.login(QStringLiteral("t_boss")));
+    QCOMPARE(s.ui.notices.size(), 2);
+    QVERIFY(s.events.filter(t("LastLogin")).size() == 1);
+    s.core.runAction(QStringLiteral("evLogout"));
+    s.ui.notices.clear();
+    s.logonWith(db.login(QStringLiteral("t_boss")));
+    QCOMPARE(s.ui.notices.size(), 0);
+}
+
+void TestLogonChain::operatorLogonMarksTheClubControlled() {
+    TestDatabase db;
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_staff")));
+    QVERIFY2(s.ui.errors.isEmpty(), qPrintable(s.ui.errors.join(u'\n')));
+    QVERIFY(!s.core.isManager());
+    QVERIFY(!s.core.isRemote());
+    QVERIFY(s.ui.notices.isEmpty());
+    QCOMPARE(s.ui.titles.last(),
+             QStringLiteral("Zelkar3 Server : ") + db.server() + QStringLiteral("\\t_staff"));
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolclubmark")),
+             QStringLiteral("1"));
+    // Only priorities 0 and 1 reach the database log.
+    const int logged =
+        int(std::count_if(s.priorities.begin(), s.priorities.end(), [](int p) { return p <= 1; }));
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM logs")), QString::number(logged));
+    QCOMPARE(db.admin(QStringLiteral("SELECT message FROM logs ORDER BY id LIMIT 1")),
+             t("LoginOK"));
+    QCOMPARE(s.core.logonMemory().users().first(), QStringLiteral("t_staff"));
+    QCOMPARE(s.core.logonMemory().servers().first(), db.server());
+
+    s.core.tick();
+    QVERIFY(s.ui.errors.isEmpty());
+}
+
+void TestLogonChain::unreachableServerOffersHelpPerUser() {
+    TestDatabase db;
+    Server s;
+    ConnectParams nowhere = db.login(QStringLiteral("operator"));
+    nowhere.server = QStringLiteral("127.0.0.1:1");
+    s.ui.tickNoticeBox = true;
+    s.core.logonMemory().prepare();
+    QVERIFY(!s.core.tryLogon({nowhere.user, nowhere.password, nowhere.server}));
+    QCOMPARE(s.events, QStringList{t("ErrSQLServerNotExist")});
+    QCOMPARE(s.priorities, QVector<int>{127});
+    QCOMPARE(s.ui.notices.size(), 1);
+    QVERIFY(s.ui.notices[0].offered && s.ui.notices[0].centred);
+    QCOMPARE(s.ui.notices[0].text, t("ErrSQLServerNotExistHelp"));
+    QCOMPARE(s.ui.urls.size(), 1);
+    QVERIFY(s.ui.urls[0].toLocalFile().endsWith(
+        QStringLiteral("help/eng/html/faq_err_sqlconnect.html")));
+
+    QVERIFY(!s.core.tryLogon({nowhere.user, nowhere.password, nowhere.server}));
+    QCOMPARE(s.ui.notices.size(), 1);
+    QVERIFY(!s.core.tryLogon({QStringLiteral("manager"), QString(), nowhere.server}));
+    QCOMPARE(s.ui.notices.size(), 2);
+    QCOMPARE(s.core.logonMemory().users().first(), QStringLiteral("manager"));
+}
+
+void TestLogonChain::refusedPasswordShowsTheDetails() {
+    TestDatabase db;
+    Server s;
+    ConnectParams wrong = db.login(QStringLiteral("t_staff"));
+    wrong.password = QStringLiteral("x' OR '1'='1");
+    QVERIFY(!s.core.tryLogon({wrong.user, wrong.password, wrong.server}));
+    QCOMPARE(s.events.mid(0, 3), (QStringList{t("ErrSQLServerUnknown"),
+                                              QStringLiteral("-------------------------------"),
+                                              QStringLiteral("Error number = 28P01")}));
+    QVERIFY(s.events.last().startsWith(QStringLiteral("Description = ")));
+    QVERIFY(s.ui.notices.isEmpty());
+    QVERIFY(!s.events.join(u' ').contains(wrong.password));
+    QVERIFY(!s.core.gateway().IsConnected());
+}
+
+void TestLogonChain::otherVersionEndsTheProgram() {
+    TestDatabase db;
+    db.admin(QStringLiteral("UPDATE registry SET value = '3.6' WHERE key = 'BaseVersion'"));
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_staff")));
+    QCOMPARE(s.ui.notices.size(), 1);
+    QCOMPARE(s.ui.notices[0].text, t("ErrorDifferentBaseAndApp") +
+                                       QStringLiteral("\nApp version = 3.7\nBase version = 3.6"));
+    QVERIFY(!s.ui.notices[0].offered);
+    QVERIFY(s.ui.tickStoppedDuringNotice);
+    QVERIFY(s.ui.quit);
+    QVERIFY(s.ui.conversions.isEmpty());
+    QVERIFY(!s.core.gateway().hasConnection());
+}
+
+void TestLogonChain::foreignDatabaseIsAVersionMismatch() {
+    TestDatabase db;
+    const QString foreign = db.name() + QStringLiteral("_foreign");
+    db.admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(foreign));
+    Server s;
+    ConnectParams params = db.login(QStringLiteral("t_staff"));
+    params.database = foreign;
+    s.logonWith(params);
+    db.admin(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(foreign));
+    QCOMPARE(s.ui.notices.size(), 1);
+    QVERIFY(s.ui.notices[0].text.endsWith(QStringLiteral("\nBase version = ")));
+    QVERIFY(s.ui.quit);
+}
+
+void TestLogonChain::managerIsOfferedTheConversion() {
+    TestDatabase db;
+    db.admin(QStringLiteral("UPDATE registry SET value = '3.5' WHERE key = 'BaseVersion'"));
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_boss")));
+    QCOMPARE(s.ui.conversions, QStringList{QStringLiteral("3.5")});
+    QVERIFY(s.ui.quit);
+    QVERIFY(!s.events.contains(t("RemoteModeOn")));
+}
+
+void TestLogonChain::lostConnectionEndsTheProgram() {
+    TestDatabase db;
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_staff")));
+    QVERIFY(s.core.gateway().IsConnected());
+    db.admin(
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE usename = 't_staff' AND datname = current_database()"));
+    s.core.guarded([&] { s.core.tick(); });
+    QCOMPARE(s.ui.errors, QStringList{QStringLiteral("Zelkar Error: ") + t("msgBaseConnectLost")});
+    QVERIFY(s.ui.quit);
+    QVERIFY(s.ui.tickRunning);
+    QVERIFY(s.events.contains(t("LogoutOk")));
+}
+
+void TestLogonChain::logoutWithdrawsEverything() {
+    TestDatabase db;
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_staff")));
+    s.core.toggleTechInfo();
+    QCOMPARE(db.admin(QStringLiteral(
+                 "SELECT value FROM registry WHERE key = 't_staff\\bShowTechCompsInfo'")),
+             QStringLiteral("1"));
+    s.core.runAction(QStringLiteral("evLogout"));
+    QVERIFY(s.events.contains(t("LogoutOk")));
+    QCOMPARE(s.ui.titles.last(), QStringLiteral("Zelkar3 Server"));
+    QVERIFY(!s.core.actions().ActionAllowed(QStringLiteral("fnCompStart")));
+    QVERIFY(s.core.actions().ActionAllowed(QStringLiteral("evLogon")));
+    QVERIFY(!s.core.actions().ActionAllowed(QStringLiteral("evLogout")));
+    QVERIFY(!s.core.profile().bShowTechCompsInfo);
+    QVERIFY(!s.core.gateway().hasConnection());
+    QVERIFY(!s.ui.quit);
+
+    s.logonWith(db.login(QStringLiteral("t_staff")));
+    QVERIFY2(s.core.profile().bShowTechCompsInfo, "the profile comes back with the login");
+}
+
+QTEST_GUILESS_MAIN(TestLogonChain)
+#include "tst_logonchain.moc"

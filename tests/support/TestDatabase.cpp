@@ -59,6 +59,15 @@ TestDatabase::TestDatabase() {
     name_ = QStringLiteral("zk_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     adminOn(QStringLiteral("postgres"),
             QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE zk_template").arg(name_), {});
+    // A copy does not take over the template's database privileges; lock it down as the
+    // install script does.
+    adminOn(QStringLiteral("postgres"),
+            QStringLiteral("REVOKE ALL ON DATABASE \"%1\" FROM PUBLIC").arg(name_), {});
+    adminOn(
+        QStringLiteral("postgres"),
+        QStringLiteral("GRANT CONNECT ON DATABASE \"%1\" TO zk_staff, zk_technical, zk_management")
+            .arg(name_),
+        {});
 }
 
 TestDatabase::~TestDatabase() {

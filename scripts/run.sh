@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and starts ZKServer.
+# With ZK_SERVER unset, the club database lives in a private PostgreSQL cluster of this user's,
+# created, installed and given its first logins on the first run; later runs reuse it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/deps.sh"
+"$here/scripts/build.sh"
+stage=${ZK_BUILD_DIR:-$here/build}/stage
+
+ask_password() {  # ask_password LOGIN VARIABLE
+    local login=$1 var=$2 first second
+    if [ -n "${!var:-}" ]; then
+        printf '%s' "${!var}"
+        return
+    fi
+    if [ ! -t 0 ]; then
+        echo "Set $var to the password of the first '$login' login (no terminal to ask on)." >&2
+        exit 1
+    fi
+    while true; do
+        read -r -s -p "Password for the new '$login' login: " first </dev/tty; echo >&2
+        read -r -s -p "Repeat it: " second </dev/tty; echo >&2
+        if [ -z "$first" ]; then
+            echo "The password must not be empty." >&2
+        elif [ "$first" != "$second" ]; then
+            echo "The two passwords differ; once more." >&2
+        else
+            printf '%s' "$first"
+            return
+        fi
+    done
+}
+
+if [ -z "${ZK_SERVER:-}" ]; then
+    # A cluster under /root would be out of reach of the postgres user it runs as.
+    if [ "$(id -u)" -eq 0 ]; then
+        data=/var/lib/zelkar3
+    else
+        data=${XDG_DATA_HOME:-$HOME/.local/share}/Zelkar3
+    fi
+    mkdir -p "$data"
+    [ -s "$data/pgport" ] || "$here/scripts/free-port.sh" >"$data/pgport"
+    port=$(cat "$data/pgport")
+    cluster=$data/pgcluster
+    "$here/scripts/pg-cluster.sh" start "$cluster" "$port"
+    psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$cluster/socket" -p "$port" -U postgres)
+
+    if [ -z "$("${psql[@]}" -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = 'Zelkar'")" ]; then
+        echo "Installing the club database 'Zelkar'..."
+        ZK_DATABASE=Zelkar "$stage/zkinstall" postgres null "$stage/zelkar-install.zks" "$cluster/socket:$port"
+    fi
+    if [ "$("${psql[@]}" -d Zelkar -tAc "SELECT count(*) FROM users WHERE isdelete = 0")" = 0 ]; then
+        echo "The club needs its first two logins: 'manager' (management) and 'operator' (staff)."
+        manager_pw=$(ask_password manager ZK_MANAGER_PASSWORD)
+        operator_pw=$(ask_password operator ZK_OPERATOR_PASSWORD)
+        "${psql[@]}" -d Zelkar -v mpw="$manager_pw" -v opw="$operator_pw" >/dev/null <<'SQL'
+SELECT zk_bootstrap_login('manager', 'Bosses', :'mpw');
+SELECT zk_bootstrap_login('operator', 'Operators', :'opw');
+SQL
+        unset manager_pw operator_pw
+    fi
+    echo "Database server: 127.0.0.1:$port (log on with the server field 127.0.0.1)"
+    # The logon dialog's default server "127.0.0.1" takes its port from PGPORT.
+    export PGPORT=$port
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "No display: start ZKServer from a desktop session (or under xvfb-run)." >&2
+    exit 1
+fi
+cd "$stage"
+exec ./ZKServer

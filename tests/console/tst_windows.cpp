@@ -48,6 +48,7 @@ private Q_SLOTS:
     void closingAsksFirst();
     void logonDialogFirstRunAndServerField();
     void logonDialogConnects();
+    void managerGetsTheClockAndNoSessionCommands();
     void messageBoxOffersTheBoxOnlyWhenAsked();
     void conversionDialogWithoutAStepOnlyCloses();
 
@@ -207,6 +208,35 @@ void TestWindows::logonDialogConnects() {
     QVERIFY(pass->text().isEmpty());
     QVERIFY(desk.core.gateway().IsConnected());
     QCOMPARE(desk.core.logonMemory().users().first(), QStringLiteral("t_staff"));
+}
+
+void TestWindows::managerGetsTheClockAndNoSessionCommands() {
+    ZK_REQUIRE_DATABASE();
+    TestDatabase db;
+    qputenv("ZK_DATABASE", db.name().toUtf8());
+    for (const char* login : {"t_boss", "t_staff"}) {
+        Desk desk;
+        const bool manager = QLatin1String(login) == QLatin1String("t_boss");
+        desk.ui.logonDialog = [&] {
+            const ConnectParams p = db.login(QLatin1String(login));
+            return desk.core.tryLogon({p.user, p.password, p.server});
+        };
+        desk.core.runAction(QStringLiteral("evLogon"));
+        QVERIFY2(desk.ui.errors.isEmpty(), qPrintable(desk.ui.errors.join(u'\n')));
+        desk.window.refreshClockPanel();
+        QCOMPARE(desk.window.findChild<QWidget*>(QStringLiteral("dtpIntTime"))->isEnabled(),
+                 manager);
+        QCOMPARE(desk.window.findChild<QWidget*>(QStringLiteral("butResetTime"))->isEnabled(),
+                 manager);
+        QCOMPARE(desk.action("mnuStart")->isEnabled(), !manager);
+        QCOMPARE(desk.action("mnuClientInfo")->isEnabled(), !manager);
+        QCOMPARE(desk.action("mnuBossOptions")->isEnabled(), manager);
+        QVERIFY(!desk.action("mnuLogon")->isEnabled());
+        QVERIFY(desk.action("mnuLogout")->isEnabled());
+        desk.action("mnuLogout")->trigger();
+        QVERIFY(desk.action("mnuLogon")->isEnabled());
+        QVERIFY(!desk.action("mnuStart")->isEnabled());
+    }
 }
 
 void TestWindows::messageBoxOffersTheBoxOnlyWhenAsked() {

@@ -1,0 +1,150 @@
+-- The club's computers.
+--
+-- Every login reads the list; only the settings right changes it. A removed
+-- computer keeps its row (its sessions and periods name it) and only leaves
+-- the list; its number is free again for a new computer.
+
+CREATE FUNCTION "ComputersSelect"()
+RETURNS TABLE (id integer, number integer, ipaddress text, vip integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY
+        SELECT c.id, c.number, c.ipaddress, c.isvip::integer
+          FROM computers c
+         WHERE c.isdelete = 0
+         ORDER BY c.number, c.id;
+END
+$$;
+COMMENT ON FUNCTION "ComputersSelect"() IS
+    'The computers that are not deleted, in number order: id, number, ipaddress and vip (1 for a VIP computer, else 0). Any Zelkar login.';
+GO
+
+CREATE FUNCTION zk_require_free_number(num integer, except_id integer)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM computers c
+                WHERE c.number = num AND c.isdelete = 0 AND c.id IS DISTINCT FROM except_id) THEN
+        RAISE EXCEPTION 'a computer with number % already exists', num
+            USING ERRCODE = '23505';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_free_number(integer, integer) IS
+    'Raises 23505 when a computer other than except_id that is not deleted has the number num.';
+GO
+
+CREATE FUNCTION zk_require_address(addr text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(addr, 'ipaddress');
+    -- the server finds a computer by the exact text of its address, so a
+    -- blank one could never be matched
+    IF btrim(addr) = '' THEN
+        RAISE EXCEPTION 'invalid value for parameter "ipaddress": the address is empty'
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN addr;
+END
+$$;
+COMMENT ON FUNCTION zk_require_address(text) IS
+    'Returns addr; 22004 when it is NULL, 22023 when it is blank.';
+GO
+
+CREATE FUNCTION "ComputersAdd"("number" integer, "ipaddress" text, "vip" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_number  integer;
+    v_address text;
+    v_vip     smallint;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    v_number  := zk_require_value("ComputersAdd"."number", 'number');
+    v_address := zk_require_address("ComputersAdd"."ipaddress");
+    v_vip     := zk_require_flag("ComputersAdd"."vip", 'vip');
+    PERFORM zk_require_free_number(v_number, NULL);
+
+    INSERT INTO computers (number, ipaddress, isvip) VALUES (v_number, v_address, v_vip);
+END
+$$;
+COMMENT ON FUNCTION "ComputersAdd"(integer, text, integer) IS
+    'Requires fnBossOptions. Adds a computer with this number, address and VIP flag (0/1). 23505 when a computer that is not deleted has the number, 22023 for a blank address or a bad flag, 22004 for NULL. The running server sees it after the next logon.';
+GO
+
+CREATE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_number  integer;
+    v_address text;
+    v_vip     smallint;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    v_number  := zk_require_value("ComputersUpdate"."number", 'number');
+    v_address := zk_require_address("ComputersUpdate"."ipaddress");
+    v_vip     := zk_require_flag("ComputersUpdate"."vip", 'vip');
+
+    PERFORM 1 FROM computers c
+     WHERE c.id = "ComputersUpdate"."idComp" AND c.isdelete = 0
+       FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'computer % does not exist', coalesce("ComputersUpdate"."idComp"::text, 'NULL')
+            USING ERRCODE = 'P0002';
+    END IF;
+    PERFORM zk_require_free_number(v_number, "ComputersUpdate"."idComp");
+
+    UPDATE computers c
+       SET number = v_number, ipaddress = v_address, isvip = v_vip
+     WHERE c.id = "ComputersUpdate"."idComp";
+END
+$$;
+COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer) IS
+    'Requires fnBossOptions. Sets the number, address and VIP flag (0/1) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number, 22023 for a blank address or a bad flag, 22004 for NULL.';
+GO
+
+CREATE FUNCTION "ComputersDelete"("idComp" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+
+    -- The lock waits for a session being started or moved onto the
+    -- computer, so that its part is seen below.
+    PERFORM 1 FROM computers c
+     WHERE c.id = "ComputersDelete"."idComp" AND c.isdelete = 0
+       FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'computer % does not exist', coalesce("ComputersDelete"."idComp"::text, 'NULL')
+            USING ERRCODE = 'P0002';
+    END IF;
+    -- A session still current on the computer would come back from the
+    -- session list on a computer the server no longer knows. One whose time
+    -- is up counts too: the server has yet to close it.
+    IF EXISTS (SELECT 1 FROM sessionsadd a
+                WHERE a.idcomputers = "ComputersDelete"."idComp" AND a.closed = 0) THEN
+        RAISE EXCEPTION 'computer % has a running session; stop it first', "ComputersDelete"."idComp"
+            USING ERRCODE = '55006';
+    END IF;
+
+    UPDATE computers c SET isdelete = 1 WHERE c.id = "ComputersDelete"."idComp";
+END
+$$;
+COMMENT ON FUNCTION "ComputersDelete"(integer) IS
+    'Requires fnBossOptions. Marks the computer idComp deleted: it leaves the list, its history stays. P0002 for an unknown or already deleted computer, 55006 while a session that is not stopped is on it.';
+GO

@@ -1,0 +1,110 @@
+#include "TariffTable.h"
+
+#include "Gateway.h"
+#include "TConsole.h"
+#include "ZKlangutils.h"
+
+#include <QTime>
+
+namespace zk {
+
+TTarif repairTariff() {
+    TTarif repair;
+    repair.id = 0;
+    repair.name = Translate(QStringLiteral("subRemont"));
+    repair.roundtime = 1;
+    repair.roundmoney = 1.0;
+    return repair;
+}
+
+double parseTimeOfDay(const QString& text) {
+    for (const char* format : {"HH:mm:ss", "H:mm:ss", "HH:mm", "H:mm"}) {
+        const QTime t = QTime::fromString(text.trimmed(), QLatin1String(format));
+        if (t.isValid()) {
+            return t.msecsSinceStartOfDay() / 86400000.0;
+        }
+    }
+    return 0.0;
+}
+
+QStringList TariffTable::LoadTarifs(Gateway& gateway, TConsole& console) {
+    QStringList refused;
+    tariffs_.clear();
+    tariffs_.append(repairTariff());
+    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("TarifsSelect")));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        if (tariffs_.size() == kMaxTariffs) {
+            refused << QStringLiteral(
+                           "TarifsLoad: the table holds %1 tariffs; %2 more were not loaded")
+                           .arg(kMaxTariffs - 1)
+                           .arg(rows.rowCount() - r);
+            break;
+        }
+        TTarif t;
+        t.id = int(rows.integer(r, QStringLiteral("id")));
+        t.name = rows.text(r, QStringLiteral("name"));
+        t.internet = int(rows.integer(r, QStringLiteral("internet")));
+        t.calctraffic = int(rows.integer(r, QStringLiteral("calctraffic")));
+        t.roundtime = quint16(rows.integer(r, QStringLiteral("roundtime")));
+        t.roundmoney = rows.number(r, QStringLiteral("roundmoney"));
+
+        const ResultSet vs = gateway.OpenQuery(ProcCall(QStringLiteral("TarifsVariantsSelect"))
+                                                   .integer(QStringLiteral("idTarifs"), t.id));
+        for (int i = 0; i < vs.rowCount(); ++i) {
+            if (t.variants.size() == TTarif::kMaxVariants) {
+                refused
+                    << QStringLiteral(
+                           "TarifsLoad: tariff %1 has more than %2 variants; %3 were not loaded")
+                           .arg(t.name)
+                           .arg(TTarif::kMaxVariants)
+                           .arg(vs.rowCount() - i);
+                break;
+            }
+            TTarifVariants v;
+            v.id = int(vs.integer(i, QStringLiteral("id")));
+            v.tariffId = t.id;
+            v.name = vs.text(i, QStringLiteral("name"));
+            v.start = parseTimeOfDay(vs.text(i, QStringLiteral("start")));
+            v.stop = parseTimeOfDay(vs.text(i, QStringLiteral("stop")));
+            v.cost = vs.number(i, QStringLiteral("cost"));
+            v.ispacket = vs.integer(i, QStringLiteral("ispacket")) == 1;
+            v.daysOfWeek = vs.text(i, QStringLiteral("daysofweek"));
+            v.setCondition(vs.text(i, QStringLiteral("condition")));
+            v.deriveEndDays();
+            t.variants.append(v);
+        }
+        tariffs_.append(t);
+    }
+    for (const QString& text : refused) {
+        console.Add(kIconError, kPriorityDetail, text);
+    }
+    console.Add(kIconLoad, kPriorityInfo,
+                Translate(QStringLiteral("dsLoadTarifsOk")) + QStringLiteral(" [") +
+                    QString::number(tariffs_.size() - 1) + u']');
+    return refused;
+}
+
+int TariffTable::indexOfId(int id) const {
+    for (int i = 0; i < tariffs_.size(); ++i) {
+        if (tariffs_[i].id == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int TariffTable::idOfName(const QString& name) const {
+    for (const TTarif& t : tariffs_) {
+        if (t.name == name) {
+            return t.id;
+        }
+    }
+    return 0;
+}
+
+const TTarif* TariffTable::byId(int id) const {
+    const int i = indexOfId(id);
+    return i < 0 ? nullptr : &tariffs_[i];
+}
+
+}  // namespace zk

@@ -82,7 +82,7 @@ void TestTariffs::spanCost_data() {
         << tariff({variant(1, "10:00", "11:00", 60)}) << monday(9) << monday(13) << 60.0;
     QTest::newRow("night window from Monday into Tuesday")
         << tariff({variant(1, "20:00", "8:00", 60, "1")}) << monday(19) << monday(30)
-        << (12 * 3600 - 1) / 60.0;
+        << (10 * 3600 - 1) / 60.0;
     QTest::newRow("night window does not start on Tuesday")
         << tariff({variant(1, "20:00", "8:00", 60, "1")}) << monday(24 + 19) << monday(24 + 22)
         << 0.0;

@@ -1,0 +1,407 @@
+-- Sessions and their parts.
+--
+-- A session is written as one row of sessions and a chain of parts
+-- (sessionsadd). Each part occupies one computer over [moment, stop): the
+-- first from the session's start, every later one from the moment an extra
+-- payment or a move created it, which is also the moment the part before it
+-- stops. The part that is not closed is the current one; its stop is the
+-- planned end. Stopping a session sets its current part's stop to the real
+-- end and closes it. So the sessions running at any moment, now or in the
+-- past, are those with a part whose span contains it, and a manager who
+-- looks back sees the computers and the money as they were then.
+--
+-- Every part carries the session's start in start, the moment the money is
+-- counted from, and its own payment in money. A manager's server never
+-- writes sessions.
+
+CREATE FUNCTION zk_require_not_negative(val numeric, param text)
+RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF val IS NULL THEN
+        RAISE EXCEPTION 'parameter "%" must not be NULL', param
+            USING ERRCODE = '22004';
+    END IF;
+    IF val < 0 THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (must not be negative)', param, val
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN val;
+END
+$$;
+COMMENT ON FUNCTION zk_require_not_negative(numeric, text) IS
+    'Returns val; 22004 when it is NULL, 22023 when it is negative. param names the parameter for the message.';
+GO
+
+CREATE FUNCTION zk_lock_current_part(id_part integer, id_session integer)
+RETURNS sessionsadd
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_session integer;
+    v_stopped smallint;
+    v_part    sessionsadd%ROWTYPE;
+BEGIN
+    SELECT a.idsessions INTO v_session FROM sessionsadd a WHERE a.id = id_part;
+    IF v_session IS NULL OR v_session <> coalesce(id_session, v_session) THEN
+        RAISE EXCEPTION 'session part % does not exist%', coalesce(id_part::text, 'NULL'),
+                CASE WHEN id_session IS NULL THEN '' ELSE ' in session ' || id_session END
+            USING ERRCODE = 'P0002';
+    END IF;
+    -- Every change of a session holds its row, so that two changes of one
+    -- session see each other's parts.
+    SELECT s.stopped INTO v_stopped FROM sessions s WHERE s.id = v_session FOR UPDATE;
+    SELECT * INTO v_part FROM sessionsadd a WHERE a.id = id_part;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'session part % does not exist', id_part
+            USING ERRCODE = 'P0002';
+    END IF;
+    IF v_stopped = 1 THEN
+        RAISE EXCEPTION 'session % is stopped', v_session
+            USING ERRCODE = '55000';
+    END IF;
+    IF v_part.closed = 1 THEN
+        RAISE EXCEPTION 'session part % is no longer the current part of session %', id_part, v_session
+            USING ERRCODE = '55000';
+    END IF;
+    RETURN v_part;
+END
+$$;
+COMMENT ON FUNCTION zk_lock_current_part(integer, integer) IS
+    'Locks the session of the part id_part and returns the part. P0002 for an unknown part or one of another session than id_session (when not NULL); 55000 when the session is stopped or the part is not its current one.';
+GO
+
+CREATE FUNCTION "SessionsGo"("idClients" integer, "idComp" integer, "idTarif" integer, "postpay" integer,
+                             "traffic" bigint, "printed" integer, "payed" numeric, "descript" text,
+                             "start" timestamp without time zone, "stop" timestamp without time zone,
+                             "summa" numeric, "whole" integer, "minpenalty" integer)
+RETURNS TABLE ("idSessions" integer, "idSessionsAdd" integer)
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user    integer := zk_caller_id();
+    v_tarif   integer;
+    v_comp    integer;
+    v_client  integer;
+    v_postpay smallint;
+    v_payed   numeric;
+    v_start   timestamp(0) without time zone;
+    v_stop    timestamp(0) without time zone;
+    v_session integer;
+    v_part    integer;
+BEGIN
+    PERFORM zk_require_not_manager('sessions');
+    v_tarif := zk_require_value("SessionsGo"."idTarif", 'idTarif');
+    -- a repair or a free minute runs on tariff 0 and is no sale
+    IF v_tarif = 0 THEN
+        IF NOT (zk_has_right('fnRemont1') OR zk_has_right('fnRemontLong')) THEN
+            RAISE EXCEPTION 'permission denied: neither fnRemont1 nor fnRemontLong is granted to login "%"', session_user
+                USING ERRCODE = '42501';
+        END IF;
+    ELSE
+        PERFORM zk_require_right('fnCompStart');
+    END IF;
+
+    v_comp    := zk_require_value("SessionsGo"."idComp", 'idComp');
+    v_postpay := zk_require_flag("SessionsGo"."postpay", 'postpay');
+    PERFORM zk_require_not_negative("SessionsGo"."traffic", 'traffic'),
+            zk_require_not_negative("SessionsGo"."printed", 'printed'),
+            zk_require_not_negative("SessionsGo"."summa", 'summa'),
+            zk_require_not_negative("SessionsGo"."whole", 'whole'),
+            zk_require_value("SessionsGo"."minpenalty", 'minpenalty');
+    v_payed := zk_require_not_negative("SessionsGo"."payed", 'payed');
+    v_start := date_trunc('second', zk_require_value("SessionsGo"."start", 'start'));
+    v_stop  := date_trunc('second', zk_require_value("SessionsGo"."stop", 'stop'));
+    IF v_stop < v_start THEN
+        RAISE EXCEPTION 'invalid value for parameter "stop": % is before the start %', v_stop, v_start
+            USING ERRCODE = '22023';
+    END IF;
+
+    IF coalesce("SessionsGo"."idClients", 0) <> 0 THEN
+        SELECT a.id INTO v_client
+          FROM accounts a
+         WHERE a.id = "SessionsGo"."idClients" AND a.isdelete = 0;
+        IF v_client IS NULL THEN
+            RAISE EXCEPTION 'account % does not exist', "SessionsGo"."idClients"
+                USING ERRCODE = 'P0002';
+        END IF;
+        -- Taking the price off a prepaid account belongs here, in the same
+        -- transaction as the session; it is not done yet.
+    END IF;
+
+    IF NOT EXISTS (SELECT 1 FROM tarifs t WHERE t.id = v_tarif AND t.isdelete = 0) THEN
+        RAISE EXCEPTION 'tariff % does not exist', v_tarif
+            USING ERRCODE = 'P0002';
+    END IF;
+    -- The lock makes two starts on one computer, or a start and the removal
+    -- of the computer, wait for each other.
+    PERFORM 1 FROM computers c WHERE c.id = v_comp AND c.isdelete = 0 FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'computer % does not exist', v_comp
+            USING ERRCODE = 'P0002';
+    END IF;
+    -- Only sessions still current on the computer count: a stopped one
+    -- ended at its real stop, and a packet's start may be dated back over
+    -- sessions long finished.
+    IF EXISTS (SELECT 1 FROM sessionsadd a
+                WHERE a.idcomputers = v_comp AND a.closed = 0
+                  AND a.stop > v_start AND (a.moment <= v_start OR a.moment < v_stop)) THEN
+        RAISE EXCEPTION 'computer % already has a running session at %', v_comp, v_start
+            USING ERRCODE = '22023';
+    END IF;
+
+    INSERT INTO sessions (idcomputers, idtarifs, idclients, whole, postpay, start, stop, payed, traffic,
+                          printed, description, minpenalty, operator)
+    VALUES (v_comp, v_tarif, v_client, "SessionsGo"."whole", v_postpay, v_start, v_stop, v_payed,
+            "SessionsGo"."traffic", "SessionsGo"."printed", coalesce("SessionsGo"."descript", ''),
+            "SessionsGo"."minpenalty", v_user)
+    RETURNING id INTO v_session;
+    INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
+    VALUES (v_session, v_comp, v_start, v_stop, v_payed, v_start, v_user)
+    RETURNING id INTO v_part;
+
+    RETURN QUERY SELECT v_session, v_part;
+END
+$$;
+COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp without time zone, timestamp without time zone, numeric, integer, integer) IS
+    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed.';
+GO
+
+CREATE FUNCTION "SessionsSelect"("now" timestamp without time zone)
+RETURNS TABLE ("idComp" integer, "idClients" integer, "idTarif" integer, "start" timestamp without time zone,
+               "stop" timestamp without time zone, "postpay" integer, "payed" numeric, "description" text,
+               "printed" integer, "traffic" bigint, "summa" numeric, "started" timestamp without time zone,
+               "whole" integer, "minpenalty" integer, "idSessionsAdd" integer, "idSessions" integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_now timestamp(0) without time zone;
+BEGIN
+    PERFORM zk_caller_id();
+    v_now := date_trunc('second', zk_require_value("SessionsSelect"."now", 'now'));
+
+    -- The parts of one session never overlap; DISTINCT ON only guards the
+    -- one row per session that the server counts on. A computer deleted
+    -- since is left out: the server would not know it.
+    RETURN QUERY
+        SELECT a.idcomputers, coalesce(s.idclients, 0), s.idtarifs, a.start, a.stop, s.postpay::integer,
+               m.money, s.description, s.printed, s.traffic, m.money, s.start, s.whole, s.minpenalty,
+               a.id, s.id
+          FROM (SELECT DISTINCT ON (r.idsessions) r.*
+                  FROM sessionsadd r
+                 WHERE tsrange(r.moment, r.stop, '[)') @> v_now
+                 ORDER BY r.idsessions, r.moment DESC, r.id DESC) a
+          JOIN sessions s ON s.id = a.idsessions
+          JOIN computers c ON c.id = a.idcomputers
+         CROSS JOIN LATERAL (SELECT sum(b.money) AS money
+                               FROM sessionsadd b
+                              WHERE b.idsessions = s.id AND b.moment <= v_now) m
+         WHERE c.isdelete = 0
+         ORDER BY c.number, s.id;
+END
+$$;
+COMMENT ON FUNCTION "SessionsSelect"(timestamp without time zone) IS
+    'The sessions running at now, one row each: those with a part that occupies its computer over [moment, stop) with now inside (a session whose stop is now is over). idComp, idSessionsAdd, start and stop are that part''s; payed and summa are the money of the session''s parts that began by now; started is the session''s start; idClients is 0 for a guest. Any Zelkar login.';
+GO
+
+CREATE FUNCTION "SessionsUpdate"("idSessions" integer, "traffic" bigint, "printed" integer, "idSessionsAdd" integer,
+                                 "newstop" timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_traffic bigint;
+    v_printed integer;
+    v_newstop timestamp(0) without time zone;
+    v_stopped smallint;
+BEGIN
+    PERFORM zk_caller_id();
+    PERFORM zk_require_not_manager('sessions');
+    v_traffic := zk_require_not_negative("SessionsUpdate"."traffic", 'traffic');
+    v_printed := zk_require_not_negative("SessionsUpdate"."printed", 'printed');
+    v_newstop := date_trunc('second', zk_require_value("SessionsUpdate"."newstop", 'newstop'));
+    PERFORM zk_require_value("SessionsUpdate"."idSessionsAdd", 'idSessionsAdd');
+
+    SELECT s.stopped INTO v_stopped FROM sessions s WHERE s.id = "SessionsUpdate"."idSessions" FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'session % does not exist', coalesce("SessionsUpdate"."idSessions"::text, 'NULL')
+            USING ERRCODE = 'P0002';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM sessionsadd a
+                    WHERE a.id = "SessionsUpdate"."idSessionsAdd" AND a.idsessions = "SessionsUpdate"."idSessions") THEN
+        RAISE EXCEPTION 'session part % does not exist in session %', "SessionsUpdate"."idSessionsAdd",
+                "SessionsUpdate"."idSessions"
+            USING ERRCODE = 'P0002';
+    END IF;
+
+    UPDATE sessions s
+       SET traffic = s.traffic + v_traffic, printed = s.printed + v_printed
+     WHERE s.id = "SessionsUpdate"."idSessions";
+
+    -- The part named may be an older one: when two sessions swap
+    -- computers, the server saves the traffic of the one that left under
+    -- the part it last knew. The planned stop is always the current
+    -- part's. A stopped session keeps its real stop.
+    IF v_stopped = 0 THEN
+        UPDATE sessionsadd a
+           SET stop = greatest(v_newstop, a.moment)
+         WHERE a.idsessions = "SessionsUpdate"."idSessions" AND a.closed = 0
+        RETURNING a.stop INTO v_newstop;
+        IF FOUND THEN
+            UPDATE sessions s SET stop = v_newstop WHERE s.id = "SessionsUpdate"."idSessions";
+        END IF;
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION "SessionsUpdate"(integer, bigint, integer, integer, timestamp without time zone) IS
+    'Adds traffic bytes and printed pages (increments not saved yet, not negative: 22023) to the session idSessions and sets the planned stop of its current part and of the session to newstop (not before the part began). idSessionsAdd must be a part of the session, though not necessarily the current one. A stopped session only takes the increments. Any login but a manager (42501); P0002 for an unknown session or part, 22004 for NULL.';
+GO
+
+CREATE FUNCTION "SessionsAddMoney"("idSessions" integer, "idSessionsAdd" integer, "newstop" timestamp without time zone,
+                                   "summa" numeric, "moment" timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user    integer := zk_caller_id();
+    v_summa   numeric;
+    v_newstop timestamp(0) without time zone;
+    v_moment  timestamp(0) without time zone;
+    v_part    sessionsadd%ROWTYPE;
+BEGIN
+    PERFORM zk_require_not_manager('sessions');
+    PERFORM zk_require_right('fnCompAdd');
+    v_summa := zk_require_value("SessionsAddMoney"."summa", 'summa');
+    IF v_summa <= 0 THEN
+        RAISE EXCEPTION 'invalid value for parameter "summa": % (must be above 0)', v_summa
+            USING ERRCODE = '22023';
+    END IF;
+    v_newstop := date_trunc('second', zk_require_value("SessionsAddMoney"."newstop", 'newstop'));
+    v_moment  := date_trunc('second', zk_require_value("SessionsAddMoney"."moment", 'moment'));
+    PERFORM zk_require_value("SessionsAddMoney"."idSessions", 'idSessions');
+
+    v_part := zk_lock_current_part("SessionsAddMoney"."idSessionsAdd", "SessionsAddMoney"."idSessions");
+    -- The server's clock may lag the database's by a second: the new part
+    -- never begins before the one it follows.
+    v_moment := greatest(v_moment, v_part.moment);
+    IF v_part.stop <= v_moment THEN
+        RAISE EXCEPTION 'session % is over: its time ended at %', v_part.idsessions, v_part.stop
+            USING ERRCODE = '55000';
+    END IF;
+    IF v_newstop < v_moment THEN
+        RAISE EXCEPTION 'invalid value for parameter "newstop": % is before %', v_newstop, v_moment
+            USING ERRCODE = '22023';
+    END IF;
+
+    UPDATE sessionsadd a SET stop = v_moment, closed = 1 WHERE a.id = v_part.id;
+    INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
+    VALUES (v_part.idsessions, v_part.idcomputers, v_part.start, v_newstop, v_summa, v_moment, v_user);
+    UPDATE sessions s
+       SET stop = v_newstop, payed = s.payed + v_summa
+     WHERE s.id = v_part.idsessions;
+END
+$$;
+COMMENT ON FUNCTION "SessionsAddMoney"(integer, integer, timestamp without time zone, numeric, timestamp without time zone) IS
+    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "SessionsStopIt"("idSessionsAdd" integer, "newstop" timestamp without time zone, "summa" numeric,
+                                 "autostop" integer DEFAULT 0)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user     integer := zk_caller_id();
+    v_auto     smallint;
+    v_may_stop boolean;
+    v_summa    numeric;
+    v_stop     timestamp(0) without time zone;
+    v_part     sessionsadd%ROWTYPE;
+BEGIN
+    PERFORM zk_require_not_manager('sessions');
+    v_auto := zk_require_flag("SessionsStopIt"."autostop", 'autostop');
+    v_may_stop := zk_has_right('fnCompStop');
+    IF v_auto = 0 AND NOT v_may_stop THEN
+        PERFORM zk_require_right('fnCompStop');
+    END IF;
+    v_summa := zk_require_not_negative("SessionsStopIt"."summa", 'summa');
+    v_stop  := date_trunc('second', zk_require_value("SessionsStopIt"."newstop", 'newstop'));
+
+    v_part := zk_lock_current_part("SessionsStopIt"."idSessionsAdd", NULL);
+    -- The server closes the sessions whose time is up on its own; that door
+    -- must not stop a session that still runs.
+    IF NOT v_may_stop AND v_part.stop > localtimestamp(0) + interval '1 minute' THEN
+        RAISE EXCEPTION 'permission denied: session % runs until %, and function fnCompStop is not granted to login "%"',
+                v_part.idsessions, v_part.stop, session_user
+            USING ERRCODE = '42501';
+    END IF;
+    -- The session ran no longer than its planned stop (the session list no
+    -- longer showed it after that), and no part ends before it began.
+    v_stop := greatest(least(v_stop, v_part.stop), v_part.moment);
+
+    UPDATE sessionsadd a SET stop = v_stop, closed = 1 WHERE a.id = v_part.id;
+    UPDATE sessions s
+       SET stop = v_stop, cost = v_summa, stopped = 1, autostop = v_auto, stopoperator = v_user
+     WHERE s.id = v_part.idsessions;
+END
+$$;
+COMMENT ON FUNCTION "SessionsStopIt"(integer, timestamp without time zone, numeric, integer) IS
+    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "SessionsMoveComps"("idSessionsAdd" integer, "idComp" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user integer := zk_caller_id();
+    v_now  timestamp(0) without time zone;
+    v_part sessionsadd%ROWTYPE;
+BEGIN
+    PERFORM zk_require_not_manager('sessions');
+    PERFORM zk_require_right('fnCompMove');
+    PERFORM zk_require_value("SessionsMoveComps"."idComp", 'idComp');
+
+    v_part := zk_lock_current_part("SessionsMoveComps"."idSessionsAdd", NULL);
+    -- Another running session on the target is fine: a swap moves the
+    -- second session away in the next call.
+    PERFORM 1 FROM computers c WHERE c.id = "SessionsMoveComps"."idComp" AND c.isdelete = 0 FOR SHARE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'computer % does not exist', "SessionsMoveComps"."idComp"
+            USING ERRCODE = 'P0002';
+    END IF;
+    IF v_part.idcomputers = "SessionsMoveComps"."idComp" THEN
+        RAISE EXCEPTION 'session % is already on computer %', v_part.idsessions, v_part.idcomputers
+            USING ERRCODE = '22023';
+    END IF;
+    -- two moves within one second leave an empty part behind, never a
+    -- part that ends before it began
+    v_now := greatest(localtimestamp(0), v_part.moment);
+    IF v_part.stop <= v_now THEN
+        RAISE EXCEPTION 'session % is over: its time ended at %', v_part.idsessions, v_part.stop
+            USING ERRCODE = '55000';
+    END IF;
+
+    UPDATE sessionsadd a SET stop = v_now, closed = 1 WHERE a.id = v_part.id;
+    INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
+    VALUES (v_part.idsessions, "SessionsMoveComps"."idComp", v_part.start, v_part.stop, 0, v_now, v_user);
+END
+$$;
+COMMENT ON FUNCTION "SessionsMoveComps"(integer, integer) IS
+    'Requires fnCompMove; 42501 for managers. Moves the session whose current part is idSessionsAdd to the computer idComp: the part ends now and a new part with the same start and planned stop and no money runs on idComp from now. The target may still hold another session (the first half of a swap). P0002 for an unknown part or computer; 55000 when the session is stopped, its time is over or the part is not its current one; 22023 for a move onto the computer it is on; 22004 for NULL.';
+GO

@@ -1,3 +1,4 @@
+#include "TClub.h"
 #include "WidgetUi.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -60,7 +61,8 @@ int main(int argc, char* argv[]) {
 #endif
     zk::SystemClock clock;
     zk::ZKServerCore core(clock, registry, beeper);
-    zk::TformMain mainWindow(core);
+    zk::TClub club(core);
+    zk::TformMain mainWindow(core, club);
     zk::WidgetUi ui(core, mainWindow);
     core.setUi(&ui);
     mainWindow.showMaximized();

@@ -1,5 +1,8 @@
 #include "frmMain.h"
 
+#include "SelectionRules.h"
+#include "TClub.h"
+#include "TariffEngine.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "zkcommon.h"
@@ -15,6 +18,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTime>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -80,11 +84,17 @@ QIcon eventIcon(int icon) {
     }
 }
 
+QIcon linkIcon(bool linked) {
+    return QApplication::style()->standardIcon(linked ? QStyle::SP_DialogApplyButton
+                                                      : QStyle::SP_DialogCancelButton);
+}
+
 }  // namespace
 
-TformMain::TformMain(ZKServerCore& core, QWidget* parent)
+TformMain::TformMain(ZKServerCore& core, TClub& club, QWidget* parent)
     : QMainWindow(parent),
       core_(core),
+      club_(club),
       timerCompsList_(new QTimer(this)),
       tmrIntDate_(new QTimer(this)) {
     setObjectName(QStringLiteral("formMain"));
@@ -105,6 +115,8 @@ TformMain::TformMain(ZKServerCore& core, QWidget* parent)
 
     ActionTable& actions = core_.actions();
     actions.setHandler(QStringLiteral("evPreLogon"), [this] { onPreLogon(); });
+    actions.setHandler(QStringLiteral("evRedrawComps"), [this] { RedrawComputerList(); });
+    connect(&core_, &ZKServerCore::rightsLoaded, this, &TformMain::UpdateSelectionActions);
     connect(&actions, &ActionTable::actionsChanged, this, &TformMain::RefreshActionControls);
     connect(&core_.console(), &TConsole::eventAdded, this, &TformMain::addEvent);
     connect(&core_.console(), &TConsole::attentionRequested, this, &TformMain::bringToFront);
@@ -459,10 +471,107 @@ void TformMain::selectionChanged() {
         return;
     }
     selection_.clear();
-    for (QTreeWidgetItem* item : lvComps_->selectedItems()) {
-        selection_.append(item->data(0, Qt::UserRole).toInt());
+    for (int i = 0; i < lvComps_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvComps_->topLevelItem(i);
+        if (row->isSelected() && selection_.size() < ComputerTable::kMaxComputers) {
+            selection_.append(row->data(0, Qt::UserRole).toInt());
+        }
     }
+    UpdateSelectionActions();
+    if (core_.profile().bShowTechCompsInfo) {
+        showClientInfo();
+    }
+}
+
+void TformMain::UpdateSelectionActions() {
+    QVector<const TComputer*> selected;
+    for (int id : std::as_const(selection_)) {
+        selected.append(&club_.ComputersGetIndex(id));
+    }
+    const bool allowLogon = zk::UpdateSelectionActions(core_.actions(), selected,
+                                                       core_.accountSystemOn(), core_.isManager());
+    actionNamed(QStringLiteral("mnuAllowAuthorization"))->setEnabled(allowLogon);
     RefreshActionControls();
+}
+
+void TformMain::showClientInfo() {
+    memoClientInfo_->clear();
+    if (selection_.size() != 1) {
+        return;
+    }
+    const TComputer& c = club_.ComputersGetIndex(selection_.first());
+    memoClientInfo_->setPlainText(QStringList{QStringLiteral("Computer ") + ComputerDisplayName(c),
+                                              QStringLiteral("-----------"),
+                                              QStringLiteral("Disk C: ") + c.extendedInfo[2],
+                                              QStringLiteral("Disk D: ") + c.extendedInfo[3],
+                                              QStringLiteral("WinVer: ") + c.extendedInfo[0],
+                                              QStringLiteral("ClientVer: ") + c.extendedInfo[1]}
+                                      .join(u'\n'));
+}
+
+void TformMain::RedrawComputerList() {
+    ComputerTable& computers = club_.computers();
+    const int count = computers.count();
+    if (count == 0 || lvComps_->topLevelItemCount() < count) {
+        lvComps_->clear();
+        selection_.clear();
+    }
+    if (lvComps_->topLevelItemCount() == count) {
+        for (int i = 0; i < count; ++i) {
+            fillRow(lvComps_->topLevelItem(i), computers.at(i));
+        }
+        return;
+    }
+    // New rows carry the number only; their cells are filled at the next redraw.
+    for (int i = 0; i < count; ++i) {
+        const TComputer& c = computers.at(i);
+        auto* row = new QTreeWidgetItem(lvComps_);
+        row->setText(0, QString::number(c.number));
+        row->setText(1, c.busy ? QString() : Translate(QStringLiteral("notBusy")));
+        row->setData(0, Qt::UserRole, c.id);
+        row->setData(0, Qt::UserRole + 1, c.linked);
+        row->setIcon(0, linkIcon(c.linked));
+    }
+}
+
+void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c) {
+    QStringList cells(int(std::size(kCompColumns)));
+    cells[0] = ComputerDisplayName(c);
+    cells[1] = c.busy ? QString() : Translate(QStringLiteral("notBusy"));
+    if (c.busy && c.session) {
+        const TSession& s = *c.session;
+        const SessionMoney m = club_.money(c);
+        const TDateTime now = core_.gateway().ServerNow();
+        const QString timeFormat = QStringLiteral("HH:mm:ss");
+        cells[2] = club_.tariffTextOf(s);
+        if (s.isRepair()) {
+            cells[3] = QString();
+        } else if (s.isPacket()) {
+            cells[3] = QString::number(s.payed, 'g', 15);
+        } else if (s.isPostpay()) {
+            cells[3] = u'-' + moneyText(m.totalCost);
+        } else {
+            cells[3] = moneyText(m.totalCost) + u'/' + QString::number(s.payed, 'g', 15);
+        }
+        cells[4] = s.start.toQDateTime().toString(timeFormat);
+        cells[5] = s.stop.toQDateTime().toString(timeFormat);
+        cells[6] = QTime::fromMSecsSinceStartOfDay(SecondsOf(std::abs(now - s.stop)) * 1000)
+                       .toString(timeFormat);
+        cells[7] = QString::number(s.printed);
+        cells[8] = trafficText(s.traffic, core_.options());
+        cells[9] = club_.clientName(s);
+        cells[10] = s.description;
+    }
+    // Only changed cells are written, so the list does not flicker on every tick.
+    for (int col = 0; col < cells.size(); ++col) {
+        if (row->text(col) != cells[col]) {
+            row->setText(col, cells[col]);
+        }
+    }
+    if (row->data(0, Qt::UserRole + 1).toBool() != c.linked || row->icon(0).isNull()) {
+        row->setData(0, Qt::UserRole + 1, c.linked);
+        row->setIcon(0, linkIcon(c.linked));
+    }
 }
 
 void TformMain::refreshClockPanel() {

@@ -13,9 +13,12 @@ class QTimeEdit;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace zk {
 
+class TClub;
+struct TComputer;
 class ZKServerCore;
 
 // The operator's desk: the computer list, the tool bar and menu whose commands all pass through
@@ -23,9 +26,12 @@ class ZKServerCore;
 class TformMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TformMain(ZKServerCore& core, QWidget* parent = nullptr);
+    TformMain(ZKServerCore& core, TClub& club, QWidget* parent = nullptr);
 
     void RefreshActionControls();
+    void RedrawComputerList();
+    void UpdateSelectionActions();
+    const QVector<int>& selection() const { return selection_; }
     void translateCaptions();
     void refreshClockPanel();
     void setTickRunning(bool running);
@@ -50,10 +56,13 @@ private:
     void bringToFront();
     void applyProfile();
     void selectionChanged();
+    void fillRow(QTreeWidgetItem* row, const TComputer& computer);
+    void showClientInfo();
     void clockEdited();
     void restoreFromTray();
 
     ZKServerCore& core_;
+    TClub& club_;
     QMenu* subWork_ = nullptr;
     QMenu* popupMenuComps_ = nullptr;
     QToolBar* tbActions_ = nullptr;

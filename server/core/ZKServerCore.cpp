@@ -1,5 +1,6 @@
 #include "ZKServerCore.h"
 
+#include "FatalError.h"
 #include "OpenHelp.h"
 #include "ZKlangutils.h"
 #include "zkcommon.h"
@@ -54,6 +55,8 @@ void ZKServerCore::guarded(const std::function<void()>& work) {
         if (error.kind() != DbError::Kind::ConnectionLost) {
             showFailure(error);
         }
+    } catch (const FatalError&) {
+        // Told already; the program is ending.
     } catch (const std::exception& error) {
         showFailure(error);
     }
@@ -157,6 +160,7 @@ bool ZKServerCore::versionAccepted() {
     try {
         found = gateway_.ReadStoreValue(QStringLiteral("BaseVersion"), QString());
         LoadRights(gateway_, actions_, console_);
+        Q_EMIT rightsLoaded();
     } catch (const DbError& error) {
         // A database that is not ours answers with errors here; it is a version mismatch.
         if (error.kind() == DbError::Kind::ConnectionLost) {
@@ -293,6 +297,7 @@ void ZKServerCore::tick() {
     } else {
         call(tickSteps_.readUncontrolState);
     }
+    call(tickSteps_.accountLinks);
     call(tickSteps_.notifyClients);
     call(tickSteps_.warnFiveMinutes);
     call(tickSteps_.autoKillTasks);
@@ -302,6 +307,14 @@ void ZKServerCore::tick() {
     }
     actions_.RunAction(QStringLiteral("evLoadSessions"));
     actions_.RunAction(QStringLiteral("evRedrawComps"));
+}
+
+void ZKServerCore::fatalInconsistency(const QString& event) {
+    console_.Add(kIconError, kPriorityDetail, event);
+    if (ui_) {
+        ui_->showNotice(lang("HighCryticalError"), false, false);
+    }
+    actions_.RunAction(QStringLiteral("evExit"));
 }
 
 void ZKServerCore::toggleTechInfo() {

@@ -48,6 +48,8 @@ public:
     // Runs any piece of work under the same error handling.
     void guarded(const std::function<void()>& work);
     void showFailure(const std::exception& error);
+    // Memory and database disagree about an id: tell the operator and end the program.
+    void fatalInconsistency(const QString& event);
 
     // The logon dialog's button: true when the dialog may close with OK.
     bool tryLogon(const LogonFields& fields);
@@ -74,6 +76,8 @@ public:
 
 Q_SIGNALS:
     void languageSwitched();
+    // The operator's rights were read: the window re-applies its selection rules.
+    void rightsLoaded();
 
 private:
     void onLogon();

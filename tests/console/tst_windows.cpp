@@ -1,6 +1,7 @@
 // The windows of the spine, driven offscreen as an operator would: the main window's menu and
 // its enabling rules, the logon dialog, the message box and the conversion dialog.
 #include "FakeUi.h"
+#include "TClub.h"
 #include "TestDatabase.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -29,7 +30,8 @@ struct Desk {
     RecordingBeeper beeper;
     ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("Zelkar3.conf"))), beeper};
     FakeUi ui;
-    TformMain window{core};
+    TClub club{core};
+    TformMain window{core, club};
 
     Desk() { core.setUi(&ui); }
     QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
@@ -228,7 +230,7 @@ void TestWindows::managerGetsTheClockAndNoSessionCommands() {
                  manager);
         QCOMPARE(desk.window.findChild<QWidget*>(QStringLiteral("butResetTime"))->isEnabled(),
                  manager);
-        QCOMPARE(desk.action("mnuStart")->isEnabled(), !manager);
+        QVERIFY2(!desk.action("mnuStart")->isEnabled(), "nothing selected");
         QCOMPARE(desk.action("mnuClientInfo")->isEnabled(), !manager);
         QCOMPARE(desk.action("mnuBossOptions")->isEnabled(), manager);
         QVERIFY(!desk.action("mnuLogon")->isEnabled());

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ComputerTable.h"
+#include "SessionFigures.h"
+#include "TariffTable.h"
+
+#include <QObject>
+#include <functional>
+
+namespace zk {
+
+class ZKServerCore;
+
+// What sessions need from the subsystems that talk to the club computers, count traffic and
+// keep accounts. Unset hooks do nothing.
+struct SessionHooks {
+    std::function<void(const TComputer&, const QString& soundFile)> playSound;
+    std::function<quint32(const QString& address)> takeTraffic;
+    std::function<void(const QString& address)> allowInternet;
+    std::function<void(const QString& address)> blockInternet;
+    std::function<QString(int idClients)> accountName;
+};
+
+// The club as the server holds it: computers, tariffs and the sessions running on them.
+class TClub : public QObject {
+    Q_OBJECT
+public:
+    explicit TClub(ZKServerCore& core, QObject* parent = nullptr);
+
+    ComputerTable& computers() { return computers_; }
+    TariffTable& tariffs() { return tariffs_; }
+    SessionHooks& hooks() { return hooks_; }
+
+    // Lookups whose failure means memory and database disagree: the operator is told, the
+    // program ends, and FatalError unwinds the work in progress.
+    TComputer& ComputersGetIndex(int id);
+    const TTarif& TarifsGetIndex(int id);
+    int TarifsGetId(const QString& name);
+    // A message from an address that is no club computer: an event, and -1.
+    int ComputersGetIndexByIp(const QString& address);
+
+    SessionMoney money(const TComputer& computer);
+    QString clientName(const TSession& session);
+    QString tariffTextOf(const TSession& session);
+    QString LogDescription(const TComputer& computer);
+    QString StopDescription(const TComputer& computer, const SessionMoney& money);
+
+    // Completes a session built by its caller: a money session's stop follows from its money.
+    void SessionFill(TSession& session, bool vip);
+    void StartSession(TSession& session);
+    void AddTraffic(TComputer& computer, quint32 bytes);
+    void AddPrinted(TComputer& computer, int pages);
+    void SaveUsage(TComputer& computer);
+    void AddMoney(TComputer& computer, double sum);
+    void StopSession(TComputer& computer);
+    void AutoStopSession(TComputer& computer);
+    void MoveSessions(int idA, int idB);
+    double UnspentPrepaid();
+    void ReloadSessions();
+
+    // The computers' part of the tick: link accounting, or the manager's read of it.
+    void accountLinks();
+
+Q_SIGNALS:
+    void sessionsReloaded();
+
+private:
+    [[noreturn]] void fatal(const QString& event);
+    bool writes() const;
+    void stopEnded(TComputer& computer);
+    QString stopSoundFile(const TSession& session) const;
+
+    ZKServerCore& core_;
+    ComputerTable computers_;
+    TariffTable tariffs_;
+    SessionHooks hooks_;
+};
+
+}  // namespace zk

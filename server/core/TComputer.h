@@ -42,3 +42,5 @@ struct TComputer {
 QString ComputerDisplayName(const TComputer& computer);
 
 }  // namespace zk
+
+Q_DECLARE_METATYPE(zk::TComputer)

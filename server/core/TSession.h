@@ -35,3 +35,5 @@ struct TSession {
 };
 
 }  // namespace zk
+
+Q_DECLARE_METATYPE(zk::TSession)

@@ -66,7 +66,6 @@ public:
     void endPasses(qint64 momentMs) {
         const qint64 d = momentMs - startMs_;
         if (d >= 0) {
-            addBreak(int(std::min<qint64>(d / kMsPerMinute, kLastMinute + 1)));
             addBreak(int(std::min<qint64>(d / kMsPerMinute + 1, kLastMinute + 1)));
         }
     }
@@ -80,6 +79,9 @@ public:
     }
 
     quint64 hash() const { return hash_; }
+    // Price per hour of the piece that holds the span's end: how fast the price grows with it.
+    double endRate() const { return endRate_; }
+    void setEndRate(double rate) { endRate_ = rate; }
     // The first minute of the stretch [result, minute] over which no decision changes.
     int stretchStart() const {
         if (overflow_) {
@@ -109,6 +111,7 @@ private:
     std::array<int, 512> breaks_{};
     int count_ = 0;
     bool overflow_ = false;
+    double endRate_ = 0;
 };
 
 class SpanPricer {
@@ -170,6 +173,9 @@ public:
             const Segment& g = segs_[j];
             if (g.variant >= 0 && g.start <= g.end) {
                 sum += SecondsOf(g.end - g.start) / 3600.0 * tariff_.variants[g.variant].cost;
+                if (trace_ && g.atEnd) {
+                    trace_->setEndRate(tariff_.variants[g.variant].cost);
+                }
             }
         }
         return sum;
@@ -417,12 +423,13 @@ TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start) {
         double cost;
         quint64 hash;
         int stretchStart;
+        double endRate;
     };
     const auto probe = [&](int k) {
         SpanTrace trace(start.value, k);
         const double cost =
             SpanPricer(tariff, &trace).price(minutesAfter(start.value, k), start.value);
-        return Probe{cost, trace.hash(), trace.stretchStart()};
+        return Probe{cost, trace.hash(), trace.stretchStart(), trace.endRate()};
     };
     const auto at = [&](int k) { return TDateTime{minutesAfter(start.value, k)}; };
 
@@ -437,6 +444,13 @@ TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start) {
         const int low = top.stretchStart;
         if (low >= k) {
             --k;
+            continue;
+        }
+        // Over the stretch the end's piece grows by a whole minute per minute, so the price at
+        // its start is known; only a stretch that may hold a fitting minute needs a look there.
+        const double lowest = top.cost - (k - low) / 60.0 * top.endRate;
+        if (lowest > money + 1e-7 * std::max(1.0, std::abs(money))) {
+            k = low - 1;
             continue;
         }
         const Probe bottom = probe(low);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "TestDatabase.h"
+
+#include <QVector>
+
+namespace zk::test {
+
+// A small club written straight into a test database: computers at 127.0.0.2 and up (number i
+// at 127.0.0.(i+1)), and a tariff "Day" with an hourly price, a cheaper night window and a
+// packet. Returns the ids.
+struct ClubFixture {
+    QVector<int> computerIds;
+    int tariffId = 0;
+    int packetId = 0;
+
+    ClubFixture(const TestDatabase& db, int computers, int vipEvery = 0);
+};
+
+}  // namespace zk::test

@@ -3,6 +3,7 @@
 #include "FakeUi.h"
 #include "TClub.h"
 #include "TestDatabase.h"
+#include "TestLanguage.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "frmConverting.h"
@@ -53,16 +54,10 @@ private Q_SLOTS:
     void managerGetsTheClockAndNoSessionCommands();
     void messageBoxOffersTheBoxOnlyWhenAsked();
     void conversionDialogWithoutAStepOnlyCloses();
-
-private:
-    QTemporaryDir langDir_;
 };
 
 void TestWindows::initTestCase() {
-    QFile file(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/ZKServer.lng"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(languageTable().load(file));
-    languageTable().setSaveFileName(langDir_.filePath(QStringLiteral("ZKServer.lng")));
+    QVERIFY(loadTestLanguage());
 }
 
 void TestWindows::menuHasEveryItemWithItsShortcut_data() {

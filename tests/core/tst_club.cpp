@@ -5,6 +5,7 @@
 #include "SelectionRules.h"
 #include "TClub.h"
 #include "TariffTable.h"
+#include "TestLanguage.h"
 #include "ZKServerCore.h"
 
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ TTarif hourly() {
 class TestClub : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QVERIFY(loadTestLanguage()); }
     void selectionRules_data();
     void selectionRules();
     void sessionFigures_data();

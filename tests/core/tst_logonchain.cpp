@@ -1,6 +1,7 @@
 // Logon, log-off and exit against a real club database, with the windows replaced by FakeUi.
 #include "FakeUi.h"
 #include "TestDatabase.h"
+#include "TestLanguage.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -63,16 +64,10 @@ private Q_SLOTS:
     void managerIsOfferedTheConversion();
     void lostConnectionEndsTheProgram();
     void logoutWithdrawsEverything();
-
-private:
-    QTemporaryDir langDir_;
 };
 
 void TestLogonChain::initTestCase() {
-    QFile file(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/ZKServer.lng"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(languageTable().load(file));
-    languageTable().setSaveFileName(langDir_.filePath(QStringLiteral("ZKServer.lng")));
+    QVERIFY(loadTestLanguage());
 }
 
 void TestLogonChain::managerLogonLoadsAndShowsNoticesUntilTicked() {

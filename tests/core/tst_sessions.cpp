@@ -1,0 +1,285 @@
+// Sessions against a real club database: the reload that closes ended sessions, moves, the
+// manager's read-only view, link accounting and the fatal lookups.
+#include "ClubFixture.h"
+#include "FakeUi.h"
+#include "TClub.h"
+#include "TestLanguage.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+// A server logged on to a test club, its clock held still unless a test moves it.
+struct Server {
+    QTemporaryDir home;
+    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
+    RecordingBeeper beeper;
+    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
+    TClub club{core};
+    FakeUi ui;
+    QStringList events;
+    QVector<int> icons;
+    QStringList sounds;
+
+    Server(const TestDatabase& db, const char* login) {
+        core.setUi(&ui);
+        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
+                         [this](int icon, int, const QString& text) {
+                             events << text;
+                             icons << icon;
+                         });
+        club.hooks().playSound = [this](const TComputer& c, const QString& file) {
+            sounds << QString::number(c.number) + u':' + file;
+        };
+        qputenv("ZK_DATABASE", db.name().toUtf8());
+        const ConnectParams p = db.login(QLatin1String(login));
+        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
+        core.runAction(QStringLiteral("evLogon"));
+        if (!ui.errors.isEmpty()) {
+            qFatal("%s", qPrintable(ui.errors.join(u'\n')));
+        }
+    }
+
+    TDateTime now() { return core.gateway().ServerNow(); }
+    void later(double minutes) { clock.set(clock.localNow() + minutes * TDateTime::kMinute); }
+    TComputer& computer(int number) { return club.computers().at(number - 1); }
+
+    // A pre-paid money session bought by sum, started a little while ago.
+    void start(int number, int tariffId, double money, double minutesAgo = 1, int postpay = 0) {
+        TSession s;
+        s.idComp = computer(number).id;
+        s.idTarif = tariffId;
+        s.postpay = postpay;
+        s.payed = s.summa = money;
+        s.start = s.started = now() - minutesAgo * TDateTime::kMinute;
+        s.stop = s.start + 60 * TDateTime::kMinute;
+        club.SessionFill(s, computer(number).vip);
+        core.guarded([&] { club.StartSession(s); });
+    }
+    int stopEvents() const {
+        return int(events.filter(Translate(QStringLiteral("ActionStop"))).size());
+    }
+};
+
+}  // namespace
+
+class TestSessions : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(loadTestLanguage()); }
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void endedSessionIsClosedWithItsStopEvent();
+    void postPaidEndInDebtWarnsAndBeeps();
+    void swappedSessionsGiveNoStop();
+    void addedMoneyMovesTheEnd();
+    void managerSeesButWritesNothing();
+    void linkAccountingMarksTheDatabase();
+    void unknownComputerInASessionIsFatal();
+    void tableLimitsAreKept();
+};
+
+void TestSessions::endedSessionIsClosedWithItsStopEvent() {
+    TestDatabase db;
+    ClubFixture club(db, 3);
+    Server s(db, "t_staff");
+    s.start(2, club.tariffId, 5);  // 5 minutes at 60 an hour, one gone
+    s.club.ReloadSessions();
+    QVERIFY(s.computer(2).busy);
+    QVERIFY(!s.computer(1).busy);
+    QCOMPARE(qRound((s.computer(2).session->stop - s.computer(2).session->start) * 1440), 5);
+
+    s.later(3);
+    s.club.ReloadSessions();
+    QVERIFY(s.computer(2).busy);
+    QCOMPARE(s.stopEvents(), 0);
+
+    s.later(2);
+    s.club.ReloadSessions();
+    QVERIFY(!s.computer(2).busy);
+    QVERIFY(s.computer(2).killPending);
+    QCOMPARE(s.stopEvents(), 1);
+    QCOMPARE(s.icons.last(), 1);
+    QCOMPARE(s.sounds, QStringList{QStringLiteral("2:zkcl_stopprepay_eng.wav")});
+    QCOMPARE(db.admin(QStringLiteral("SELECT stopped || '/' || autostop FROM sessions")),
+             QStringLiteral("1/1"));
+    QVERIFY(s.ui.errors.isEmpty());
+
+    s.club.ReloadSessions();
+    QCOMPARE(s.stopEvents(), 1);
+}
+
+void TestSessions::postPaidEndInDebtWarnsAndBeeps() {
+    TestDatabase db;
+    ClubFixture club(db, 1);
+    db.admin(
+        QStringLiteral("INSERT INTO registry (key, value) VALUES ('bSoundNegativeBalance', '1'), "
+                       "('ZK3Client_sUseSounds', '2')"));
+    Server s(db, "t_staff");
+    TSession post;
+    post.idComp = s.computer(1).id;
+    post.idTarif = club.tariffId;
+    post.postpay = 1;
+    post.payed = post.summa = 200;  // the credit limit
+    post.start = post.started = s.now() - 30 * TDateTime::kMinute;
+    post.stop = s.now() + TDateTime::kMinute;
+    s.club.StartSession(post);
+    s.club.ReloadSessions();
+    QCOMPARE(s.club.money(s.computer(1)).balance, -30.0);
+    s.later(2);
+    s.club.ReloadSessions();
+    QCOMPARE(s.stopEvents(), 1);
+    QCOMPARE(s.icons.last(), 2);
+    QVERIFY(s.events.last().contains(Translate(QStringLiteral("CompStopActionMoneyGet"))));
+    QCOMPARE(s.beeper.played.size(), 1);
+    QCOMPARE(s.sounds, QStringList{QStringLiteral("1:zkcl_maxpostpay_ru.wav")});
+}
+
+void TestSessions::swappedSessionsGiveNoStop() {
+    TestDatabase db;
+    ClubFixture club(db, 3);
+    Server s(db, "t_staff");
+    s.start(1, club.tariffId, 20);
+    s.start(2, club.tariffId, 40);
+    s.club.ReloadSessions();
+    const int first = s.computer(1).session->idSessions;
+    const int second = s.computer(2).session->idSessions;
+    s.core.guarded([&] { s.club.MoveSessions(s.computer(1).id, s.computer(2).id); });
+    s.later(1);  // the database dates a move by its own clock, which may run ahead of ours
+    s.club.ReloadSessions();
+    QVERIFY(s.ui.errors.isEmpty());
+    QCOMPARE(s.computer(1).session->idSessions, second);
+    QCOMPARE(s.computer(2).session->idSessions, first);
+    QCOMPARE(s.stopEvents(), 0);
+    QVERIFY(s.sounds.isEmpty());
+
+    // Moving onto a free computer frees the first without a stop.
+    s.core.guarded([&] { s.club.MoveSessions(s.computer(2).id, s.computer(3).id); });
+    s.later(1);
+    s.club.ReloadSessions();
+    QVERIFY(!s.computer(2).busy);
+    QCOMPARE(s.computer(3).session->idSessions, first);
+    QCOMPARE(s.stopEvents(), 0);
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")),
+             QStringLiteral("0"));
+}
+
+void TestSessions::addedMoneyMovesTheEnd() {
+    TestDatabase db;
+    ClubFixture club(db, 1);
+    Server s(db, "t_staff");
+    s.start(1, club.tariffId, 10, 0);
+    s.club.ReloadSessions();
+    const TDateTime before = s.computer(1).session->stop;
+    s.core.guarded([&] { s.club.AddMoney(s.computer(1), 5); });
+    s.club.ReloadSessions();
+    QVERIFY(s.ui.errors.isEmpty());
+    QCOMPARE(s.computer(1).session->payed, 15.0);
+    QCOMPARE(qRound((s.computer(1).session->stop - before) * 1440), 5);
+}
+
+void TestSessions::managerSeesButWritesNothing() {
+    TestDatabase db;
+    ClubFixture club(db, 2);
+    Server staff(db, "t_staff");
+    staff.start(1, club.tariffId, 5);
+    Server boss(db, "t_boss");
+    boss.club.ReloadSessions();
+    QVERIFY(boss.computer(1).busy);
+    boss.later(10);
+    boss.club.ReloadSessions();
+    QVERIFY(!boss.computer(1).busy);
+    QCOMPARE(boss.stopEvents(), 1);
+    QVERIFY(boss.sounds.isEmpty());
+    QVERIFY(boss.ui.errors.isEmpty());
+    QCOMPARE(db.admin(QStringLiteral("SELECT stopped FROM sessions")), QStringLiteral("0"));
+
+    // Back in time the manager sees the club as it was.
+    boss.later(-10);
+    boss.club.ReloadSessions();
+    QVERIFY(boss.computer(1).busy);
+}
+
+void TestSessions::linkAccountingMarksTheDatabase() {
+    TestDatabase db;
+    ClubFixture club(db, 2);
+    db.admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ('bSoundLostLink', '1')"));
+    Server s(db, "t_staff");
+    for (int tick = 1; tick <= 3; ++tick) {
+        s.club.accountLinks();
+    }
+    QVERIFY(s.computer(1).linked);
+    s.club.computers().pingAnswered(1, s.core.gateway(), s.now());
+    s.club.accountLinks();
+    QVERIFY(!s.computer(1).linked);
+    QVERIFY(s.computer(2).linked);
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("1"));
+    QCOMPARE(s.beeper.played.size(), 1);
+    s.club.accountLinks();
+    s.club.accountLinks();
+    s.club.accountLinks();
+    QVERIFY(!s.computer(2).linked);
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("2"));
+    QCOMPARE(s.beeper.played.size(), 2);
+    s.club.computers().pingAnswered(0, s.core.gateway(), s.now());
+    QVERIFY(s.computer(1).linked);
+    QCOMPARE(s.computer(1).missedAnswers, 0);
+
+    // A minute on, the silent computer is still being marked; the other answered long ago.
+    s.later(1);
+    s.club.accountLinks();
+    Server boss(db, "t_boss");
+    boss.later(1);
+    boss.core.tick();
+    QVERIFY2(boss.computer(1).linked, "answered again");
+    QVERIFY2(!boss.computer(2).linked, "still silent in the database's record");
+}
+
+void TestSessions::unknownComputerInASessionIsFatal() {
+    TestDatabase db;
+    ClubFixture club(db, 1);
+    Server s(db, "t_staff");
+    const QString id = db.admin(QStringLiteral(
+        "INSERT INTO computers (number, ipaddress) VALUES (9, '127.0.0.9') RETURNING id"));
+    db.admin(QStringLiteral("SELECT zk_bootstrap_login('t_staff', 'Operators', $1)"),
+             {qEnvironmentVariable("ZK_TEST_PASSWORD")});
+    s.core.guarded([&] {
+        TSession x;
+        x.idComp = id.toInt();
+        x.idTarif = club.tariffId;
+        x.payed = x.summa = 10;
+        x.start = x.started = s.now();
+        x.stop = s.now() + 10 * TDateTime::kMinute;
+        s.club.StartSession(x);
+    });
+    s.core.runAction(QStringLiteral("evLoadSessions"));
+    QVERIFY(s.events.contains(QStringLiteral("ComputersGetIndex: Lost id of computer")));
+    QCOMPARE(s.ui.notices.last().text, Translate(QStringLiteral("HighCryticalError")));
+    QVERIFY(s.ui.quit);
+    QVERIFY(s.ui.errors.isEmpty());
+}
+
+void TestSessions::tableLimitsAreKept() {
+    TestDatabase db;
+    ClubFixture club(db, ComputerTable::kMaxComputers + 3);
+    for (int i = 0; i < TariffTable::kMaxTariffs; ++i) {
+        db.admin(QStringLiteral("INSERT INTO tarifs (name) VALUES ($1)"),
+                 {QStringLiteral("extra %1").arg(i)});
+    }
+    Server s(db, "t_staff");
+    QCOMPARE(s.club.computers().count(), ComputerTable::kMaxComputers);
+    QCOMPARE(s.club.tariffs().count(), TariffTable::kMaxTariffs);
+    QVERIFY(!s.events.filter(QStringLiteral("3 more were not loaded")).isEmpty());
+    QVERIFY(s.events.contains(Translate(QStringLiteral("dsLoadComputersOk")) +
+                              QStringLiteral(" [100]")));
+    QVERIFY(
+        s.events.contains(Translate(QStringLiteral("dsLoadTarifsOk")) + QStringLiteral(" [49]")));
+}
+
+QTEST_GUILESS_MAIN(TestSessions)
+#include "tst_sessions.moc"

@@ -1,5 +1,6 @@
 // The windows of the spine, driven offscreen as an operator would: the main window's menu and
 // its enabling rules, the logon dialog, the message box and the conversion dialog.
+#include "ClubFixture.h"
 #include "FakeUi.h"
 #include "TClub.h"
 #include "TestDatabase.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace zk;
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void logonDialogFirstRunAndServerField();
     void logonDialogConnects();
     void managerGetsTheClockAndNoSessionCommands();
+    void computerListShowsEverySessionKind();
     void messageBoxOffersTheBoxOnlyWhenAsked();
     void conversionDialogWithoutAStepOnlyCloses();
 };
@@ -234,6 +237,86 @@ void TestWindows::managerGetsTheClockAndNoSessionCommands() {
         QVERIFY(desk.action("mnuLogon")->isEnabled());
         QVERIFY(!desk.action("mnuStart")->isEnabled());
     }
+}
+
+void TestWindows::computerListShowsEverySessionKind() {
+    ZK_REQUIRE_DATABASE();
+    TestDatabase db;
+    ClubFixture club(db, 5, 5);
+    qputenv("ZK_DATABASE", db.name().toUtf8());
+    Desk desk;
+    const ConnectParams p = db.login(QStringLiteral("t_staff"));
+    desk.ui.logonDialog = [&] { return desk.core.tryLogon({p.user, p.password, p.server}); };
+    desk.core.runAction(QStringLiteral("evLogon"));
+    QVERIFY2(desk.ui.errors.isEmpty(), qPrintable(desk.ui.errors.join(u'\n')));
+
+    const TDateTime now = desk.core.gateway().ServerNow();
+    const auto start = [&](int number, int tariff, int whole, int postpay, double money,
+                           double minutes) {
+        TSession s;
+        s.idComp = desk.club.computers().at(number - 1).id;
+        s.idTarif = tariff;
+        s.whole = whole;
+        s.postpay = postpay;
+        s.payed = s.summa = money;
+        s.start = s.started = now - 30 * TDateTime::kMinute;
+        s.stop = s.start + minutes * TDateTime::kMinute;
+        s.description = QStringLiteral("note %1").arg(number);
+        desk.club.StartSession(s);
+    };
+    start(1, club.tariffId, 0, 0, 60, 60);                // money: an hour bought, half used
+    start(2, club.tariffId, club.packetId, 0, 100, 480);  // packet
+    start(3, club.tariffId, 0, 1, 200, 200);              // post-paid
+    start(4, 0, 0, 0, 0, 60);                             // repair
+    desk.core.runAction(QStringLiteral("evLoadSessions"));
+    desk.core.runAction(QStringLiteral("evRedrawComps"));
+    desk.core.runAction(QStringLiteral("evRedrawComps"));
+
+    auto* list = desk.window.findChild<QTreeWidget*>(QStringLiteral("lvComps"));
+    QCOMPARE(list->topLevelItemCount(), 5);
+    const auto cell = [&](int row, int col) { return list->topLevelItem(row)->text(col); };
+    const QString time = QStringLiteral("HH:mm:ss");
+    QCOMPARE(cell(0, 0), QStringLiteral("1"));
+    QCOMPARE(cell(0, 1), QString());
+    QCOMPARE(cell(0, 2), QStringLiteral("Day"));
+    QCOMPARE(cell(0, 3), QStringLiteral("30.00/60"));
+    QCOMPARE(cell(0, 4), (now - 30 * TDateTime::kMinute).toQDateTime().toString(time));
+    QVERIFY2(cell(0, 6) == QStringLiteral("00:30:00") ||
+                 cell(0, 6).startsWith(QStringLiteral("00:29:5")),
+             qPrintable(cell(0, 6)));  // the desk's clock runs on
+    QCOMPARE(cell(0, 7), QStringLiteral("0"));
+    QCOMPARE(cell(0, 8), QStringLiteral("0.00 ") + Translate(QStringLiteral("MB")));
+    QCOMPARE(cell(0, 9), Translate(QStringLiteral("Guest")));
+    QCOMPARE(cell(0, 10), QStringLiteral("note 1"));
+    QCOMPARE(cell(1, 2), QStringLiteral("Day-night packet"));
+    QCOMPARE(cell(1, 3), QStringLiteral("100"));
+    QCOMPARE(cell(2, 3), QStringLiteral("-30.00"));
+    QCOMPARE(cell(3, 2), Translate(QStringLiteral("subRemont")));
+    QCOMPARE(cell(3, 3), QString());
+    QCOMPARE(cell(4, 0), QStringLiteral("5 VIP"));
+    QCOMPARE(cell(4, 1), Translate(QStringLiteral("notBusy")));
+    QCOMPARE(cell(4, 2), QString());
+
+    // One free computer selected: it can be started; a busy one can be stopped but not started.
+    list->topLevelItem(4)->setSelected(true);
+    QCOMPARE(desk.window.selection(), QVector<int>{desk.club.computers().at(4).id});
+    QVERIFY(desk.action("mnuStart")->isEnabled());
+    QVERIFY(!desk.action("mnuStop")->isEnabled());
+    list->clearSelection();
+    list->topLevelItem(0)->setSelected(true);
+    QVERIFY(!desk.action("mnuStart")->isEnabled());
+    QVERIFY(desk.action("mnuStop")->isEnabled());
+    QVERIFY(desk.action("mnuAdd")->isEnabled());
+    QVERIFY(desk.action("mnuKillTask")->isEnabled());
+
+    // The side panel describes the selected computer when the operator asks for it.
+    desk.action("mnuClientInfo")->trigger();
+    list->clearSelection();
+    list->topLevelItem(4)->setSelected(true);
+    auto* memo = desk.window.findChild<QPlainTextEdit*>(QStringLiteral("memoClientInfo"));
+    QVERIFY(memo->isVisibleTo(&desk.window));
+    QVERIFY(
+        memo->toPlainText().startsWith(QStringLiteral("Computer 5 VIP\n-----------\nDisk C: ...")));
 }
 
 void TestWindows::messageBoxOffersTheBoxOnlyWhenAsked() {

@@ -49,6 +49,10 @@ if [ -z "${ZK_SERVER:-}" ]; then
     if [ -z "$("${psql[@]}" -d postgres -tAc "SELECT 1 FROM pg_database WHERE datname = 'Zelkar'")" ]; then
         echo "Installing the club database 'Zelkar'..."
         ZK_DATABASE=Zelkar "$stage/zkinstall" postgres null "$stage/zelkar-install.zks" "$cluster/socket:$port"
+        sha256sum <"$stage/zelkar-install.zks" >"$data/installed-script.sha256"
+    elif ! sha256sum <"$stage/zelkar-install.zks" | cmp -s - "$data/installed-script.sha256"; then
+        echo "Note: the club database was installed by another build of Zelkar." >&2
+        echo "If the server reports missing functions, back it up and install it anew." >&2
     fi
     if [ "$("${psql[@]}" -d Zelkar -tAc "SELECT count(*) FROM users WHERE isdelete = 0")" = 0 ]; then
         echo "The club needs its first two logins: 'manager' (management) and 'operator' (staff)."

@@ -109,8 +109,17 @@ TformMain::TformMain(ZKServerCore& core, TClub& club, QWidget* parent)
     timerCompsList_->setInterval(5000);
     tmrIntDate_->setObjectName(QStringLiteral("tmrIntDate"));
     tmrIntDate_->setInterval(1000);
-    connect(timerCompsList_, &QTimer::timeout, this,
-            [this] { core_.guarded([this] { core_.tick(); }); });
+    connect(timerCompsList_, &QTimer::timeout, this, [this] {
+        // A box shown during a tick runs its own event loop; the ticks it would let through
+        // must not pile further boxes on top of it.
+        if (inTick_) {
+            return;
+        }
+        inTick_ = true;
+        core_.guarded([this] { core_.tick(); });
+        inTick_ = false;
+    });
+
     connect(tmrIntDate_, &QTimer::timeout, this, &TformMain::refreshClockPanel);
 
     ActionTable& actions = core_.actions();

@@ -78,6 +78,7 @@ private:
     QMenu* popupMenuTray_ = nullptr;
     QVector<int> selection_;
     bool activated_ = false;
+    bool inTick_ = false;
     bool fillingClock_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "ClientLink.h"
 #include "TClub.h"
 #include "WidgetUi.h"
 #include "ZKServerCore.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
     zk::SystemClock clock;
     zk::ZKServerCore core(clock, registry, beeper);
     zk::TClub club(core);
+    zk::ClientLink link(core, club);
     zk::TformMain mainWindow(core, club);
     zk::WidgetUi ui(core, mainWindow);
     core.setUi(&ui);

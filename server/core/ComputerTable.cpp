@@ -53,19 +53,17 @@ int ComputerTable::indexOfIp(const QString& address) const {
     return -1;
 }
 
-bool ComputerTable::accountLinks(Gateway& gateway, TDateTime now) {
-    bool lost = false;
-    for (TComputer& c : computers_) {
-        if (++c.missedAnswers <= 3) {
-            continue;
-        }
-        const char* mark = c.linked ? "UnControlCompStart" : "UnControlCompTimer";
-        lost = lost || c.linked;
-        gateway.ExecProc(ProcCall(QLatin1String(mark))
-                             .integer(QStringLiteral("idComp"), c.id)
-                             .dateTime(QStringLiteral("now"), now));
-        c.linked = false;
+bool ComputerTable::accountLink(int index, Gateway& gateway, TDateTime now)
+{
+    TComputer& c = computers_[index];
+    if (++c.missedAnswers <= 3) {
+        return false;
     }
+    const bool lost = c.linked;
+    gateway.ExecProc(ProcCall(QLatin1String(lost ? "UnControlCompStart" : "UnControlCompTimer"))
+                         .integer(QStringLiteral("idComp"), c.id)
+                         .dateTime(QStringLiteral("now"), now));
+    c.linked = false;
     return lost;
 }
 

@@ -24,8 +24,8 @@ public:
     int indexOfId(int id) const;                  // -1 when unknown
     int indexOfIp(const QString& address) const;  // first match, exact; -1 when unknown
 
-    // One tick of link accounting; true when a computer stopped answering in this tick.
-    bool accountLinks(Gateway& gateway, TDateTime now);
+    // One tick of link accounting for one computer; true when it stopped answering now.
+    bool accountLink(int index, Gateway& gateway, TDateTime now);
     // A computer answered a ping.
     void pingAnswered(int index, Gateway& gateway, TDateTime now);
     // A manager's server takes the link state from the database instead.

@@ -28,7 +28,6 @@ struct LogonLoaders {
 // The work of the 5000 ms tick that belongs to other subsystems.
 struct TickSteps {
     std::function<void()> readUncontrolState;  // a manager's server, instead of writing marks
-    std::function<void()> accountLinks;
     std::function<void()> notifyClients;
     std::function<void()> warnFiveMinutes;
     std::function<void()> autoKillTasks;

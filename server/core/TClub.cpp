@@ -53,7 +53,6 @@ TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core)
     core_.tickSteps().readUncontrolState = [this] {
         computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow());
     };
-    core_.tickSteps().accountLinks = [this] { accountLinks(); };
     core_.actions().setHandler(QStringLiteral("evLoadSessions"), [this] { ReloadSessions(); });
 }
 
@@ -281,24 +280,6 @@ double TClub::UnspentPrepaid() {
     return sum;
 }
 
-void TClub::accountLinks() {
-    if (core_.isManager()) {
-        return;
-    }
-    if (computers_.accountLinks(core_.gateway(), core_.gateway().ServerNow()) &&
-        core_.options().bSoundLostLink) {
-        core_.PlaySignal(kSignalLostLink);
-    }
-}
-
-QString TClub::stopSoundFile(const TSession& session) const {
-    const bool russian = core_.clientOptions().sUseSounds == u'2';
-    const QString kind =
-        session.isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay");
-    return QStringLiteral("zkcl_") + kind +
-           (russian ? QStringLiteral("_ru.wav") : QStringLiteral("_eng.wav"));
-}
-
 void TClub::ReloadSessions() {
     Gateway& gateway = core_.gateway();
     if (!gateway.IsConnected()) {
@@ -355,7 +336,7 @@ void TClub::stopEnded(TComputer& c) {
         }
     }
     if (writes()) {
-        call(hooks_.playSound, c, stopSoundFile(*c.session));
+        call(hooks_.playSound, c, c.session->isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay"));
         if (core_.options().trafficControl && hooks_.takeTraffic) {
             AddTraffic(c, hooks_.takeTraffic(c.ip));
             call(hooks_.blockInternet, c.ip);

@@ -58,9 +58,6 @@ public:
     double UnspentPrepaid();
     void ReloadSessions();
 
-    // The computers' part of the tick: link accounting, or the manager's read of it.
-    void accountLinks();
-
 Q_SIGNALS:
     void sessionsReloaded();
 
@@ -68,7 +65,6 @@ private:
     [[noreturn]] void fatal(const QString& event);
     bool writes() const;
     void stopEnded(TComputer& computer);
-    QString stopSoundFile(const TSession& session) const;
 
     ZKServerCore& core_;
     ComputerTable computers_;

@@ -38,6 +38,11 @@ private:
 }  // namespace
 
 QString ToptClientType::blockMode() const {
+    const QString letters = blockLetters();
+    return letters.isEmpty() ? QStringLiteral("km") : letters;
+}
+
+QString ToptClientType::blockLetters() const {
     QString mode;
     if (sBlockKeyboard) {
         mode += u'k';
@@ -51,7 +56,7 @@ QString ToptClientType::blockMode() const {
     if (sBlockDisplay) {
         mode += u'd';
     }
-    return mode.isEmpty() ? QStringLiteral("km") : mode;
+    return mode;
 }
 
 double timeOfDayOr0(const QString& text) {

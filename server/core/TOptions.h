@@ -59,7 +59,9 @@ struct ToptClientType {
     int nAuthorizationSeconds = 45;
     int nAuthorizedNotOrderSeconds = 60;
 
-    // "k", "m", "t", "d" for the block flags that are set, in that order; "km" when none is.
+    // "k", "m", "t", "d" for the block flags that are set, in that order.
+    QString blockLetters() const;
+    // The letters, or "km" when none is set.
     QString blockMode() const;
 };
 

@@ -297,7 +297,6 @@ void ZKServerCore::tick() {
     } else {
         call(tickSteps_.readUncontrolState);
     }
-    call(tickSteps_.accountLinks);
     call(tickSteps_.notifyClients);
     call(tickSteps_.warnFiveMinutes);
     call(tickSteps_.autoKillTasks);

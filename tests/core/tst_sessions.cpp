@@ -47,6 +47,11 @@ struct Server {
     }
 
     TDateTime now() { return core.gateway().ServerNow(); }
+    void tickLinks() {
+        for (int i = 0; i < club.computers().count(); ++i) {
+            club.computers().accountLink(i, core.gateway(), now());
+        }
+    }
     void later(double minutes) { clock.set(clock.localNow() + minutes * TDateTime::kMinute); }
     TComputer& computer(int number) { return club.computers().at(number - 1); }
 
@@ -105,7 +110,7 @@ void TestSessions::endedSessionIsClosedWithItsStopEvent() {
     QVERIFY(s.computer(2).killPending);
     QCOMPARE(s.stopEvents(), 1);
     QCOMPARE(s.icons.last(), 1);
-    QCOMPARE(s.sounds, QStringList{QStringLiteral("2:zkcl_stopprepay_eng.wav")});
+    QCOMPARE(s.sounds, QStringList{QStringLiteral("2:stopprepay")});
     QCOMPARE(db.admin(QStringLiteral("SELECT stopped || '/' || autostop FROM sessions")),
              QStringLiteral("1/1"));
     QVERIFY(s.ui.errors.isEmpty());
@@ -137,7 +142,7 @@ void TestSessions::postPaidEndInDebtWarnsAndBeeps() {
     QCOMPARE(s.icons.last(), 2);
     QVERIFY(s.events.last().contains(Translate(QStringLiteral("CompStopActionMoneyGet"))));
     QCOMPARE(s.beeper.played.size(), 1);
-    QCOMPARE(s.sounds, QStringList{QStringLiteral("1:zkcl_maxpostpay_ru.wav")});
+    QCOMPARE(s.sounds, QStringList{QStringLiteral("1:maxpostpay")});
 }
 
 void TestSessions::swappedSessionsGiveNoStop() {
@@ -208,31 +213,28 @@ void TestSessions::managerSeesButWritesNothing() {
 void TestSessions::linkAccountingMarksTheDatabase() {
     TestDatabase db;
     ClubFixture club(db, 2);
-    db.admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ('bSoundLostLink', '1')"));
     Server s(db, "t_staff");
     for (int tick = 1; tick <= 3; ++tick) {
-        s.club.accountLinks();
+        s.tickLinks();
     }
     QVERIFY(s.computer(1).linked);
     s.club.computers().pingAnswered(1, s.core.gateway(), s.now());
-    s.club.accountLinks();
+    s.tickLinks();
     QVERIFY(!s.computer(1).linked);
     QVERIFY(s.computer(2).linked);
     QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("1"));
-    QCOMPARE(s.beeper.played.size(), 1);
-    s.club.accountLinks();
-    s.club.accountLinks();
-    s.club.accountLinks();
+    s.tickLinks();
+    s.tickLinks();
+    s.tickLinks();
     QVERIFY(!s.computer(2).linked);
     QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("2"));
-    QCOMPARE(s.beeper.played.size(), 2);
     s.club.computers().pingAnswered(0, s.core.gateway(), s.now());
     QVERIFY(s.computer(1).linked);
     QCOMPARE(s.computer(1).missedAnswers, 0);
 
     // A minute on, the silent computer is still being marked; the other answered long ago.
     s.later(1);
-    s.club.accountLinks();
+    s.tickLinks();
     Server boss(db, "t_boss");
     boss.later(1);
     boss.core.tick();

@@ -1,0 +1,260 @@
+#include "ClientLink.h"
+
+#include "TClub.h"
+#include "TariffEngine.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+
+namespace zk {
+namespace {
+
+QString lang(const char* key) {
+    return Translate(QLatin1String(key));
+}
+
+QString timeOfDay(TDateTime t) {
+    return t.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
+
+ClientLink::ClientLink(ZKServerCore& core, TClub& club, QObject* parent)
+    : QObject(parent), core_(core), club_(club) {
+    connect(&endpoint_, &ClientEndpoint::datagramReceived, this, &ClientLink::handleDatagram);
+    LogonLoaders& loaders = core_.loaders();
+    loaders.switchEndpointOn = [this] { updateEndpoint(); };
+    loaders.updateEndpoint = [this] { updateEndpoint(); };
+    loaders.pushClientOptions = [this] {
+        for (int i = 0; i < club_.computers().count(); ++i) {
+            PushClientOptions(club_.computers().at(i));
+        }
+    };
+    loaders.requestExtendedInfo = [this] { sendToAll(QStringLiteral("getextendedinfo")); };
+    core_.tickSteps().notifyClients = [this] { NotifyClients(); };
+    core_.tickSteps().warnFiveMinutes = [this] { FiveMinuteWarning(); };
+    club_.hooks().playSound = [this](const TComputer& c, const QString& sound) {
+        playSound(c, sound);
+    };
+}
+
+void ClientLink::updateEndpoint() {
+    Gateway& gateway = core_.gateway();
+    if (!gateway.hasConnection()) {
+        return;
+    }
+    if (gateway.IsConnected() && !core_.isManager()) {
+        settings_ = LinkSettings::fromRegistry(core_.registry());
+        if (!endpoint_.isOpen() && !endpoint_.open(settings_.serverPort)) {
+            core_.console().Add(kIconError, kPriorityAction,
+                                lang("ErrUdpPortBusy") + QStringLiteral(" [") +
+                                    QString::number(settings_.serverPort) + u']');
+        }
+    }
+    if (!gateway.IsConnected()) {
+        endpoint_.close();
+    }
+}
+
+void ClientLink::SendToClient(const QString& address, const QString& body) {
+    if (core_.isManager() || !endpoint_.isOpen()) {
+        return;
+    }
+    const bool gatewayHost = address == core_.options().UnixServerIP;
+    const QString text = isGatewayMessage(body) ? body : EncodeMessage(body);
+    endpoint_.send(address, gatewayHost ? settings_.gatewayPort : settings_.clientPort,
+                   encodeWire(text, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251));
+}
+
+void ClientLink::sendToAll(const QString& body) {
+    for (int i = 0; i < club_.computers().count(); ++i) {
+        SendToClient(club_.computers().at(i).ip, body);
+    }
+}
+
+void ClientLink::playSound(const TComputer& computer, const QString& sound) {
+    const QString& sounds = core_.clientOptions().sUseSounds;
+    if (sounds == u'1' || sounds == u'2') {
+        SendToClient(computer.ip,
+                     QStringLiteral("zkcl_") + sound +
+                         (sounds == u'2' ? QStringLiteral("_ru.wav") : QStringLiteral("_eng.wav")));
+    }
+}
+
+QStringList ClientLink::billLines(const TComputer& c) {
+    const TSession& s = *c.session;
+    const SessionMoney m = club_.money(c);
+    const QString cur = u' ' + core_.options().Currency;
+    QStringList lines;
+    lines << lang("frmCompStop1") + timeOfDay(TDateTime{core_.gateway().ServerNow() - s.started}) +
+                 QStringLiteral(" ) = ") + moneyText(m.timeCost) + cur;
+    if (s.printed > 0) {
+        lines << lang("frmCompStop2") + QString::number(s.printed) + lang("frmCompStop3") +
+                     QString::number(m.printCost, 'g', 15) + cur;
+    }
+    if (s.traffic > 0) {
+        lines << lang("frmCompStop4") + trafficText(s.traffic, core_.options()) +
+                     QStringLiteral(" ) = ") + moneyText(m.trafficCost) + cur;
+    }
+    lines << lang("frmCompStop5") + moneyText(m.totalCost) + cur;
+    if (!s.isPostpay()) {
+        lines << lang("frmCompStop6") + moneyText(s.payed) + cur;
+    }
+    return lines;
+}
+
+QStringList ClientLink::infoLines(const TComputer& c) {
+    const TSession& s = *c.session;
+    const SessionMoney m = club_.money(c);
+    const QString cur = u' ' + core_.options().Currency;
+    QStringList lines{lang("Client") + QStringLiteral(": ") + club_.clientName(s),
+                      lang("Tarif") + QStringLiteral(": ") + club_.tariffTextOf(s),
+                      lang("Start") + QStringLiteral(": ") + timeOfDay(s.start),
+                      lang("End") + QStringLiteral(": ") + timeOfDay(core_.gateway().ServerNow())};
+    lines << billLines(c);
+    if (m.balance >= 0) {
+        lines << lang("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
+                     moneyText(m.balance) + cur;
+    } else {
+        lines << lang("CompStopActionMoneyGetClient") + QStringLiteral(": ") +
+                     moneyText(-m.balance) + cur;
+    }
+    return lines;
+}
+
+void ClientLink::NotifyClients() {
+    if (core_.isManager()) {
+        return;
+    }
+    Gateway& gateway = core_.gateway();
+    const TDateTime now = gateway.ServerNow();
+    const QString& gatewayHost = core_.options().UnixServerIP;
+    const bool remote = core_.isRemote();
+    bool lost = false;
+    ComputerTable& computers = club_.computers();
+    for (int i = 0; i < computers.count(); ++i) {
+        TComputer& c = computers.at(i);
+        lost = computers.accountLink(i, gateway, now) || lost;
+        const bool busy = c.busy && c.session;
+        const bool internet = busy && c.session->idTarif != 0 &&
+                              club_.TarifsGetIndex(c.session->idTarif).internet == 1;
+        if (!remote) {
+            SendToClient(c.ip, internet ? QStringLiteral("ping=0") : QStringLiteral("ping=1"));
+        }
+        SendToClient(c.ip, QStringLiteral("info=") + core_.clientOptions().sInfo);
+        if (busy) {
+            c.infoLines = infoLines(c);
+        }
+        SendToClient(c.ip, QStringLiteral("infofull=") + c.infoLines.join(QStringLiteral("\r\n")));
+        if (busy) {
+            SendToClient(c.ip, QStringLiteral("blocked"));
+            SendToClient(gatewayHost, (internet ? QStringLiteral("inet_unblock=")
+                                                : QStringLiteral("inet_block=")) +
+                                          c.ip);
+        } else {
+            if (c.auth.state == 0) {
+                SendToClient(c.ip, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
+            }
+            SendToClient(gatewayHost, QStringLiteral("inet_block=") + c.ip);
+        }
+    }
+    if (lost && core_.options().bSoundLostLink) {
+        core_.PlaySignal(kSignalLostLink);
+    }
+}
+
+void ClientLink::PushClientOptions(const TComputer& c) {
+    const ToptClientType& o = core_.clientOptions();
+    if (o.sSyncTime == u'1') {
+        const QDateTime now = core_.gateway().ServerNow().toQDateTime();
+        SendToClient(c.ip, QStringLiteral("settime=%1/%2/%3/%4/%5/%6")
+                               .arg(now.date().year())
+                               .arg(now.date().month())
+                               .arg(now.date().day())
+                               .arg(now.time().hour())
+                               .arg(now.time().minute())
+                               .arg(now.time().second()));
+    }
+    const std::pair<const char*, QString> options[] = {
+        {"opt.dosessionwithoutserver=", o.sDoSessionWithoutServer},
+        {"opt.scompnumber=", ComputerDisplayName(c)},
+        {"opt.scompstopmessage=", o.MessTimeStop},
+        {"opt.scompfreemessage=", o.MessCompFree},
+        {"opt.sdefaultblock=", o.blockLetters()},
+        {"opt.sautoblock=", o.sAutoBlock},
+        {"opt.nautoblockminuts=", QString::number(o.nAutoBlockminuts)},
+        {"opt.susesounds=", o.sUseSounds},
+        {"opt.stimestop=", o.sTimeStop},
+        {"opt.timestop=", timeOfDay(TDateTime{o.timeStop})},
+        {"opt.allowcardssupport=", o.sAllowCardsSupport},
+        {"opt.sautorestartwhenstop=", o.sAutoRestartWhenStopped},
+        {"opt.nautorestartwhenstopsec=", QString::number(o.nAutoRestartWhenStoppedSec)},
+        {"opt.nauthorizesecs=", QString::number(o.nAuthorizationSeconds)},
+        {"opt.nauthorizednotordersecs=", QString::number(o.nAuthorizedNotOrderSeconds)},
+    };
+    for (const auto& [key, value] : options) {
+        SendToClient(c.ip, QLatin1String(key) + value);
+    }
+}
+
+void ClientLink::FiveMinuteWarning() {
+    if (core_.isManager()) {
+        return;
+    }
+    const TDateTime now = core_.gateway().ServerNow();
+    for (int i = 0; i < club_.computers().count(); ++i) {
+        const TComputer& c = club_.computers().at(i);
+        if (!c.busy || !c.session || c.session->stop < now) {
+            continue;
+        }
+        const int left = SecondsOf(c.session->stop - now);
+        if (left / 3600 == 0 && left / 60 % 60 == 4 && left % 60 >= 55 && left % 60 < 59) {
+            playSound(c, QStringLiteral("5minsleft"));
+        }
+    }
+}
+
+void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender) {
+    core_.guarded([&] {
+        const DecodedMessage message = DecodeMessage(
+            decodeWire(payload, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251));
+        const int index = club_.ComputersGetIndexByIp(sender);
+        if (message.version != QLatin1String("v01") || index < 0) {
+            return;
+        }
+        dispatch(index, message);
+    });
+}
+
+void ClientLink::dispatch(int index, const DecodedMessage& m) {
+    TComputer& c = club_.computers().at(index);
+    Gateway& gateway = core_.gateway();
+    if (m.name == QLatin1String("pinganswer")) {
+        if (!core_.isManager()) {
+            club_.computers().pingAnswered(index, gateway, gateway.ServerNow());
+        }
+    } else if (m.name == QLatin1String("restarting")) {
+        PushClientOptions(c);
+        if (gateway.ReadStoreValue(QStringLiteral("ActivateHardwareControl"),
+                                   QStringLiteral("0")) == u'1') {
+            SendToClient(c.ip, QStringLiteral("gethardware"));
+        }
+        SendToClient(c.ip, QStringLiteral("getextendedinfo"));
+    } else if (m.name == QLatin1String("RetGetHardware")) {
+        if (!core_.isManager()) {
+            Q_EMIT hardwareReported(index, m.value);
+        }
+    } else if (m.name == QLatin1String("RetGetextendedinfo")) {
+        for (int field = 0; field < 4; ++field) {
+            c.extendedInfo[field] = GetParam(m.value, field);
+        }
+    } else if (m.name == QLatin1String("RetInfo")) {
+        core_.console().Add(kIconClientText, kPriorityInfo,
+                            ComputerDisplayName(c) + QStringLiteral(" > ") + m.value);
+    } else if (m.name == QLatin1String("RetTasksList")) {
+        Q_EMIT tasksListReceived(index, m.value);
+    } else if (m.name.startsWith(QLatin1String("auth_"))) {
+        Q_EMIT authorizationMessage(index, m.name, m.value);
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ClientEndpoint.h"
+#include "ZKProtocol.h"
+
+#include <QObject>
+
+namespace zk {
+
+class TClub;
+struct TComputer;
+class ZKServerCore;
+
+// The server's side of the conversation with the club computers: what it sends them every tick,
+// the options it pushes, and what it does with what they send back.
+class ClientLink : public QObject {
+    Q_OBJECT
+public:
+    ClientLink(ZKServerCore& core, TClub& club, QObject* parent = nullptr);
+
+    // Opens the endpoint after an operator's logon; closes it when the connection is gone.
+    void updateEndpoint();
+    bool endpointOpen() const { return endpoint_.isOpen(); }
+    const LinkSettings& settings() const { return settings_; }
+
+    void SendToClient(const QString& address, const QString& body);
+    void NotifyClients();
+    void PushClientOptions(const TComputer& computer);
+    void FiveMinuteWarning();
+    // Plays a sound on the computer ("stopprepay" plays zkcl_stopprepay_eng.wav or _ru.wav).
+    void playSound(const TComputer& computer, const QString& sound);
+    void sendToAll(const QString& body);
+
+    // One received datagram; public so that tests and the fuzzer can feed it directly.
+    void handleDatagram(const QByteArray& payload, const QString& sender);
+
+    // The info lines a busy computer is sent: who, what, since when, and the bill so far.
+    QStringList infoLines(const TComputer& computer);
+    QStringList billLines(const TComputer& computer);
+
+Q_SIGNALS:
+    void tasksListReceived(int computerIndex, const QString& list);
+    void hardwareReported(int computerIndex, const QString& list);
+    void authorizationMessage(int computerIndex, const QString& name, const QString& value);
+
+private:
+    void dispatch(int index, const DecodedMessage& message);
+
+    ZKServerCore& core_;
+    TClub& club_;
+    ClientEndpoint endpoint_;
+    LinkSettings settings_;
+};
+
+}  // namespace zk

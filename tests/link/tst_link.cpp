@@ -1,0 +1,302 @@
+// The server and simulated club computers talking over real UDP on loopback, against a real
+// club database.
+#include "ClientLink.h"
+#include "ClientSimulator.h"
+#include "ClubFixture.h"
+#include "FakeUi.h"
+#include "TClub.h"
+#include "TestLanguage.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+
+#include <QNetworkDatagram>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+QStringList strings(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* t : texts) {
+        list << QLatin1String(t);
+    }
+    return list;
+}
+
+quint16 freeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// A logged-on operator's server, the simulated computers and a stand-in gateway host.
+struct LinkedClub {
+    TestDatabase db;
+    ClubFixture fixture;
+    int netTariffId = 0;
+    QTemporaryDir home;
+    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
+    RecordingBeeper beeper;
+    ZKServerCore core;
+    TClub club{core};
+    ClientLink link{core, club};
+    FakeUi ui;
+    SimulatorSettings simSettings;
+    std::unique_ptr<ClientSimulator> sim;
+    QUdpSocket gateway;
+    QStringList events;
+
+    explicit LinkedClub(int computers = 6)
+        : fixture(db, computers),
+          core(clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper) {
+        netTariffId =
+            db.admin(QStringLiteral(
+                         "INSERT INTO tarifs (name, internet) VALUES ('Net', 1) RETURNING id"))
+                .toInt();
+        db.admin(
+            QStringLiteral(
+                "INSERT INTO tarifsvariants (idtarifs, name, cost) VALUES ($1, 'all day', 60)"),
+            {QString::number(netTariffId)});
+        gateway.bind(QHostAddress::LocalHost, 0);
+        simSettings.count = computers;
+        simSettings.serverPort = freeUdpPort();
+        simSettings.clientPort = freeUdpPort();
+        ZkRegistry& registry = core.registry();
+        registry.create();
+        registry.RegWriteInteger(QStringLiteral("UdpServerPort"), simSettings.serverPort);
+        registry.RegWriteInteger(QStringLiteral("UdpClientPort"), simSettings.clientPort);
+        registry.RegWriteInteger(QStringLiteral("UdpGatewayPort"), gateway.localPort());
+        core.setUi(&ui);
+        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
+                         [this](int, int, const QString& text) { events << text; });
+        qputenv("ZK_DATABASE", db.name().toUtf8());
+        const ConnectParams p = db.login(QStringLiteral("t_staff"));
+        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
+        core.runAction(QStringLiteral("evLogon"));
+        sim = std::make_unique<ClientSimulator>(simSettings);
+    }
+
+    bool startSimulator() { return sim->start(); }
+    TComputer& computer(int number) { return club.computers().at(number - 1); }
+    TDateTime now() { return core.gateway().ServerNow(); }
+    void setServerNow(TDateTime t) { clock.set(clock.localNow() + (t - now())); }
+
+    void start(int number, int tariffId, double money, int whole = 0) {
+        TSession s;
+        s.idComp = computer(number).id;
+        s.idTarif = tariffId;
+        s.whole = whole;
+        s.payed = s.summa = money;
+        s.start = s.started = now();
+        s.stop = s.start + 60 * TDateTime::kMinute;
+        club.SessionFill(s, false);
+        club.StartSession(s);
+    }
+
+    QStringList gatewayMessages() {
+        QStringList messages;
+        while (gateway.hasPendingDatagrams()) {
+            messages << QString::fromLatin1(gateway.receiveDatagram().data());
+        }
+        return messages;
+    }
+};
+
+}  // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(loadTestLanguage()); }
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void restartingGetsOptionsAndIsAskedForItsInfo();
+    void notifySendsEachStateItsMessages();
+    void silentComputerIsMarkedAndWelcomedBack();
+    void repliesUpdateTheComputer();
+    void strangersAndGarbageChangeNothing();
+    void fiveMinuteWarningAndSounds();
+    void afterLogOffNothingIsSentOrHeard();
+};
+
+void TestLink::restartingGetsOptionsAndIsAskedForItsInfo() {
+    LinkedClub c(3);
+    QVERIFY(c.link.endpointOpen());
+    QVERIFY(c.startSimulator());
+    QTRY_COMPARE(c.computer(2).extendedInfo[0], QStringLiteral("Linux 6.1 (simulated)"));
+    QCOMPARE(c.computer(2).extendedInfo[3], QStringLiteral("D: 402 GB free"));
+    const QStringList got = c.sim->receivedBy(1);
+    const QStringList keys =
+        strings({"opt.dosessionwithoutserver=1", "opt.scompnumber=1",
+                 "opt.scompstopmessage=", "opt.scompfreemessage=", "opt.sdefaultblock=kmt",
+                 "opt.sautoblock=0", "opt.nautoblockminuts=10", "opt.susesounds=1",
+                 "opt.stimestop=0", "opt.timestop=00:00:00", "opt.allowcardssupport=0",
+                 "opt.sautorestartwhenstop=0", "opt.nautorestartwhenstopsec=60",
+                 "opt.nauthorizesecs=45", "opt.nauthorizednotordersecs=60", "getextendedinfo"});
+    QCOMPARE(got.size(), keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        QVERIFY2(got[i].startsWith(QStringLiteral("v01.") + keys[i]), qPrintable(got[i]));
+    }
+}
+
+void TestLink::notifySendsEachStateItsMessages() {
+    LinkedClub c(6);
+    QVERIFY(c.startSimulator());
+    QTRY_VERIFY(c.sim->receivedBy(6).contains(QStringLiteral("v01.getextendedinfo")));
+    c.start(2, c.fixture.tariffId, 30);
+    c.start(3, c.netTariffId, 30);
+    TSession repair;
+    repair.idComp = c.computer(4).id;
+    repair.start = repair.started = c.now();
+    repair.stop = c.now() + TDateTime::kMinute;
+    c.club.StartSession(repair);
+    c.club.ReloadSessions();
+    c.computer(5).auth.state = 1;
+    c.sim->clearReceived();
+    c.link.NotifyClients();
+
+    const auto tail = [&](int number) {
+        QStringList got = c.sim->receivedBy(number);
+        for (QString& m : got) {
+            m = m.section(u'=', 0, 0);
+        }
+        return got;
+    };
+    QTRY_COMPARE(c.sim->receivedBy(6).size(), 4);
+    QTRY_COMPARE(tail(1), strings({"v01.ping", "v01.info", "v01.infofull", "v01.blocked"}));
+    QCOMPARE(c.sim->receivedBy(1).last(), QStringLiteral("v01.blocked=kmt"));
+    QCOMPARE(c.sim->receivedBy(2).first(), QStringLiteral("v01.ping=1"));
+    QCOMPARE(c.sim->receivedBy(2).last(), QStringLiteral("v01.blocked"));
+    QVERIFY(c.sim->receivedBy(2)[2].contains(Translate(QStringLiteral("frmCompStop5"))));
+    QCOMPARE(c.sim->receivedBy(3).first(), QStringLiteral("v01.ping=0"));
+    QCOMPARE(c.sim->receivedBy(5).size(), 3);  // logon screen open: no "blocked="
+    QTRY_COMPARE(c.gateway.pendingDatagramSize() >= 0, true);
+    QStringList gateway;
+    QTRY_VERIFY((gateway += c.gatewayMessages()).size() == 6);
+    QCOMPARE(gateway,
+             strings({"inet_block=127.0.0.2", "inet_block=127.0.0.3", "inet_unblock=127.0.0.4",
+                      "inet_block=127.0.0.5", "inet_block=127.0.0.6", "inet_block=127.0.0.7"}));
+
+    // The bill a busy computer holds stays with it after the session.
+    const QString bill = c.sim->receivedBy(2)[2];
+    QVERIFY(bill.contains(QStringLiteral("\r\n")));
+}
+
+void TestLink::silentComputerIsMarkedAndWelcomedBack() {
+    LinkedClub c(2);
+    c.db.admin(QStringLiteral("UPDATE registry SET value = '1' WHERE key = 'bSoundLostLink'"));
+    c.core.runAction(QStringLiteral("evLogout"));
+    c.core.runAction(QStringLiteral("evLogon"));
+    QVERIFY(c.startSimulator());
+    c.sim->setSilent(1, true);
+    for (int tick = 0; tick < 4; ++tick) {
+        c.link.NotifyClients();
+        QTest::qWait(100);
+    }
+    QVERIFY(!c.computer(1).linked);
+    QVERIFY(c.computer(2).linked);
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("1"));
+    QCOMPARE(c.beeper.played.size(), 1);
+    c.link.NotifyClients();
+    QCOMPARE(c.beeper.played.size(), 1);  // lost once, beeped once
+
+    c.setServerNow(c.now() + TDateTime::kMinute);
+    c.sim->setSilent(1, false);
+    c.link.NotifyClients();
+    QTRY_VERIFY(c.computer(1).linked);
+    QCOMPARE(c.computer(1).missedAnswers, 0);
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("1"));
+    const QString stop = c.db.admin(QStringLiteral("SELECT stop FROM uncontrolcomp"));
+    QVERIFY2(stop > c.db.admin(QStringLiteral("SELECT start FROM uncontrolcomp")),
+             "the answer closed the period");
+    c.sim->send(1, QStringLiteral("pinganswer"));
+    QTest::qWait(100);
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT stop FROM uncontrolcomp")), stop);
+}
+
+void TestLink::repliesUpdateTheComputer() {
+    LinkedClub c(2);
+    QVERIFY(c.startSimulator());
+    c.sim->send(2, QStringLiteral("RetGetextendedinfo=Windows 98/3.6"));
+    QTRY_COMPARE(c.computer(2).extendedInfo[0], QStringLiteral("Windows 98"));
+    QTRY_COMPARE(c.computer(2).extendedInfo[2], QLatin1String(kParamMissing));
+    c.sim->send(2, QStringLiteral("RetInfo=Привет, нужна бумага"));
+    QTRY_VERIFY(c.events.contains(QStringLiteral("2 > Привет, нужна бумага")));
+    QSignalSpy tasks(&c.link, &ClientLink::tasksListReceived);
+    c.sim->send(1, QStringLiteral("RetTasksList=a.exe/b.exe"));
+    QTRY_COMPARE(tasks.count(), 1);
+    QCOMPARE(tasks[0][0].toInt(), 0);
+    QCOMPARE(tasks[0][1].toString(), QStringLiteral("a.exe/b.exe"));
+}
+
+void TestLink::strangersAndGarbageChangeNothing() {
+    LinkedClub c(2);
+    QVERIFY(c.startSimulator());
+    QTRY_VERIFY(c.computer(1).extendedInfo[0] != QStringLiteral("..."));
+    const auto sendRaw = [&](const char* from, const QByteArray& payload) {
+        QUdpSocket s;
+        s.bind(QHostAddress(QLatin1String(from)), 0);
+        s.writeDatagram(payload, QHostAddress::LocalHost, c.simSettings.serverPort);
+        QTest::qWait(30);
+    };
+    const int before = int(c.events.size());
+    sendRaw("127.0.0.200", "v01.RetInfo=I am not a club computer");
+    QTRY_VERIFY(c.events.contains(QStringLiteral("ComputersGetIndexByIp: unknown sender-ip!")));
+    QVERIFY(c.events.filter(QStringLiteral("not a club computer")).isEmpty());
+    for (const QByteArray& garbage :
+         {QByteArray(), QByteArray("v01"), QByteArray("v02.RetInfo=old"),
+          QByteArray("v01.RetGetextendedinfo"), QByteArray(20000, 'x'),
+          QByteArray("v01.RetInfo=\xff\xfe\x98\x00zz", 16), QByteArray("\x00\x01\x02", 3)}) {
+        sendRaw("127.0.0.2", garbage);
+    }
+    QTest::qWait(100);
+    QCOMPARE(c.computer(2).extendedInfo[0], QStringLiteral("Linux 6.1 (simulated)"));
+    QVERIFY(c.events.size() - before <= 4);
+    QVERIFY(c.ui.errors.isEmpty());
+}
+
+void TestLink::fiveMinuteWarningAndSounds() {
+    LinkedClub c(1);
+    QVERIFY(c.startSimulator());
+    c.start(1, c.fixture.tariffId, 30);  // half an hour
+    c.club.ReloadSessions();
+    const TDateTime stop = c.computer(1).session->stop;
+    const auto warningsAt = [&](int secondsLeft) {
+        c.sim->clearReceived();
+        c.setServerNow(stop - secondsLeft * TDateTime::kSecond);
+        c.link.FiveMinuteWarning();
+        QTest::qWait(100);
+        return c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).size();
+    };
+    QCOMPARE(warningsAt(300), 0);
+    QCOMPARE(warningsAt(299), 0);
+    QCOMPARE(warningsAt(296), 1);
+    QCOMPARE(warningsAt(295), 1);
+    QCOMPARE(warningsAt(294), 0);
+    QCOMPARE(c.sim->receivedBy(1).size(), 0);
+    warningsAt(296);
+    QCOMPARE(c.sim->receivedBy(1), QStringList{QStringLiteral("v01.zkcl_5minsleft_eng.wav")});
+    c.core.clientOptions().sUseSounds = QStringLiteral("0");
+    QCOMPARE(warningsAt(296), 0);
+}
+
+void TestLink::afterLogOffNothingIsSentOrHeard() {
+    LinkedClub c(1);
+    QVERIFY(c.startSimulator());
+    c.core.runAction(QStringLiteral("evLogout"));
+    QVERIFY(!c.link.endpointOpen());
+    c.sim->clearReceived();
+    c.link.NotifyClients();
+    c.link.sendToAll(QStringLiteral("getextendedinfo"));
+    QTest::qWait(100);
+    QVERIFY(c.sim->received().isEmpty());
+    QUdpSocket takeover;
+    QVERIFY2(takeover.bind(QHostAddress::AnyIPv4, c.simSettings.serverPort),
+             "the port is free again");
+}
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"

@@ -1,0 +1,102 @@
+#include "ClientSimulator.h"
+
+#include "ZKProtocol.h"
+
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <QVariant>
+
+namespace zk {
+
+ClientSimulator::ClientSimulator(SimulatorSettings settings, QObject* parent)
+    : QObject(parent), settings_(std::move(settings)) {}
+
+ClientSimulator::~ClientSimulator() {
+    qDeleteAll(sockets_);
+}
+
+QString ClientSimulator::address(int computer) const {
+    const int host = settings_.firstHost + computer - 1;
+    return QStringLiteral("127.0.%1.%2").arg(host / 256).arg(host % 256);
+}
+
+bool ClientSimulator::start(QString* error) {
+    for (int computer = 1; computer <= settings_.count; ++computer) {
+        auto* socket = new QUdpSocket;
+        if (!socket->bind(QHostAddress(address(computer)), settings_.clientPort)) {
+            if (error) {
+                *error = address(computer) + QStringLiteral(": ") + socket->errorString();
+            }
+            delete socket;
+            return false;
+        }
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(1 << 20));
+        connect(socket, &QUdpSocket::readyRead, this, [this, computer] { readPending(computer); });
+        sockets_.append(socket);
+        silent_.append(false);
+    }
+    for (int computer = 1; computer <= count(); ++computer) {
+        send(computer, QStringLiteral("restarting"));
+    }
+    return true;
+}
+
+void ClientSimulator::setSilent(int computer, bool silent) {
+    silent_[computer - 1] = silent;
+}
+
+void ClientSimulator::send(int computer, const QString& body) {
+    const QByteArray bytes =
+        encodeWire(EncodeMessage(body), settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
+    sockets_[computer - 1]->writeDatagram(bytes, QHostAddress(settings_.serverHost),
+                                          settings_.serverPort);
+}
+
+QStringList ClientSimulator::receivedBy(int computer) const {
+    QStringList messages;
+    for (const Received& r : received_) {
+        if (r.computer == computer) {
+            messages << r.message;
+        }
+    }
+    return messages;
+}
+
+void ClientSimulator::readPending(int computer) {
+    QUdpSocket* socket = sockets_[computer - 1];
+    while (socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket->receiveDatagram(8192);
+        const QString message =
+            decodeWire(datagram.data(), settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
+        received_.append({computer, QDateTime::currentDateTime(), message});
+        Q_EMIT messageReceived(computer, message);
+        if (!silent_[computer - 1]) {
+            answer(computer, message);
+        }
+    }
+}
+
+void ClientSimulator::answer(int computer, const QString& message) {
+    const DecodedMessage m = DecodeMessage(message);
+    if (m.name == QLatin1String("ping")) {
+        send(computer, QStringLiteral("pinganswer"));
+    } else if (m.name == QLatin1String("getextendedinfo")) {
+        send(computer,
+             QStringLiteral(
+                 "RetGetextendedinfo=Linux 6.1 (simulated)/3.7.2103.0/C: %1 GB free/D: %2 GB free")
+                 .arg(40 + computer)
+                 .arg(400 + computer));
+    } else if (m.name == QLatin1String("gethardware")) {
+        send(computer,
+             QStringLiteral(
+                 "RetGetHardware=CPU:Simulated CPU 2.4 GHz/RAM:8192 MB/HDD:256 GB/NET:Loopback %1")
+                 .arg(computer));
+    } else if (m.name == QLatin1String("gettaskslist")) {
+        send(computer,
+             QStringLiteral(
+                 "RetTasksList=C:\\Windows\\explorer.exe/C:\\Program Files\\Browser\\browser.exe/"
+                 "C:\\Games\\hl.exe"));
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QVector>
+
+class QUdpSocket;
+
+namespace zk {
+
+struct SimulatorSettings {
+    int count = 10;
+    int firstHost = 2;  // computer 1 is 127.0.0.2
+    QString serverHost = QStringLiteral("127.0.0.1");
+    quint16 serverPort = 3773;
+    quint16 clientPort = 3774;
+    bool utf8 = false;
+};
+
+// Plays club computers over real UDP: each one bound to its own loopback address, answering the
+// server as a club client would, and keeping every message it receives.
+class ClientSimulator : public QObject {
+    Q_OBJECT
+public:
+    struct Received {
+        int computer;  // 1-based
+        QDateTime at;
+        QString message;
+    };
+
+    explicit ClientSimulator(SimulatorSettings settings, QObject* parent = nullptr);
+    ~ClientSimulator() override;
+
+    // Binds every computer and announces it with "restarting"; false when an address is taken.
+    bool start(QString* error = nullptr);
+
+    int count() const { return int(sockets_.size()); }
+    QString address(int computer) const;
+    void setSilent(int computer, bool silent);
+    void send(int computer, const QString& body);  // "v01." is added
+    const QVector<Received>& received() const { return received_; }
+    QStringList receivedBy(int computer) const;
+    void clearReceived() { received_.clear(); }
+
+Q_SIGNALS:
+    void messageReceived(int computer, const QString& message);
+
+private:
+    void readPending(int computer);
+    void answer(int computer, const QString& message);
+
+    SimulatorSettings settings_;
+    QVector<QUdpSocket*> sockets_;
+    QVector<bool> silent_;
+    QVector<Received> received_;
+};
+
+}  // namespace zk

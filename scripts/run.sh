@@ -6,7 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
 "$here/scripts/build.sh"
-stage=${ZK_BUILD_DIR:-$here/build}/stage
+build=${ZK_BUILD_DIR:-$here/build}
+stage=$build/stage
 
 ask_password() {  # ask_password LOGIN VARIABLE
     local login=$1 var=$2 first second
@@ -55,6 +56,17 @@ if [ -z "${ZK_SERVER:-}" ]; then
         echo "If the server reports missing functions, back it up and install it anew." >&2
     fi
     if [ "$("${psql[@]}" -d Zelkar -tAc "SELECT count(*) FROM users WHERE isdelete = 0")" = 0 ]; then
+        demo=${ZK_DEMO_CLUB:-}
+        if [ -z "$demo" ] && [ -t 0 ]; then
+            read -r -p "Install a demo club (ten computers on 127.0.0.2-11, tariffs, goods)? [y/N] " demo </dev/tty
+        fi
+        case "$demo" in
+        [yY1]*)
+            "${psql[@]}" -d Zelkar -f "$here/database/seed/demo.sql"
+            echo "Demo club installed. Start the simulated computers beside the server with:"
+            echo "  $stage/zkclientsim --count 10"
+            ;;
+        esac
         echo "The club needs its first two logins: 'manager' (management) and 'operator' (staff)."
         manager_pw=$(ask_password manager ZK_MANAGER_PASSWORD)
         operator_pw=$(ask_password operator ZK_OPERATOR_PASSWORD)

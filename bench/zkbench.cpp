@@ -1,15 +1,19 @@
 // Speed of the work the 5-second tick repeats: what money buys on a tariff, and a full reload
 // of a busy club against a real database. Run through scripts/bench.sh.
+#include "ClientLink.h"
+#include "ClientSimulator.h"
 #include "ClubFixture.h"
 #include "FakeUi.h"
 #include "TClub.h"
 #include "TariffEngine.h"
 #include "ZKServerCore.h"
+#include "frmMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <chrono>
 #include <cstdio>
 
@@ -87,18 +91,31 @@ struct BusyClub {
     RecordingBeeper beeper;
     ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
     TClub club{core};
+    ClientLink link{core, club};
+    TformMain window{core, club};
     FakeUi ui;
+    std::unique_ptr<ClientSimulator> simulator;
 
     BusyClub() {
+        SimulatorSettings sim;
+        sim.count = 100;
+        sim.serverPort = freePort();
+        sim.clientPort = freePort();
+        core.registry().create();
+        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), sim.serverPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), sim.clientPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        simulator = std::make_unique<ClientSimulator>(sim);
         qputenv("ZK_DATABASE", db.name().toUtf8());
         core.setUi(&ui);
         const ConnectParams login = db.login(QStringLiteral("t_staff"));
-        if (!core.tryLogon({login.user, login.password, login.server})) {
+        ui.logonDialog = [this, login] {
+            return core.tryLogon({login.user, login.password, login.server});
+        };
+        core.runAction(QStringLiteral("evLogon"));
+        if (!link.endpointOpen()) {
             qFatal("cannot log on to the benchmark database");
         }
-        core.runAction(QStringLiteral("evLogon"));
-        club.computers().LoadComputers(core.gateway(), core.console());
-        club.tariffs().LoadTarifs(core.gateway(), core.console());
         const TDateTime now = core.gateway().ServerNow();
         for (int i = 0; i < club.computers().count(); ++i) {
             TSession s;
@@ -112,21 +129,76 @@ struct BusyClub {
         if (!ui.errors.isEmpty()) {
             qFatal("%s", qPrintable(ui.errors.join(u'\n')));
         }
+        if (!simulator->start()) {
+            qFatal("the simulator cannot bind its addresses");
+        }
+        club.ReloadSessions();
+        window.RedrawComputerList();
+        settle();
+    }
+
+    static quint16 freePort() {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        return probe.localPort();
+    }
+
+    // Lets the datagrams of a tick arrive and be answered; false when some never came.
+    bool settle(int expected = 0) {
+        for (int round = 0; round < 400; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (expected > 0 && simulator->received().size() >= expected) {
+                break;
+            }
+        }
+        for (int round = 0; round < 40; ++round) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return simulator->received().size() >= expected;
     }
 };
 
-void BM_ReloadHundredBusy(benchmark::State& state) {
+BusyClub& busyClub() {
     static BusyClub* club = new BusyClub;  // built once, kept for the run
+    return *club;
+}
+
+void BM_ReloadHundredBusy(benchmark::State& state) {
+    BusyClub& club = busyClub();
     for (auto _ : state) {
-        club->club.ReloadSessions();
+        club.club.ReloadSessions();
     }
     int busy = 0;
-    for (int i = 0; i < club->club.computers().count(); ++i) {
-        busy += club->club.computers().at(i).busy;
+    for (int i = 0; i < club.club.computers().count(); ++i) {
+        busy += club.club.computers().at(i).busy;
     }
     state.counters["busy"] = busy;
 }
 BENCHMARK(BM_ReloadHundredBusy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One whole 5-second tick of the window with 100 busy simulated computers: the marks, about
+// 500 datagrams, the warning, the reload and the redraw. Between ticks (not timed) the
+// simulator takes every datagram and answers the pings, and the server reads the answers.
+void BM_TickHundredBusy(benchmark::State& state) {
+    BusyClub& club = busyClub();
+    int lost = 0;
+    for (auto _ : state) {
+        club.core.tick();
+        state.PauseTiming();
+        club.simulator->clearReceived();
+        if (!club.settle(400)) {
+            lost += 400 - int(club.simulator->received().size());  // only ever a shortfall
+        }
+        state.ResumeTiming();
+    }
+    int linked = 0;
+    for (int i = 0; i < club.club.computers().count(); ++i) {
+        linked += club.club.computers().at(i).linked;
+    }
+    state.counters["linked"] = linked;
+    state.counters["lost"] = lost;
+}
+BENCHMARK(BM_TickHundredBusy)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 template <class F>
 double microsecondsOf(F work, int rounds) {
@@ -142,7 +214,10 @@ double microsecondsOf(F work, int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     const double fast =
         microsecondsOf([] { benchmark::DoNotOptimize(EndForMoney(kTariff, kMoney, kStart)); }, 200);
     const double reference = microsecondsOf(

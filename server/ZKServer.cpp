@@ -1,4 +1,5 @@
 #include "ClientLink.h"
+#include "SessionActions.h"
 #include "TClub.h"
 #include "WidgetUi.h"
 #include "ZKServerCore.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[]) {
     zk::TClub club(core);
     zk::ClientLink link(core, club);
     zk::TformMain mainWindow(core, club);
+    zk::SessionActions sessionActions(core, club, link, mainWindow);
     zk::WidgetUi ui(core, mainWindow);
     core.setUi(&ui);
     mainWindow.showMaximized();

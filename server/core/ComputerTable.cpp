@@ -53,8 +53,7 @@ int ComputerTable::indexOfIp(const QString& address) const {
     return -1;
 }
 
-bool ComputerTable::accountLink(int index, Gateway& gateway, TDateTime now)
-{
+bool ComputerTable::accountLink(int index, Gateway& gateway, TDateTime now) {
     TComputer& c = computers_[index];
     if (++c.missedAnswers <= 3) {
         return false;

@@ -12,6 +12,10 @@ QString lang(const char* key) {
     return Translate(QLatin1String(key));
 }
 
+QString timeOfDay(TDateTime t) {
+    return t.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 TSession sessionFromRow(const ResultSet& rows, int r) {
     TSession s;
     s.idComp = int(rows.integer(r, QStringLiteral("idComp")));
@@ -117,8 +121,7 @@ QString TClub::tariffTextOf(const TSession& session) {
     return tariffText(session, TarifsGetIndex(session.idTarif));
 }
 
-QString TClub::LogDescription(const TComputer& computer) {
-    const TSession& s = *computer.session;
+QString TClub::LogDescription(const TComputer& computer, const TSession& s) {
     QString text = ComputerDisplayName(computer) + QStringLiteral(" >> ( ") +
                    FormatProcDateTime(s.start) + QStringLiteral(" - ") +
                    FormatProcDateTime(s.stop) + QStringLiteral(" ) ");
@@ -143,6 +146,47 @@ QString TClub::StopDescription(const TComputer& computer, const SessionMoney& m)
         text += lang("CompStopActionMoneyGet") + u' ' + moneyText(-m.balance) + u' ' + currency;
     }
     return text;
+}
+
+QStringList TClub::billLines(const TComputer& c) {
+    const TSession& s = *c.session;
+    const SessionMoney m = money(c);
+    const QString cur = u' ' + core_.options().Currency;
+    QStringList lines;
+    lines << lang("frmCompStop1") + timeOfDay(TDateTime{core_.gateway().ServerNow() - s.started}) +
+                 QStringLiteral(" ) = ") + moneyText(m.timeCost) + cur;
+    if (s.printed > 0) {
+        lines << lang("frmCompStop2") + QString::number(s.printed) + lang("frmCompStop3") +
+                     QString::number(m.printCost, 'g', 15) + cur;
+    }
+    if (s.traffic > 0) {
+        lines << lang("frmCompStop4") + trafficText(s.traffic, core_.options()) +
+                     QStringLiteral(" ) = ") + moneyText(m.trafficCost) + cur;
+    }
+    lines << lang("frmCompStop5") + moneyText(m.totalCost) + cur;
+    if (!s.isPostpay()) {
+        lines << lang("frmCompStop6") + moneyText(s.payed) + cur;
+    }
+    return lines;
+}
+
+QStringList TClub::infoLines(const TComputer& c) {
+    const TSession& s = *c.session;
+    const SessionMoney m = money(c);
+    const QString cur = u' ' + core_.options().Currency;
+    QStringList lines{lang("Client") + QStringLiteral(": ") + clientName(s),
+                      lang("Tarif") + QStringLiteral(": ") + tariffTextOf(s),
+                      lang("Start") + QStringLiteral(": ") + timeOfDay(s.start),
+                      lang("End") + QStringLiteral(": ") + timeOfDay(core_.gateway().ServerNow())};
+    lines << billLines(c);
+    if (m.balance >= 0) {
+        lines << lang("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
+                     moneyText(m.balance) + cur;
+    } else {
+        lines << lang("CompStopActionMoneyGetClient") + QStringLiteral(": ") +
+                     moneyText(-m.balance) + cur;
+    }
+    return lines;
 }
 
 void TClub::SessionFill(TSession& session, bool vip) {
@@ -336,7 +380,8 @@ void TClub::stopEnded(TComputer& c) {
         }
     }
     if (writes()) {
-        call(hooks_.playSound, c, c.session->isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay"));
+        call(hooks_.playSound, c,
+             c.session->isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay"));
         if (core_.options().trafficControl && hooks_.takeTraffic) {
             AddTraffic(c, hooks_.takeTraffic(c.ip));
             call(hooks_.blockInternet, c.ip);

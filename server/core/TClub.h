@@ -42,8 +42,12 @@ public:
     SessionMoney money(const TComputer& computer);
     QString clientName(const TSession& session);
     QString tariffTextOf(const TSession& session);
-    QString LogDescription(const TComputer& computer);
+    QString LogDescription(const TComputer& computer, const TSession& session);
     QString StopDescription(const TComputer& computer, const SessionMoney& money);
+    // The bill so far, as the client and the stop dialog show it.
+    QStringList billLines(const TComputer& computer);
+    // What a busy computer is told: who, what, since when, the bill and the change.
+    QStringList infoLines(const TComputer& computer);
 
     // Completes a session built by its caller: a money session's stop follows from its money.
     void SessionFill(TSession& session, bool vip);

@@ -576,7 +576,12 @@ bool PacketStartedYesterday(const TTarif& tariff, int variantId, TDateTime now) 
     }
     if (v->daysOfWeek.contains(dayDigit(today))) {
         const double from = double(today) + hoursAndMinutes(v->start);
-        const double to = double(today) + hoursAndMinutes(v->stop);
+        double to = double(today) + hoursAndMinutes(v->stop);
+        // A night packet bought before midnight belongs to tonight, not to last night: its
+        // window today runs from its start on past the end of the day.
+        if (to < from) {
+            to = double(today + 1);
+        }
         if (now.value >= from && now.value < to) {
             return false;
         }

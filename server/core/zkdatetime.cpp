@@ -5,14 +5,18 @@
 namespace zk {
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// A function, not a global: values of this type are also built during static initialisation.
+QDate epoch() {
+    static const QDate day(1899, 12, 30);
+    return day;
+}
 constexpr qint64 kMsecPerDay = 86400000;
 
 }  // namespace
 
 TDateTime TDateTime::encode(int year, int month, int day, int hour, int minute, int second,
                             int msec) {
-    const qint64 days = kEpoch.daysTo(QDate(year, month, day));
+    const qint64 days = epoch().daysTo(QDate(year, month, day));
     const qint64 ms = ((qint64(hour) * 60 + minute) * 60 + second) * 1000 + msec;
     return {double(days) + double(ms) / kMsecPerDay};
 }
@@ -32,7 +36,7 @@ QDateTime TDateTime::toQDateTime() const {
         ms += kMsecPerDay;
         --days;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 int TDateTime::dayOfWeek() const {
@@ -40,7 +44,7 @@ int TDateTime::dayOfWeek() const {
 }
 
 TDateTime TDateTime::dateOnly() const {
-    return {double(kEpoch.daysTo(toQDateTime().date()))};
+    return {double(epoch().daysTo(toQDateTime().date()))};
 }
 
 double TDateTime::timeOfDay() const {

@@ -80,47 +80,6 @@ void ClientLink::playSound(const TComputer& computer, const QString& sound) {
     }
 }
 
-QStringList ClientLink::billLines(const TComputer& c) {
-    const TSession& s = *c.session;
-    const SessionMoney m = club_.money(c);
-    const QString cur = u' ' + core_.options().Currency;
-    QStringList lines;
-    lines << lang("frmCompStop1") + timeOfDay(TDateTime{core_.gateway().ServerNow() - s.started}) +
-                 QStringLiteral(" ) = ") + moneyText(m.timeCost) + cur;
-    if (s.printed > 0) {
-        lines << lang("frmCompStop2") + QString::number(s.printed) + lang("frmCompStop3") +
-                     QString::number(m.printCost, 'g', 15) + cur;
-    }
-    if (s.traffic > 0) {
-        lines << lang("frmCompStop4") + trafficText(s.traffic, core_.options()) +
-                     QStringLiteral(" ) = ") + moneyText(m.trafficCost) + cur;
-    }
-    lines << lang("frmCompStop5") + moneyText(m.totalCost) + cur;
-    if (!s.isPostpay()) {
-        lines << lang("frmCompStop6") + moneyText(s.payed) + cur;
-    }
-    return lines;
-}
-
-QStringList ClientLink::infoLines(const TComputer& c) {
-    const TSession& s = *c.session;
-    const SessionMoney m = club_.money(c);
-    const QString cur = u' ' + core_.options().Currency;
-    QStringList lines{lang("Client") + QStringLiteral(": ") + club_.clientName(s),
-                      lang("Tarif") + QStringLiteral(": ") + club_.tariffTextOf(s),
-                      lang("Start") + QStringLiteral(": ") + timeOfDay(s.start),
-                      lang("End") + QStringLiteral(": ") + timeOfDay(core_.gateway().ServerNow())};
-    lines << billLines(c);
-    if (m.balance >= 0) {
-        lines << lang("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
-                     moneyText(m.balance) + cur;
-    } else {
-        lines << lang("CompStopActionMoneyGetClient") + QStringLiteral(": ") +
-                     moneyText(-m.balance) + cur;
-    }
-    return lines;
-}
-
 void ClientLink::NotifyClients() {
     if (core_.isManager()) {
         return;
@@ -142,7 +101,7 @@ void ClientLink::NotifyClients() {
         }
         SendToClient(c.ip, QStringLiteral("info=") + core_.clientOptions().sInfo);
         if (busy) {
-            c.infoLines = infoLines(c);
+            c.infoLines = club_.infoLines(c);
         }
         SendToClient(c.ip, QStringLiteral("infofull=") + c.infoLines.join(QStringLiteral("\r\n")));
         if (busy) {

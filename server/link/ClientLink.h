@@ -34,9 +34,6 @@ public:
     // One received datagram; public so that tests and the fuzzer can feed it directly.
     void handleDatagram(const QByteArray& payload, const QString& sender);
 
-    // The info lines a busy computer is sent: who, what, since when, and the bill so far.
-    QStringList infoLines(const TComputer& computer);
-    QStringList billLines(const TComputer& computer);
 
 Q_SIGNALS:
     void tasksListReceived(int computerIndex, const QString& list);

@@ -272,6 +272,9 @@ void TestTariffs::packets() {
     const TDateTime saturday = monday(5 * 24 + 2);
     QVERIFY(PacketStartedYesterday(t, 7, saturday));
     QVERIFY(!PacketStartedYesterday(t, 7, monday(2)));
+    // Bought on Friday at 23:30, Friday's night packet runs to Saturday morning.
+    QVERIFY(!PacketStartedYesterday(t, 7, monday(4 * 24 + 23, 30)));
+    QVERIFY(PacketStartedYesterday(t, 7, monday(5 * 24 + 5, 59)));
     QVERIFY(PacketStartedYesterday(t, 8, monday(9)));
     QVERIFY(!PacketStartedYesterday(t, 8, monday(11)));
 }

@@ -23,10 +23,23 @@ public:
     void startSession(TSession pending);
     // What follows the stop dialog's OK.
     void stopSession(TComputer& computer);
+    void addMoney(TComputer& computer, double sum);
+    void manualPrint(TComputer& computer, int pages);
+    void move(int idA, int idB);
+    void freeMinute(TComputer& computer);
+    void longRepair(TComputer& computer, const QString& reason);
+    void sendToSelected(const QString& body, bool firstOnly);
+    void shellMode(bool on);
+    void clearStatistics();
 
 private:
     bool allowed(const char* right) const;
     void afterChange();
+    void startRepair(TComputer& computer, double minutes, const QString& description,
+                     const char* eventKey);
+    TComputer& first();
+    template <class Dialog, class After>
+    void withDialog(const char* right, After after);
 
     ZKServerCore& core_;
     TClub& club_;

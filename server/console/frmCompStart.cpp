@@ -1,5 +1,6 @@
 #include "frmCompStart.h"
 
+#include "MoneyTyping.h"
 #include "TClub.h"
 #include "TariffEngine.h"
 #include "ZKServerCore.h"
@@ -112,7 +113,10 @@ TformCompStart::TformCompStart(ZKServerCore& core, TClub& club, int computerId, 
     connect(timer_, &QTimer::timeout, this, &TformCompStart::tick);
     connect(lvTarifs_, &QListWidget::itemClicked, this, &TformCompStart::chooseItem);
     connect(lvTarifs_, &QListWidget::currentRowChanged, this, &TformCompStart::chooseItem);
-    connect(editMoney_, &QLineEdit::textEdited, this, &TformCompStart::moneyEdited);
+    typing_ = new MoneyTyping(editMoney_, [this] {
+        moneyIsInput_ = true;
+        recompute();
+    });
     connect(dtpTimeLength_, &QTimeEdit::timeChanged, this, [this] {
         if (!guard_) {
             moneyIsInput_ = false;
@@ -149,8 +153,7 @@ void TformCompStart::showEvent(QShowEvent* event) {
     guard_ = true;
     moneyIsInput_ = true;
     editMoney_->clear();
-    acceptedText_.clear();
-    acceptedCaret_ = 0;
+    typing_->reset();
     cmbClients_->setCurrentIndex(0);
     editComputer_->setText(ComputerDisplayName(club_.ComputersGetIndex(computerId_)));
     dtpTimeLength_->setTime(QTime(0, 0));
@@ -329,39 +332,6 @@ void TformCompStart::durationChosen(const QString& hoursAndMinutes) {
     moneyIsInput_ = false;
     guard_ = true;
     dtpTimeLength_->setTime(QTime::fromString(hoursAndMinutes, QStringLiteral("H:mm")));
-    guard_ = false;
-    recompute();
-}
-
-void TformCompStart::moneyEdited() {
-    if (guard_) {
-        return;
-    }
-    moneyIsInput_ = true;
-    QString text = editMoney_->text();
-    int caret = editMoney_->cursorPosition();
-    text.replace(u',', u'.');
-    for (QChar c : std::as_const(text)) {
-        if (!c.isDigit() && c != u'.') {
-            text.remove(c);
-            caret = std::max(0, caret - 1);
-            break;
-        }
-    }
-    if (text.startsWith(u'.')) {
-        text.prepend(u'0');
-        ++caret;
-    }
-    guard_ = true;
-    if (text.count(u'.') < 2) {
-        editMoney_->setText(text);
-        editMoney_->setCursorPosition(std::min(caret, int(text.size())));
-        acceptedText_ = text;
-        acceptedCaret_ = caret;
-    } else {
-        editMoney_->setText(acceptedText_);
-        editMoney_->setCursorPosition(std::min(acceptedCaret_, int(acceptedText_.size())));
-    }
     guard_ = false;
     recompute();
 }

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace zk {
 
+class MoneyTyping;
 class TClub;
 class ZKServerCore;
 
@@ -37,7 +38,6 @@ private:
     void fillTariffs();
     void chooseItem();
     void recompute();
-    void moneyEdited();
     void durationChosen(const QString& hoursAndMinutes);
     void tryAccept();
     bool computerTaken() const;
@@ -52,8 +52,7 @@ private:
     TDateTime stop_;
     bool moneyIsInput_ = true;
     bool guard_ = false;
-    QString acceptedText_;
-    int acceptedCaret_ = 0;
+    MoneyTyping* typing_;
     struct SavedState {
         bool postPayEnabled;
         bool postPayTicked;

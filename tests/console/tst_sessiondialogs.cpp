@@ -1,5 +1,6 @@
 // The start and stop dialogs driven as an operator would, offscreen, against a real database.
 #include "ClientLink.h"
+#include "ClientSimulator.h"
 #include "ClubFixture.h"
 #include "FakeUi.h"
 #include "SessionActions.h"
@@ -7,9 +8,12 @@
 #include "TestLanguage.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
+#include "frmCompAdd.h"
+#include "frmCompManualPrint.h"
 #include "frmCompStart.h"
 #include "frmCompStop.h"
 #include "frmMain.h"
+#include "frmRemontLong.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -17,7 +21,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -42,21 +48,59 @@ struct Desk {
     TformMain window{core, club};
     SessionActions actions{core, club, link, window};
     QStringList events;
+    std::unique_ptr<ClientSimulator> sim;
 
-    Desk() {
+    static quint16 freePort() {
         QUdpSocket probe;
         probe.bind(QHostAddress::LocalHost, 0);
+        return probe.localPort();
+    }
+
+    explicit Desk(const char* login = "t_staff") {
+        SimulatorSettings settings;
+        settings.count = 3;
+        settings.serverPort = freePort();
+        settings.clientPort = freePort();
         core.registry().create();
-        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), probe.localPort());
-        probe.close();
+        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        sim = std::make_unique<ClientSimulator>(settings);
         core.setUi(&ui);
         QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
                          [this](int, int, const QString& text) { events << text; });
         qputenv("ZK_DATABASE", db.name().toUtf8());
-        const ConnectParams p = db.login(QStringLiteral("t_staff"));
+        const ConnectParams p = db.login(QLatin1String(login));
         ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
         core.runAction(QStringLiteral("evLogon"));
         core.serverClock().SetServerClock(kNoon);
+        sim->start();
+    }
+
+    void select(std::initializer_list<int> numbers) {
+        auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvComps"));
+        core.runAction(QStringLiteral("evRedrawComps"));
+        core.runAction(QStringLiteral("evRedrawComps"));
+        list->clearSelection();
+        for (int n : numbers) {
+            list->topLevelItem(n - 1)->setSelected(true);
+        }
+    }
+
+    void startMoney(int number, double money) {
+        TSession s;
+        s.idComp = computer(number).id;
+        s.idTarif = fixture.tariffId;
+        s.payed = s.summa = money;
+        s.start = s.started = kNoon;
+        s.stop = kNoon + money * TDateTime::kMinute;
+        club.StartSession(s);
+        club.ReloadSessions();
+    }
+
+    QStringList heard(int number, const char* containing) {
+        QTest::qWait(100);
+        return sim->receivedBy(number).filter(QLatin1String(containing));
     }
 
     TComputer& computer(int number) { return club.computers().at(number - 1); }
@@ -87,6 +131,12 @@ private Q_SLOTS:
     void computerTakenMeanwhileClosesAsCancel();
     void okStartsTheSession();
     void stopDialogShowsTheBillAndStops();
+    void addMoneyKeepsToItsLimits();
+    void manualPrintAddsPages();
+    void moveCarriesSessionSoundAndLogon();
+    void repairsKeepTheComputerBusy();
+    void machineCommandsReachTheSelection();
+    void clearingStatisticsAsksTwice();
 };
 
 void TestSessionDialogs::sumBuysTimeAndTypingIsCleaned() {
@@ -263,6 +313,146 @@ void TestSessionDialogs::stopDialogShowsTheBillAndStops() {
     post.refresh();
     QVERIFY(!post.isVisible());
     QCOMPARE(post.result(), int(QDialog::Rejected));
+}
+
+void TestSessionDialogs::addMoneyKeepsToItsLimits() {
+    Desk d;
+    d.startMoney(1, 20);
+    TformCompAdd dialog(d.core, d.club, d.computer(1).id);
+    dialog.show();
+    auto* money = child<QLineEdit>(dialog, "editMoney");
+    auto* ok = child<QPushButton>(dialog, "butOk");
+    for (const char* refused : {"0.5", "150"}) {
+        money->clear();
+        QTest::keyClicks(money, QLatin1String(refused));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+    }
+    QCOMPARE(d.ui.notices.size(), 2);
+    QCOMPARE(d.ui.notices[0].text,
+             Translate(QStringLiteral("ErrorCompAdd1")) + QStringLiteral(" 1 ") +
+                 Translate(QStringLiteral("ErrorCompAdd2")) + QStringLiteral(" 100"));
+    money->clear();
+    QTest::keyClicks(money, QStringLiteral("100"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    d.actions.addMoney(d.computer(1), dialog.sum());
+    QVERIFY2(d.ui.errors.isEmpty(), qPrintable(d.ui.errors.join(u'\n')));
+    QCOMPARE(d.computer(1).session->payed, 120.0);
+    QVERIFY(d.events.last().startsWith(Translate(QStringLiteral("AddComp")) +
+                                       QStringLiteral(" 1 >> ")));
+    QVERIFY(d.events.last().endsWith(QStringLiteral(" / 100.00 $")));
+
+    // A session that ends while the dialog is open closes it.
+    TformCompAdd late(d.core, d.club, d.computer(1).id);
+    late.show();
+    d.actions.stopSession(d.computer(1));
+    QTest::qWait(1200);
+    QVERIFY(!late.isVisible());
+}
+
+void TestSessionDialogs::manualPrintAddsPages() {
+    Desk d;
+    d.startMoney(2, 30);
+    TformCompManualPrint dialog(d.core, d.club, d.computer(2).id);
+    dialog.show();
+    child<QSpinBox>(dialog, "sePages")->setValue(3);
+    QCOMPARE(child<QLineEdit>(dialog, "editMoney")->text(), QStringLiteral("9"));
+    QTest::mouseClick(child<QPushButton>(dialog, "butOk"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    d.actions.manualPrint(d.computer(2), dialog.pages());
+    QCOMPARE(d.computer(2).session->printed, 3);
+    QVERIFY(d.events.last().contains(QStringLiteral(" > ") + Translate(QStringLiteral("Printed")) +
+                                     QStringLiteral(" 3 ")));
+}
+
+void TestSessionDialogs::moveCarriesSessionSoundAndLogon() {
+    Desk d;
+    d.startMoney(1, 30);
+    const int session = d.computer(1).session->idSessions;
+    d.computer(1).auth.state = 2;
+    d.computer(1).auth.name = QStringLiteral("Ivan");
+    d.sim->clearReceived();
+    d.actions.move(d.computer(1).id, d.computer(2).id);
+    d.at(kNoon + TDateTime::kMinute);
+    d.club.ReloadSessions();
+    QVERIFY(!d.computer(1).busy);
+    QCOMPARE(d.computer(2).session->idSessions, session);
+    QCOMPARE(d.computer(2).auth.name, QStringLiteral("Ivan"));
+    QCOMPARE(d.heard(1, "movetoothercomp").size(), 1);
+    QCOMPARE(d.heard(2, "movetoothercomp").size(), 0);
+    QVERIFY2(!d.events.filter(Translate(QStringLiteral("MoveComp")) + QStringLiteral(" 1<->2"))
+                  .isEmpty(),
+             qPrintable(d.events.join(u'\n')));
+
+    d.select({1});
+    d.core.actions().GrantAction(QStringLiteral("fnCompMove"));
+    d.core.actions().SetActionEnabled(QStringLiteral("fnCompMove"), true);
+    d.core.runAction(QStringLiteral("fnCompMove"));
+    QCOMPARE(d.ui.notices.last().text, Translate(QStringLiteral("hlpMoveComp")));
+}
+
+void TestSessionDialogs::repairsKeepTheComputerBusy() {
+    Desk d;
+    d.actions.freeMinute(d.computer(1));
+    QVERIFY(d.computer(1).busy);
+    QVERIFY(d.computer(1).session->isRepair());
+    QCOMPARE(d.club.tariffTextOf(*d.computer(1).session), Translate(QStringLiteral("subRemont")));
+    QVERIFY(d.events.last().startsWith(Translate(QStringLiteral("GoRemont1")) +
+                                       QStringLiteral(" >> 1 ")));
+
+    TformRemontLong dialog(QStringLiteral("2"));
+    dialog.show();
+    auto* reason = child<QLineEdit>(dialog, "editRemontReason");
+    auto* ok = child<QPushButton>(dialog, "butOk");
+    QTest::keyClicks(reason, QStringLiteral("fans"));
+    QVERIFY(!ok->isEnabled());
+    QTest::keyClicks(reason, QStringLiteral("'"));
+    QVERIFY(!ok->isEnabled());
+    reason->setText(QStringLiteral("Fan; noisy!"));
+    QVERIFY(ok->isEnabled());
+    d.actions.longRepair(d.computer(2), dialog.reason());
+    QVERIFY(d.computer(2).busy);
+    QCOMPARE(d.computer(2).session->description, QStringLiteral("Fan* noisy*"));
+    QCOMPARE(qRound((d.computer(2).session->stop - kNoon) * 1440), 360);
+}
+
+void TestSessionDialogs::machineCommandsReachTheSelection() {
+    Desk d;
+    d.core.clientOptions().sShellMode = QStringLiteral("runpad");
+    d.select({1, 2, 3});
+    d.sim->clearReceived();
+    d.window.findChild<QAction*>(QStringLiteral("mnuShellModeOn"))->trigger();
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(d.heard(n, "shellmode"), QStringList{QStringLiteral("v01.shellmode=RunPad1")});
+    }
+    d.select({2});
+    d.window.findChild<QAction*>(QStringLiteral("mnuRestart"))->trigger();
+    QCOMPARE(d.heard(2, "v01.restart")
+                 .filter(QRegularExpression(QStringLiteral("^v01.restart$")))
+                 .size(),
+             1);
+    QVERIFY(d.heard(1, "v01.restart")
+                .filter(QRegularExpression(QStringLiteral("^v01.restart$")))
+                .isEmpty());
+}
+
+void TestSessionDialogs::clearingStatisticsAsksTwice() {
+    Desk d("t_boss");
+    d.db.admin(
+        QStringLiteral("INSERT INTO logs (moment, prioritet, message, idusers) SELECT "
+                       "localtimestamp(0), 1, 'old', min(id) FROM users"));
+    const QString logs = d.db.admin(QStringLiteral("SELECT count(*) FROM logs"));
+    d.ui.yes = false;
+    d.core.runAction(QStringLiteral("fnClearStatistics"));
+    QCOMPARE(d.db.admin(QStringLiteral("SELECT count(*) FROM logs")), logs);
+    d.ui.yes = true;
+    d.core.runAction(QStringLiteral("fnClearStatistics"));
+    QVERIFY2(d.ui.errors.isEmpty(), qPrintable(d.ui.errors.join(u'\n')));
+    QCOMPARE(d.db.admin(QStringLiteral("SELECT count(*) FROM logs WHERE message = 'old'")),
+             QStringLiteral("0"));
+    QCOMPARE(d.events.last(),
+             Translate(QStringLiteral("ClearedStats")) + QStringLiteral(" t_boss"));
 }
 
 QTEST_MAIN(TestSessionDialogs)

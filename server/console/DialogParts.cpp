@@ -1,0 +1,23 @@
+#include "DialogParts.h"
+
+#include "ZKlangutils.h"
+
+#include <QDialog>
+
+namespace zk {
+
+QBoxLayout* okCancelRow(QWidget* dialog, QPushButton** ok, QPushButton** cancel) {
+    *ok = named(new QPushButton(QStringLiteral("OK"), dialog), "butOk");
+    *cancel = named(new QPushButton(Translate(QStringLiteral("butCancel")), dialog), "butCancel");
+    (*ok)->setDefault(true);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(*ok);
+    row->addWidget(*cancel);
+    if (auto* d = qobject_cast<QDialog*>(dialog)) {
+        QObject::connect(*cancel, &QPushButton::clicked, d, &QDialog::reject);
+    }
+    return row;
+}
+
+}  // namespace zk

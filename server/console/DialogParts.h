@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QString>
+
+namespace zk {
+
+// Names a control after its component name, which is also how tests and translations find it.
+template <class W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// The OK and Cancel row every small dialog ends with; OK is the default button.
+QBoxLayout* okCancelRow(QWidget* dialog, QPushButton** ok, QPushButton** cancel);
+
+}  // namespace zk

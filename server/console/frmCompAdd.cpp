@@ -1,0 +1,71 @@
+#include "frmCompAdd.h"
+
+#include "DialogParts.h"
+#include "MoneyTyping.h"
+#include "SessionWatch.h"
+#include "TClub.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace zk {
+
+TformCompAdd::TformCompAdd(ZKServerCore& core, TClub& club, int computerId, QWidget* parent)
+    : QDialog(parent),
+      core_(core),
+      club_(club),
+      computerId_(computerId),
+      editComputer_(named(new QLineEdit(this), "editComputer")),
+      editMoney_(named(new QLineEdit(this), "editMoney")),
+      typing_(new MoneyTyping(editMoney_, {})),
+      watch_(new SessionWatch(club, computerId, this)) {
+    setObjectName(QStringLiteral("formCompAdd"));
+    editComputer_->setEnabled(false);
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    auto* form = new QFormLayout;
+    form->addRow(Translate(QStringLiteral("Computer")), editComputer_);
+    form->addRow(Translate(QStringLiteral("lblSumma")), editMoney_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(okCancelRow(this, &ok, &cancel));
+    connect(ok, &QPushButton::clicked, this, &TformCompAdd::tryAccept);
+}
+
+double TformCompAdd::sum() const {
+    return ParseMoney(editMoney_->text());
+}
+
+void TformCompAdd::showEvent(QShowEvent* event) {
+    setResult(QDialog::Rejected);
+    setWindowTitle(Translate(QStringLiteral("mnuAdd")));
+    editMoney_->clear();
+    typing_->reset();
+    editComputer_->setText(ComputerDisplayName(club_.ComputersGetIndex(computerId_)));
+    QDialog::showEvent(event);
+    editMoney_->setFocus();
+    watch_->start();
+}
+
+void TformCompAdd::tryAccept() {
+    const TOptions& o = core_.options();
+    if (sum() < o.AddMoneyMinimum || sum() > o.AddMoneyMaximum) {
+        if (ServerUi* ui = core_.ui()) {
+            ui->showNotice(Translate(QStringLiteral("ErrorCompAdd1")) + u' ' +
+                               QString::number(o.AddMoneyMinimum, 'g', 15) + u' ' +
+                               Translate(QStringLiteral("ErrorCompAdd2")) + u' ' +
+                               QString::number(o.AddMoneyMaximum, 'g', 15),
+                           false, false);
+        }
+        return;
+    }
+    if (watch_->check()) {
+        watch_->stop();
+        accept();
+    }
+}
+
+}  // namespace zk

@@ -1,0 +1,38 @@
+#include "frmRemontLong.h"
+
+#include "DialogParts.h"
+#include "ZKlangutils.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace zk {
+
+TformRemontLong::TformRemontLong(const QString& computerName, QWidget* parent)
+    : QDialog(parent), editRemontReason_(named(new QLineEdit(this), "editRemontReason")) {
+    setObjectName(QStringLiteral("formRemontLong"));
+    setWindowTitle(Translate(QStringLiteral("GoRemontLong")));
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        named(new QLabel(Translate(QStringLiteral("Computer")) + u' ' + computerName, this),
+              "lblComputer"));
+    layout->addWidget(
+        named(new QLabel(Translate(QStringLiteral("lblInputReason")), this), "lblInputReason"));
+    layout->addWidget(editRemontReason_);
+    layout->addLayout(okCancelRow(this, &ok, &cancel));
+    ok->setEnabled(false);
+    // Quotes are refused outright; what else the reason holds is cleaned before it is stored.
+    connect(editRemontReason_, &QLineEdit::textChanged, ok, [ok](const QString& text) {
+        ok->setEnabled(text.size() >= 5 && !text.contains(u'\'') && !text.contains(u'"'));
+    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    editRemontReason_->setFocus();
+}
+
+QString TformRemontLong::reason() const {
+    return editRemontReason_->text();
+}
+
+}  // namespace zk

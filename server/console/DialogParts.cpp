@@ -6,14 +6,19 @@
 
 namespace zk {
 
+QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
 QBoxLayout* okCancelRow(QWidget* dialog, QPushButton** ok, QPushButton** cancel) {
     *ok = named(new QPushButton(QStringLiteral("OK"), dialog), "butOk");
     *cancel = named(new QPushButton(Translate(QStringLiteral("butCancel")), dialog), "butCancel");
     (*ok)->setDefault(true);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(*ok);
-    row->addWidget(*cancel);
+    QBoxLayout* row = buttonRow(*ok, *cancel);
     if (auto* d = qobject_cast<QDialog*>(dialog)) {
         QObject::connect(*cancel, &QPushButton::clicked, d, &QDialog::reject);
     }

@@ -13,6 +13,8 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
+// The row of buttons a dialog ends with, pushed to the right.
+QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);
 // The OK and Cancel row every small dialog ends with; OK is the default button.
 QBoxLayout* okCancelRow(QWidget* dialog, QPushButton** ok, QPushButton** cancel);
 

@@ -1,5 +1,6 @@
 #include "frmCompStart.h"
 
+#include "DialogParts.h"
 #include "MoneyTyping.h"
 #include "TClub.h"
 #include "TariffEngine.h"
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int kTariffRole = Qt::UserRole;
 constexpr int kPacketRole = Qt::UserRole + 1;
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QLabel* label(QWidget* parent, const char* name, const char* key) {
     auto* l = named(new QLabel(Translate(QLatin1String(key)), parent), name);
@@ -99,13 +94,9 @@ TformCompStart::TformCompStart(ZKServerCore& core, TClub& club, int computerId, 
     form->addRow(nullptr, cbPostPay_);
     form->addRow(cmbClients_);
     cmbClients_->hide();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(butOk_);
-    buttons->addWidget(butCancel_);
     auto* right = new QVBoxLayout;
     right->addLayout(form);
-    right->addLayout(buttons);
+    right->addLayout(buttonRow(butOk_, butCancel_));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(lvTarifs_);
     layout->addLayout(right);

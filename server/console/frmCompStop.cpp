@@ -1,5 +1,6 @@
 #include "frmCompStop.h"
 
+#include "DialogParts.h"
 #include "TClub.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -14,16 +15,6 @@
 #include <QTimer>
 
 namespace zk {
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-}  // namespace
-
 TformCompStop::TformCompStop(ZKServerCore& core, TClub& club, int computerId, QWidget* parent)
     : QDialog(parent),
       core_(core),
@@ -58,13 +49,9 @@ TformCompStop::TformCompStop(ZKServerCore& core, TClub& club, int computerId, QW
     form->addRow(Translate(QStringLiteral("lblEndDate")), dtpStop_);
     form->addRow(Translate(QStringLiteral("lblSummaryBill")), memoBill_);
     form->addRow(lblCompStopAction_, editResult_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(butOk_);
-    buttons->addWidget(butCancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(butOk_, butCancel_));
 
     connect(timer_, &QTimer::timeout, this, &TformCompStop::refresh);
     connect(butOk_, &QPushButton::clicked, this, &TformCompStop::tryAccept);

@@ -1,5 +1,6 @@
 #include "frmLogon.h"
 
+#include "DialogParts.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -12,16 +13,6 @@
 #include <QPushButton>
 
 namespace zk {
-namespace {
-
-template <class W>
-W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-}  // namespace
-
 TformLogon::TformLogon(ZKServerCore& core, QWidget* parent)
     : QDialog(parent),
       core_(core),
@@ -46,13 +37,9 @@ TformLogon::TformLogon(ZKServerCore& core, QWidget* parent)
     form->addRow(labelPassword_, editPass_);
     form->addRow(labelServer_, cmbServer_);
     form->addRow(nullptr, cbOtherServer_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(butLogon_);
-    buttons->addWidget(butCancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(butLogon_, butCancel_));
 
     connect(butLogon_, &QPushButton::clicked, this, &TformLogon::logon);
     connect(butCancel_, &QPushButton::clicked, this, &QDialog::reject);

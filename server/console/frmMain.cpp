@@ -126,6 +126,8 @@ TformMain::TformMain(ZKServerCore& core, TClub& club, QWidget* parent)
     actions.setHandler(QStringLiteral("evPreLogon"), [this] { onPreLogon(); });
     actions.setHandler(QStringLiteral("evRedrawComps"), [this] { RedrawComputerList(); });
     connect(&core_, &ZKServerCore::rightsLoaded, this, &TformMain::UpdateSelectionActions);
+    // A session that ends or starts elsewhere changes what the selection allows.
+    connect(&club_, &TClub::sessionsReloaded, this, &TformMain::UpdateSelectionActions);
     connect(&actions, &ActionTable::actionsChanged, this, &TformMain::RefreshActionControls);
     connect(&core_.console(), &TConsole::eventAdded, this, &TformMain::addEvent);
     connect(&core_.console(), &TConsole::attentionRequested, this, &TformMain::bringToFront);

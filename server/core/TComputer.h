@@ -15,7 +15,8 @@ struct TAuthorization {
     QString name;
     TDateTime deadline;
     double balance = 0;
-    QString code;
+    int code = 0;      // the security code asked for, 1 to 20; 0 when codes are off
+    int failures = 0;  // wrong logons in a row since the screen was opened
 };
 
 // One club computer: who it is, whether it answers, and the session running on it.

@@ -34,7 +34,6 @@ public:
     // One received datagram; public so that tests and the fuzzer can feed it directly.
     void handleDatagram(const QByteArray& payload, const QString& sender);
 
-
 Q_SIGNALS:
     void tasksListReceived(int computerIndex, const QString& list);
     void hardwareReported(int computerIndex, const QString& list);

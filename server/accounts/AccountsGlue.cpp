@@ -1,0 +1,21 @@
+#include "AccountsGlue.h"
+
+#include "TClub.h"
+#include "ZKServerCore.h"
+#include "zkaccounts.h"
+
+namespace zk {
+
+void attachAccounts(ZKServerCore& core, TClub& club, TAccountSystem& accounts) {
+    core.loaders().loadAccounts = [&core, &accounts] {
+        accounts.LoadAll(core.gateway());
+        core.setAccountSystemOn(accounts.bEnabled);
+        return accounts.count();
+    };
+    club.hooks().accountName = [&accounts](int number) {
+        const int i = accounts.IndexOfNumber(number);
+        return i < 0 ? QString::number(number) : accounts.at(i).name;
+    };
+}
+
+}  // namespace zk

@@ -1,0 +1,198 @@
+#include "zkaccounts.h"
+
+#include "Gateway.h"
+#include "PasswordHash.h"
+#include "zkcommon.h"
+
+#include <QRandomGenerator>
+
+namespace zk {
+namespace {
+
+bool isTrue(const QString& text) {
+    return text == QLatin1String("t") || text == QLatin1String("true") || text == u'1';
+}
+
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace
+
+void TAccount::ReadRow(const ResultSet& rows, int r) {
+    id = int(rows.integer(r, QStringLiteral("id")));
+    name = rows.text(r, QStringLiteral("name"));
+    password = rows.text(r, QStringLiteral("password"));
+    email = rows.text(r, QStringLiteral("email"));
+    phone = rows.text(r, QStringLiteral("phone"));
+    balance = rows.number(r, QStringLiteral("balance"));
+    QString rest = rows.text(r, QStringLiteral("seccodes"));
+    for (QString& code : codes) {
+        if (rest.size() < 4) {
+            code.clear();
+        } else {
+            code = rest.left(4);
+            rest.remove(0, 4);
+        }
+    }
+    isenabled = isTrue(rows.text(r, QStringLiteral("isenabled")));
+    isblocked = isTrue(rows.text(r, QStringLiteral("isblocked")));
+    isprivileged = isTrue(rows.text(r, QStringLiteral("isprivileged")));
+    privilegedDiscount = int(rows.integer(r, QStringLiteral("privilegedDiscount")));
+    zeroBalance = rows.number(r, QStringLiteral("zeroBalance"));
+    summary = rows.number(r, QStringLiteral("summary"));
+}
+
+void TAccount::Reload(Gateway& gateway) {
+    const ResultSet rows = gateway.OpenQuery(
+        ProcCall(QStringLiteral("AccountsSelect")).integer(QStringLiteral("number"), id));
+    if (!rows.isEmpty()) {
+        ReadRow(rows, 0);
+    }
+}
+
+void TAccount::Store(Gateway& gateway, const QString& newPassword) {
+    const QString hash = newPassword.isEmpty() ? QString() : hashPassword(newPassword);
+    gateway.ExecProc(ProcCall(QStringLiteral("AccountsUpdate"))
+                         .integer(QStringLiteral("id"), id)
+                         .text(QStringLiteral("name"), name)
+                         .text(QStringLiteral("password"), hash)
+                         .text(QStringLiteral("email"), email)
+                         .text(QStringLiteral("phone"), phone)
+                         .boolean(QStringLiteral("isenabled"), isenabled)
+                         .boolean(QStringLiteral("isblocked"), isblocked)
+                         .boolean(QStringLiteral("isprivileged"), isprivileged)
+                         .integer(QStringLiteral("privilegedDiscount"), privilegedDiscount)
+                         .money(QStringLiteral("zeroBalance"), zeroBalance));
+    if (!hash.isEmpty()) {
+        password = hash;
+    }
+}
+
+void TAccount::Remove(Gateway& gateway) {
+    isdeleted = true;
+    gateway.ExecProc(
+        ProcCall(QStringLiteral("AccountsDelete")).integer(QStringLiteral("number"), id));
+}
+
+void TAccount::StoreCodes(Gateway& gateway, const QString& text) {
+    gateway.ExecProc(ProcCall(QStringLiteral("AccountsUpdateCodes"))
+                         .integer(QStringLiteral("number"), id)
+                         .plainText(QStringLiteral("seccodes"), text));
+    Reload(gateway);
+}
+
+void TAccountSystem::LoadAll(Gateway& gateway) {
+    if (!gateway.IsConnected()) {
+        return;
+    }
+    const auto read = [&](const char* key, const char* fallback) {
+        return gateway.ReadStoreValue(QStringLiteral("AccountSystem\\") + QLatin1String(key),
+                                      QLatin1String(fallback));
+    };
+    bEnabled = read("bEnabled", "0") == u'1';
+    bBlockIfLogonFailed3times = read("bBlockIfLogonFailed3times", "1") == u'1';
+    bUseSecurityCodes = read("bUseSecurityCodes", "0") == u'1';
+    minAddedSumma = ParseMoney(read("minAddedSumma", "10"));
+    warningAddedSumma = ParseMoney(read("warningAddedSumma", "100"));
+    LoadAccounts(gateway);
+    LoadDiscounts(gateway);
+}
+
+void TAccountSystem::SaveOptions(Gateway& gateway) const {
+    const std::pair<const char*, QString> values[] = {
+        {"bEnabled", flag(bEnabled)},
+        {"bBlockIfLogonFailed3times", flag(bBlockIfLogonFailed3times)},
+        {"bUseSecurityCodes", flag(bUseSecurityCodes)},
+        {"minAddedSumma", FormatProcMoney(minAddedSumma)},
+        {"warningAddedSumma", FormatProcMoney(warningAddedSumma)},
+    };
+    for (const auto& [key, value] : values) {
+        gateway.WriteStoreValue(QStringLiteral("AccountSystem\\") + QLatin1String(key), value);
+    }
+}
+
+void TAccountSystem::LoadAccounts(Gateway& gateway) {
+    if (!gateway.IsConnected()) {
+        return;
+    }
+    accounts_.clear();
+    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("AccountsSelect")));
+    for (int r = 0; r < rows.rowCount() && r < kMaxAccounts; ++r) {
+        accounts_.emplace_back();
+        accounts_.back().ReadRow(rows, r);
+    }
+}
+
+void TAccountSystem::LoadDiscounts(Gateway& gateway) {
+    if (!gateway.IsConnected()) {
+        return;
+    }
+    discounts_.clear();
+    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("AccountsDiscountSelect")));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        discounts_.append({int(rows.integer(r, QStringLiteral("id"))),
+                           rows.number(r, QStringLiteral("summary")),
+                           int(rows.integer(r, QStringLiteral("discount")))});
+    }
+}
+
+TAccount& TAccountSystem::AppendAccount(Gateway& gateway, int number) {
+    accounts_.emplace_back();
+    accounts_.back().id = number;
+    accounts_.back().Reload(gateway);
+    return accounts_.back();
+}
+
+QString TAccountSystem::NewSecurityCodes() {
+    QString codes;
+    codes.reserve(80);
+    for (int i = 0; i < 80; ++i) {
+        codes += QChar(u'0' + QRandomGenerator::system()->bounded(10));
+    }
+    return codes;
+}
+
+int TAccountSystem::IndexOfNumber(int number) const {
+    for (int i = 0; i < count(); ++i) {
+        if (accounts_[i].id == number) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int TAccountSystem::IndexOfDiscount(double summary) const {
+    for (int i = 0; i < discounts_.size(); ++i) {
+        if (discounts_[i].summary == summary) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int TAccountSystem::FindForLogon(const QString& nameOrNumber, const QString& password,
+                                 int codeIndex, const QString& code) const {
+    bool isNumber = false;
+    const int number = nameOrNumber.toInt(&isNumber);
+    for (int i = 0; i < count(); ++i) {
+        const TAccount& a = accounts_[i];
+        if (!((isNumber && a.id == number) || a.name == nameOrNumber)) {
+            continue;
+        }
+        if (bUseSecurityCodes &&
+            (codeIndex < 0 || codeIndex >= TAccount::kCodes || a.codes[codeIndex] != code)) {
+            continue;
+        }
+        if (!a.isenabled || a.isblocked) {
+            continue;
+        }
+        // The slow hash comes last, so refused accounts cost nothing.
+        if (passwordMatches(a.password, password)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace zk

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <array>
+#include <deque>
+
+namespace zk {
+
+class Gateway;
+class ResultSet;
+
+// One prepaid customer account, as the database last returned it.
+class TAccount {
+public:
+    static constexpr int kCodes = 20;
+
+    int id = 0;
+    QString name;
+    QString password;  // an Argon2id hash; the clear text is never kept
+    QString email;
+    QString phone;
+    double balance = 0;
+    double summary = 0;
+    std::array<QString, kCodes> codes;
+    bool isenabled = false;
+    bool isblocked = false;
+    bool isprivileged = false;
+    int privilegedDiscount = 0;
+    double zeroBalance = 0;
+    bool isdeleted = false;
+
+    void ReadRow(const ResultSet& rows, int row);
+    void Reload(Gateway& gateway);
+    // Writes the account; a non-empty `newPassword` is hashed first and replaces the old one.
+    void Store(Gateway& gateway, const QString& newPassword = QString());
+    void Remove(Gateway& gateway);
+    void StoreCodes(Gateway& gateway, const QString& codes);
+};
+
+struct DiscountRow {
+    int id = 0;
+    double summary = 0;
+    int discount = 0;
+};
+
+// The club's prepaid accounts, their discount table and the switches of the account system.
+class TAccountSystem {
+public:
+    static constexpr int kMaxAccounts = 64000;
+
+    bool bEnabled = false;
+    bool bBlockIfLogonFailed3times = true;
+    bool bUseSecurityCodes = false;
+    double minAddedSumma = 10;
+    double warningAddedSumma = 100;
+
+    void LoadAll(Gateway& gateway);
+    void SaveOptions(Gateway& gateway) const;
+    void LoadAccounts(Gateway& gateway);
+    void LoadDiscounts(Gateway& gateway);
+    TAccount& AppendAccount(Gateway& gateway, int number);
+    static QString NewSecurityCodes();
+
+    int IndexOfNumber(int number) const;        // -1 when there is none
+    int IndexOfDiscount(double summary) const;  // -1 when there is none
+    // The account a customer may log on with: by number or exact name, the password, the code
+    // when codes are used, enabled and not blocked. -1 when none qualifies.
+    int FindForLogon(const QString& nameOrNumber, const QString& password, int codeIndex,
+                     const QString& code) const;
+
+    int count() const { return int(accounts_.size()); }
+    TAccount& at(int i) { return accounts_[i]; }
+    const TAccount& at(int i) const { return accounts_[i]; }
+    const QVector<DiscountRow>& discounts() const { return discounts_; }
+    void add(TAccount account) { accounts_.push_back(std::move(account)); }
+
+private:
+    std::deque<TAccount> accounts_;
+    QVector<DiscountRow> discounts_;
+};
+
+}  // namespace zk

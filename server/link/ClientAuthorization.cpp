@@ -1,0 +1,246 @@
+#include "ClientAuthorization.h"
+
+#include "ClientLink.h"
+#include "TClub.h"
+#include "TariffEngine.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "zkaccounts.h"
+#include "zkcommon.h"
+
+#include <QRandomGenerator>
+
+namespace zk {
+namespace {
+
+const QString kWrongLogon = QStringLiteral("auth_failedpass2=Incorrect name or password ...");
+const QString kInUse = QStringLiteral("auth_failedpass2=Account already logged...");
+
+}  // namespace
+
+ClientAuthorization::ClientAuthorization(ZKServerCore& core, TClub& club, ClientLink& link,
+                                         TAccountSystem& accounts, QObject* parent)
+    : QObject(parent), core_(core), club_(club), link_(link), accounts_(accounts) {
+    connect(&link_, &ClientLink::authorizationMessage, this, &ClientAuthorization::handle);
+    core_.tickSteps().expireAuthorizations = [this] { expire(); };
+}
+
+void ClientAuthorization::send(const TComputer& computer, const QString& body) {
+    link_.SendToClient(computer.ip, body);
+}
+
+void ClientAuthorization::allowLogon(const QVector<int>& computerIds) {
+    if (core_.isManager() || !accounts_.bEnabled) {
+        return;
+    }
+    const ToptClientType& o = core_.clientOptions();
+    for (int id : computerIds) {
+        TComputer& c = club_.ComputersGetIndex(id);
+        if (c.auth.state != 0 || c.busy) {
+            continue;
+        }
+        c.auth.state = 1;
+        c.auth.deadline =
+            core_.gateway().ServerNow() + o.nAuthorizationSeconds * TDateTime::kSecond;
+        c.auth.failures = 0;
+        c.auth.code = accounts_.bUseSecurityCodes ? QRandomGenerator::global()->bounded(1, 21) : 0;
+        send(c, QStringLiteral("blocked=t"));
+        send(c, QStringLiteral("auth_gostate1=") + QString::number(c.auth.code));
+    }
+}
+
+void ClientAuthorization::expire() {
+    const TDateTime now = core_.gateway().ServerNow();
+    for (int i = 0; i < club_.computers().count(); ++i) {
+        TComputer& c = club_.computers().at(i);
+        if ((c.auth.state == 1 || c.auth.state == 2) && c.auth.deadline < now) {
+            c.auth.state = 0;
+        }
+    }
+}
+
+QString ClientAuthorization::tariffList() const {
+    QStringList items;
+    const TDateTime now = core_.gateway().ServerNow();
+    const TariffTable& tariffs = club_.tariffs();
+    for (int i = 1; i < tariffs.count(); ++i) {
+        const TTarif& t = tariffs.at(i);
+        items << t.name;
+        for (const TTarifVariants& v : t.variants) {
+            if (PacketOnSale(v, now)) {
+                items << t.name + u'-' + v.name;
+            }
+        }
+    }
+    return items.join(u'/');
+}
+
+QString ClientAuthorization::accountAnswer(int accountIndex) const {
+    if (accountIndex < 0) {
+        return QStringLiteral("0//0");
+    }
+    const TAccount& a = accounts_.at(accountIndex);
+    return QString::number(a.balance, 'g', 15) + u'/' + a.name + u'/' + QString::number(a.id);
+}
+
+int ClientAuthorization::tariffByName(const QString& name) const {
+    const TariffTable& tariffs = club_.tariffs();
+    for (int i = 1; i < tariffs.count(); ++i) {
+        if (tariffs.at(i).name == name) {
+            return tariffs.at(i).id;
+        }
+    }
+    return -1;
+}
+
+void ClientAuthorization::handle(int computerIndex, const QString& name, const QString& value) {
+    TComputer& c = club_.computers().at(computerIndex);
+    if (name == QLatin1String("auth_query_state2")) {
+        logOn(c, value);
+    } else if (name == QLatin1String("auth_querytarifs2")) {
+        send(c, QStringLiteral("auth_rettarifs2=") + tariffList());
+    } else if (name == QLatin1String("auth_querycosttime2")) {
+        askCost(c, value);
+    } else if (name == QLatin1String("auth_ordergo2")) {
+        order(c, value);
+    } else if (name == QLatin1String("auth_orderstop3")) {
+        stopOrdered(c);
+    } else if (name == QLatin1String("auth_gostate0")) {
+        c.auth.state = 0;
+    }
+}
+
+void ClientAuthorization::logOn(TComputer& c, const QString& value) {
+    const QString login = GetParam(value, 0);
+    const QString password = GetParam(value, 1);
+    const QString code = GetParam(value, 2);
+    const int index = accounts_.FindForLogon(login, password, c.auth.code - 1, code);
+    if (index < 0) {
+        send(c, kWrongLogon);
+        // Three wrong logons in a row close this computer's logon screen.
+        if (accounts_.bBlockIfLogonFailed3times && c.auth.state != 0 &&
+            ++c.auth.failures >= kFailuresBeforeClosing) {
+            c.auth.state = 0;
+            c.auth.failures = 0;
+            send(c, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
+            core_.console().Add(kIconWarning, kPriorityAction,
+                                Translate(QStringLiteral("AuthClosedAfterFailures")) + u' ' +
+                                    ComputerDisplayName(c));
+        }
+        return;
+    }
+    const int number = accounts_.at(index).id;
+    for (int i = 0; i < club_.computers().count(); ++i) {
+        const TComputer& other = club_.computers().at(i);
+        if ((other.auth.state == 2 && other.auth.account == number) ||
+            (other.busy && other.session && other.session->idClients == number)) {
+            send(c, kInUse);
+            return;
+        }
+    }
+    c.auth.state = 2;
+    c.auth.failures = 0;
+    c.auth.account = number;
+    c.auth.name = accounts_.at(index).name;
+    c.auth.balance = accounts_.at(index).balance;
+    c.auth.deadline = core_.gateway().ServerNow() +
+                      core_.clientOptions().nAuthorizedNotOrderSeconds * TDateTime::kSecond;
+    send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+}
+
+void ClientAuthorization::askCost(TComputer& c, const QString& value) {
+    const int tariffId = tariffByName(GetParam(value, 0));
+    if (tariffId < 0) {
+        send(c, QStringLiteral("auth_gostate2=") +
+                    accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
+        return;
+    }
+    const double sum = ParseMoney(GetParam(value, 1));
+    const TDateTime start = core_.gateway().ServerNow();
+    const TDateTime end =
+        start + TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, start);
+    send(c, QStringLiteral("auth_retcosttime2=") + FormatWireDate(start) + u'/' +
+                FormatWireDate(end) + QStringLiteral("/0"));
+}
+
+void ClientAuthorization::order(TComputer& c, const QString& value) {
+    const int tariffId = tariffByName(GetParam(value, 0));
+    // Only a customer logged on at this very computer may order, and only on a free computer.
+    if (tariffId < 0 || c.auth.account <= 0 || c.auth.state != 2 || c.busy) {
+        return;
+    }
+    // The desk's limits hold for customers too: nothing below the least or above the most a
+    // session may start with reaches the account.
+    const double sum = ParseMoney(GetParam(value, 1));
+    if (sum < core_.options().StartMoneyMinimum || sum > core_.options().StartMoneyMaximum) {
+        send(c, QStringLiteral("auth_gostate2=") +
+                    accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
+        return;
+    }
+    TSession s;
+    s.idClients = c.auth.account;
+    s.idComp = c.id;
+    s.idTarif = tariffId;
+    s.start = s.started = core_.gateway().ServerNow();
+    s.stop = s.start +
+             TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, s.start);
+    s.payed = s.summa = sum;
+    club_.SessionFill(s, c.vip);
+    try {
+        club_.StartSession(s);
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::ConnectionLost) {
+            throw;
+        }
+        // The database refused (too little money, account blocked): the customer sees his
+        // account again and the operator reads why; no box opens from here.
+        const int index = accounts_.IndexOfNumber(c.auth.account);
+        if (index >= 0) {
+            accounts_.at(index).Reload(core_.gateway());
+        }
+        send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+        core_.console().Add(kIconWarning, kPriorityAction,
+                            Translate(QStringLiteral("AuthOrderRefused")) + u' ' +
+                                ComputerDisplayName(c) + QStringLiteral(" / ") + c.auth.name +
+                                QStringLiteral(" / ") + error.message());
+        return;
+    }
+    send(c, QStringLiteral("auth_gostate3"));
+    afterChange();
+}
+
+void ClientAuthorization::stopOrdered(TComputer& c) {
+    if (!c.busy || !c.session) {
+        return;
+    }
+    send(c, QStringLiteral("auth_orderstopok"));
+    link_.playSound(c, QStringLiteral("stopprepay"));
+    c.auth.state = 2;
+    c.auth.account = c.session->idClients;
+    if (c.auth.account < 0) {
+        return;
+    }
+    const int index = accounts_.IndexOfNumber(c.auth.account);
+    c.auth.name = index < 0 ? QString() : accounts_.at(index).name;
+    c.auth.deadline = core_.gateway().ServerNow() +
+                      core_.clientOptions().nAuthorizedNotOrderSeconds * TDateTime::kSecond;
+    club_.StopSession(c);
+    if (index >= 0) {
+        accounts_.at(index).Reload(core_.gateway());
+        c.auth.balance = accounts_.at(index).balance;
+    }
+    send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+    c.session.reset();
+    c.busy = false;
+    c.killPending = true;
+    c.sessionEnd = core_.gateway().ServerNow();
+    afterChange();
+}
+
+void ClientAuthorization::afterChange() {
+    core_.actions().RunAction(QStringLiteral("evLoadSessions"));
+    core_.actions().RunAction(QStringLiteral("evRedrawComps"));
+    link_.NotifyClients();
+}
+
+}  // namespace zk

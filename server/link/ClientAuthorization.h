@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+namespace zk {
+
+class ClientLink;
+class TAccountSystem;
+class TClub;
+struct TComputer;
+class ZKServerCore;
+
+// The customer's side of the desk: logging on at a club computer with a prepaid account,
+// asking what money buys, ordering time and stopping it again.
+class ClientAuthorization : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kFailuresBeforeClosing = 3;
+
+    ClientAuthorization(ZKServerCore& core, TClub& club, ClientLink& link, TAccountSystem& accounts,
+                        QObject* parent = nullptr);
+
+    // The operator opens the logon screen on the selected free computers.
+    void allowLogon(const QVector<int>& computerIds);
+    // Logon screens whose time is up close (every tick).
+    void expire();
+    void handle(int computerIndex, const QString& name, const QString& value);
+
+    QString tariffList() const;
+    QString accountAnswer(int accountIndex) const;
+
+private:
+    void logOn(TComputer& computer, const QString& value);
+    void askCost(TComputer& computer, const QString& value);
+    void order(TComputer& computer, const QString& value);
+    void stopOrdered(TComputer& computer);
+    int tariffByName(const QString& name) const;  // the tariff id, or -1
+    void send(const TComputer& computer, const QString& body);
+    void afterChange();
+
+    ZKServerCore& core_;
+    TClub& club_;
+    ClientLink& link_;
+    TAccountSystem& accounts_;
+};
+
+}  // namespace zk

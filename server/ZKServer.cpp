@@ -1,3 +1,5 @@
+#include "AccountsGlue.h"
+#include "ClientAuthorization.h"
 #include "ClientLink.h"
 #include "SessionActions.h"
 #include "TClub.h"
@@ -5,6 +7,9 @@
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "frmMain.h"
+#include "zkaccounts.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QFile>
@@ -67,6 +72,11 @@ int main(int argc, char* argv[]) {
     zk::ClientLink link(core, club);
     zk::TformMain mainWindow(core, club);
     zk::SessionActions sessionActions(core, club, link, mainWindow);
+    zk::TAccountSystem accounts;
+    zk::attachAccounts(core, club, accounts);
+    zk::ClientAuthorization authorization(core, club, link, accounts);
+    QObject::connect(mainWindow.findChild<QAction*>(QStringLiteral("mnuAllowAuthorization")), &QAction::triggered,
+                     &authorization, [&] { core.guarded([&] { authorization.allowLogon(mainWindow.selection()); }); });
     zk::WidgetUi ui(core, mainWindow);
     core.setUi(&ui);
     mainWindow.showMaximized();

@@ -13,6 +13,10 @@
 -- Every part carries the session's start in start, the moment the money is
 -- counted from, and its own payment in money. A manager's server never
 -- writes sessions.
+--
+-- A session of a prepaid account (idclients set) is paid from the account
+-- in the same transaction: the first payment and every added sum are taken
+-- off the balance, and at the stop the money not used goes back to it.
 
 CREATE FUNCTION zk_require_not_negative(val numeric, param text)
 RETURNS numeric
@@ -94,6 +98,7 @@ DECLARE
     v_stop    timestamp(0) without time zone;
     v_session integer;
     v_part    integer;
+    v_account accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     v_tarif := zk_require_value("SessionsGo"."idTarif", 'idTarif');
@@ -123,15 +128,22 @@ BEGIN
     END IF;
 
     IF coalesce("SessionsGo"."idClients", 0) <> 0 THEN
-        SELECT a.id INTO v_client
-          FROM accounts a
-         WHERE a.id = "SessionsGo"."idClients" AND a.isdelete = 0;
-        IF v_client IS NULL THEN
-            RAISE EXCEPTION 'account % does not exist', "SessionsGo"."idClients"
-                USING ERRCODE = 'P0002';
+        -- The account stays locked until the commit, so that two sessions
+        -- of one account cannot both spend the same money.
+        v_account := zk_lock_account("SessionsGo"."idClients", true);
+        v_client := v_account.id;
+        -- the money comes off the balance now; there is nothing to take it
+        -- from at the end
+        IF v_postpay = 1 THEN
+            RAISE EXCEPTION 'invalid value for parameter "postpay": a session of account % is paid in advance', v_client
+                USING ERRCODE = '22023';
         END IF;
-        -- Taking the price off a prepaid account belongs here, in the same
-        -- transaction as the session; it is not done yet.
+        IF v_payed = 'NaN'::numeric OR v_payed > 1e9 THEN
+            RAISE EXCEPTION 'invalid value for parameter "payed": %', v_payed
+                USING ERRCODE = '22023';
+        END IF;
+        v_payed := round(v_payed, 4);
+        PERFORM zk_require_funds(v_account, v_payed);
     END IF;
 
     IF NOT EXISTS (SELECT 1 FROM tarifs t WHERE t.id = v_tarif AND t.isdelete = 0) THEN
@@ -164,12 +176,15 @@ BEGIN
     INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
     VALUES (v_session, v_comp, v_start, v_stop, v_payed, v_start, v_user)
     RETURNING id INTO v_part;
+    IF v_client IS NOT NULL AND v_payed > 0 THEN
+        PERFORM zk_account_move(v_client, -v_payed, 'session', v_session, v_start, v_user);
+    END IF;
 
     RETURN QUERY SELECT v_session, v_part;
 END
 $$;
 COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp without time zone, timestamp without time zone, numeric, integer, integer) IS
-    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed.';
+    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed.';
 GO
 
 CREATE FUNCTION "SessionsSelect"("now" timestamp without time zone)
@@ -279,6 +294,8 @@ DECLARE
     v_newstop timestamp(0) without time zone;
     v_moment  timestamp(0) without time zone;
     v_part    sessionsadd%ROWTYPE;
+    v_client  integer;
+    v_account accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     PERFORM zk_require_right('fnCompAdd');
@@ -304,16 +321,30 @@ BEGIN
             USING ERRCODE = '22023';
     END IF;
 
+    SELECT s.idclients INTO v_client FROM sessions s WHERE s.id = v_part.idsessions;
+    IF v_client IS NOT NULL THEN
+        v_account := zk_lock_account(v_client, true);
+        IF v_summa = 'NaN'::numeric OR v_summa > 1e9 THEN
+            RAISE EXCEPTION 'invalid value for parameter "summa": %', v_summa
+                USING ERRCODE = '22023';
+        END IF;
+        v_summa := round(v_summa, 4);
+        PERFORM zk_require_funds(v_account, v_summa);
+    END IF;
+
     UPDATE sessionsadd a SET stop = v_moment, closed = 1 WHERE a.id = v_part.id;
     INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
     VALUES (v_part.idsessions, v_part.idcomputers, v_part.start, v_newstop, v_summa, v_moment, v_user);
     UPDATE sessions s
        SET stop = v_newstop, payed = s.payed + v_summa
      WHERE s.id = v_part.idsessions;
+    IF v_client IS NOT NULL AND v_summa > 0 THEN
+        PERFORM zk_account_move(v_client, -v_summa, 'session', v_part.idsessions, v_moment, v_user);
+    END IF;
 END
 $$;
 COMMENT ON FUNCTION "SessionsAddMoney"(integer, integer, timestamp without time zone, numeric, timestamp without time zone) IS
-    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL.';
+    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL. For a session of a prepaid account summa is taken off the account''s balance and recorded as a movement of kind session at moment: P0002 when the account is deleted, 55000 when it is switched off or blocked, ZK001 (balance too low) when the balance would fall below its zerobalance.';
 GO
 
 CREATE FUNCTION "SessionsStopIt"("idSessionsAdd" integer, "newstop" timestamp without time zone, "summa" numeric,
@@ -330,6 +361,8 @@ DECLARE
     v_summa    numeric;
     v_stop     timestamp(0) without time zone;
     v_part     sessionsadd%ROWTYPE;
+    v_client   integer;
+    v_refund   numeric;
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     v_auto := zk_require_flag("SessionsStopIt"."autostop", 'autostop');
@@ -355,11 +388,22 @@ BEGIN
     UPDATE sessionsadd a SET stop = v_stop, closed = 1 WHERE a.id = v_part.id;
     UPDATE sessions s
        SET stop = v_stop, cost = v_summa, stopped = 1, autostop = v_auto, stopoperator = v_user
-     WHERE s.id = v_part.idsessions;
+     WHERE s.id = v_part.idsessions
+    RETURNING s.idclients, s.payed - s.cost INTO v_client, v_refund;
+    -- The unused money goes back to the account, whatever state it is in
+    -- now: it is the customer's. A cost above the money paid takes nothing
+    -- more; the account paid in advance and the server stops it in time.
+    IF v_client IS NOT NULL AND v_refund = 'NaN'::numeric THEN
+        RAISE EXCEPTION 'invalid value for parameter "summa": % for a session of account %', v_summa, v_client
+            USING ERRCODE = '22023';
+    END IF;
+    IF v_client IS NOT NULL AND v_refund > 0 THEN
+        PERFORM zk_account_move(v_client, v_refund, 'refund', v_part.idsessions, v_stop, v_user);
+    END IF;
 END
 $$;
 COMMENT ON FUNCTION "SessionsStopIt"(integer, timestamp without time zone, numeric, integer) IS
-    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL.';
+    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL. For a session of a prepaid account, payed - summa goes back to the account''s balance when positive, recorded as a movement of kind refund at the stop, even when the account has since been deleted, switched off or blocked; a cost above payed takes nothing more from the account.';
 GO
 
 CREATE FUNCTION "SessionsMoveComps"("idSessionsAdd" integer, "idComp" integer)

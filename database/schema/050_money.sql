@@ -9,9 +9,9 @@ CREATE TABLE accountsmoney (
     -- the account's balance right after the movement
     balance    numeric(18,4) NOT NULL,
     -- pay: put on at the desk; return: paid back at the desk; session: time
-    -- bought from the account; change: unspent money of a stopped session
+    -- bought from the account; refund: unspent money of a stopped session
     -- given back; correction: anything else the management books
-    kind       text NOT NULL CHECK (kind IN ('pay', 'return', 'session', 'change', 'correction')),
+    kind       text NOT NULL CHECK (kind IN ('pay', 'return', 'session', 'refund', 'correction')),
     -- the session is forgotten when the statistics are cleared; the
     -- movement stays
     idsessions integer REFERENCES sessions (id) ON DELETE SET NULL,

@@ -1,6 +1,6 @@
 -- Checks of the access rules and of the store, log, logon, uncontrolled-time,
--- rights, users, computers, tariffs and sessions functions, on a freshly
--- installed club database.
+-- rights, users, computers, tariffs, sessions and accounts functions, on a
+-- freshly installed club database.
 --
 --   psql -X -v ON_ERROR_STOP=1 -d <database> -f database/tests/check.sql
 --
@@ -471,7 +471,8 @@ $$;
 
 -- Fixtures of the computers, tariffs and sessions checks: computers 11 to
 -- 18 (17 removed), tariffs whose list order is not their id order (one
--- removed), and two accounts (one removed).
+-- removed), and two accounts (one removed, the other holding 100 for the
+-- sessions it pays for).
 INSERT INTO computers (id, number, ipaddress, isdelete) VALUES
     (911, 11, '10.0.1.11', 0), (912, 12, '10.0.1.12', 0), (913, 13, '10.0.1.13', 0),
     (914, 14, '10.0.1.14', 0), (915, 15, '10.0.1.15', 0), (916, 16, '10.0.1.16', 0),
@@ -484,6 +485,12 @@ INSERT INTO tarifsvariants (id, idtarifs, name, start, stop, cost, ispacket, day
     (902, 901, 'Evening', '18:00', '00:00', 60, 0, '1234567', '>=/60'),
     (904, 902, 'All day', '00:00', '00:00', 20, 0, '1234567', '');
 INSERT INTO accounts (id, name, isdelete) VALUES (901, 'chk customer', 0), (902, 'chk gone', 1);
+DO $$
+BEGIN
+    PERFORM zk_account_move(901, 100, 'correction', NULL, '2000-01-01', u.id)
+       FROM users u WHERE u.name = current_setting('chk.boss');
+END
+$$;
 
 -- The computers page: who may change the list and what is refused.
 DO $$
@@ -1003,6 +1010,571 @@ BEGIN
 END
 $$;
 
+-- Accounts: who may call what. The desk's writes are open to staff and
+-- technical logins that hold fnCompStart and to the management; the
+-- discount table changes only with fnBossOptions. Every call works on an
+-- account of its own that holds 100, and on a discount table of one row
+-- (id 951: 700 -> 7). Rights listed under "revoke" are taken from staff
+-- and technical staff for that one call.
+DO $$
+DECLARE
+    c      record;
+    v_got  text;
+    v_acc  integer;
+    v_boss integer;
+    v_stmt text;
+BEGIN
+    SELECT u.id INTO v_boss FROM users u WHERE u.name = current_setting('chk.boss');
+    FOR c IN
+        SELECT f.stmt, g.who, g.revoke,
+               CASE f.kind WHEN 'read' THEN g.read WHEN 'desk' THEN g.desk ELSE g.settings END AS expected
+          FROM (VALUES
+              ('read',     'SELECT * FROM "AccountsSelect"()'),
+              ('read',     'SELECT * FROM "AccountsSelect"(<acc>)'),
+              ('read',     'SELECT * FROM "AccountsDiscountSelect"()'),
+              ('desk',     'SELECT * FROM "AccountsNew"(repeat(''0123'', 20))'),
+              ('desk',     'SELECT "AccountsUpdate"(<acc>, ''chk rights <acc>'', '''', ''a@b'', ''1'', 1, 0, 1, 5, 10)'),
+              ('desk',     'SELECT "AccountsDelete"(<acc>)'),
+              ('desk',     'SELECT "AccountsUpdateCodes"(<acc>, repeat(''9876'', 20))'),
+              ('desk',     'SELECT "AccountsUnblock"(<acc>)'),
+              ('desk',     'SELECT "AccountsMoneyPay"(<acc>, 10, localtimestamp)'),
+              ('desk',     'SELECT "AccountsMoneyReturn"(<acc>, 10, localtimestamp)'),
+              ('settings', 'SELECT "AccountsDiscountInsert"(500, 5)'),
+              ('settings', 'SELECT "AccountsDiscountUpdate"(951, 600, 6)'),
+              ('settings', 'SELECT "AccountsDiscountDelete"(700)')
+          ) AS f (kind, stmt),
+          (VALUES
+              ('stranger', '{}',            '42501', '42501', '42501'),
+              ('staff',    '{}',            '00000', '00000', '42501'),
+              ('tech',     '{}',            '00000', '00000', '42501'),
+              ('boss',     '{}',            '00000', '00000', '00000'),
+              ('staff',    '{fnCompStart}', '00000', '42501', '42501'),
+              ('tech',     '{fnCompStart}', '00000', '42501', '42501')
+          ) AS g (who, revoke, read, desk, settings)
+    LOOP
+        INSERT INTO accounts (name) VALUES ('') RETURNING id INTO v_acc;
+        PERFORM zk_account_move(v_acc, 100, 'correction', NULL, '2000-01-01', v_boss);
+        DELETE FROM accountsdiscount;
+        INSERT INTO accountsdiscount (id, summary, discount) VALUES (951, 700, 7);
+        v_stmt := replace(c.stmt, '<acc>', v_acc::text);
+        UPDATE functions f SET roperators = 0, radmins = 0 WHERE f.name = ANY (c.revoke::text[]);
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.' || c.who));
+        BEGIN
+            EXECUTE v_stmt;
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        RESET SESSION AUTHORIZATION;
+        UPDATE functions f SET roperators = 1, radmins = 1 WHERE f.name = ANY (c.revoke::text[]);
+        IF v_got <> c.expected THEN
+            RAISE EXCEPTION 'FAIL: % as % without %: got %, expected %', v_stmt, c.who, c.revoke, v_got, c.expected;
+        END IF;
+    END LOOP;
+    DELETE FROM accountsdiscount;
+END
+$$;
+
+-- New accounts, their codes and the other fields; what is refused.
+DO $$
+DECLARE
+    c     record;
+    v_got text;
+    v_id  integer;
+    v_ids integer[];
+BEGIN
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('SELECT * FROM "AccountsNew"(repeat(''0123'', 20))',              '00000'),
+            ('SELECT * FROM "AccountsNew"(repeat(''1'', 79))',                 '22023'),
+            ('SELECT * FROM "AccountsNew"(repeat(''1'', 81))',                 '22023'),
+            ('SELECT * FROM "AccountsNew"(repeat(''1'', 79) || ''a'')',        '22023'),
+            ('SELECT * FROM "AccountsNew"(repeat(''1'', 80) || E''\n'')',      '22023'),
+            ('SELECT * FROM "AccountsNew"('''')',                              '22023'),
+            ('SELECT * FROM "AccountsNew"(NULL)',                              '22004'),
+            ('SELECT "AccountsUpdateCodes"(901, repeat(''5'', 80))',           '00000'),
+            ('SELECT "AccountsUpdateCodes"(901, repeat(''5'', 78))',           '22023'),
+            ('SELECT "AccountsUpdateCodes"(901, NULL)',                        '22004'),
+            ('SELECT "AccountsUpdateCodes"(902, repeat(''5'', 80))',           'P0002'),  -- deleted
+            ('SELECT "AccountsUpdateCodes"(999999, repeat(''5'', 80))',        'P0002'),
+            ('SELECT "AccountsUnblock"(902)',                                  'P0002'),
+            ('SELECT "AccountsUnblock"(NULL)',                                 '22004'),
+            ('SELECT "AccountsMoneyPay"(NULL, 1, localtimestamp)',             '22004'),
+            ('SELECT "AccountsDelete"(902)',                                   'P0002'),
+            ('SELECT "AccountsDelete"(999999)',                                'P0002'),
+            ('SELECT "AccountsUpdate"(902, ''x'', '''', '''', '''', 1, 0, 0, 0, 0)',            'P0002'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 2, 0, 0, 0, 0)', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, NULL, 0, 0, 0)', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, -1, 0, 0)', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, 0, 101, 0)', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, 0, -1, 0)', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, 0, NULL, 0)', '22004'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, 0, 0, ''NaN'')', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, 0, 0, 1e10)', '22023'),
+            ('SELECT "AccountsUpdate"(901, ''chk customer'', '''', '''', '''', 1, 0, 0, 0, NULL)', '22004')
+        ) AS t (stmt, expected)
+    LOOP
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.staff'));
+        BEGIN
+            EXECUTE c.stmt;
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        RESET SESSION AUTHORIZATION;
+        IF v_got <> c.expected THEN
+            RAISE EXCEPTION 'FAIL: % as staff: got %, expected %', c.stmt, v_got, c.expected;
+        END IF;
+    END LOOP;
+    IF (SELECT ROW(a.seccodes, a.balance, a.name)::text FROM accounts a WHERE a.id = 901)
+       <> ROW(repeat('5', 80), 85.0000, 'chk customer')::text THEN
+        RAISE EXCEPTION 'FAIL: account 901 after the refused calls';
+    END IF;
+
+    -- a new account is empty, enabled and not blocked; an update sets the
+    -- fields it names and leaves the money and the codes alone
+    EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.tech'));
+    SELECT n.id INTO v_id FROM "AccountsNew"(repeat('0123', 20)) n;
+    SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
+    IF v_got IS DISTINCT FROM ROW(v_id, '', '', '', '', 0.0000, repeat('0123', 20), true, false, false, 0, 0.0000, 0.0000)::text THEN
+        RESET SESSION AUTHORIZATION;
+        RAISE EXCEPTION 'FAIL: a new account is %', v_got;
+    END IF;
+    PERFORM "AccountsMoneyPay"(v_id, 7, '2031-02-01 10:00');
+    PERFORM "AccountsUpdate"(v_id, 'chk new', '', 'e@x', '+7 1', 0, 1, 1, 15, -12.5);
+    PERFORM "AccountsUnblock"(v_id);
+    SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
+    IF v_got IS DISTINCT FROM ROW(v_id, 'chk new', '', 'e@x', '+7 1', 7.0000, repeat('0123', 20), false, false, true, 15,
+                                  -12.5000, 7.0000)::text THEN
+        RESET SESSION AUTHORIZATION;
+        RAISE EXCEPTION 'FAIL: an updated account is %', v_got;
+    END IF;
+    PERFORM "AccountsUpdate"(v_id, 'chk new', NULL, NULL, NULL, 1, 0, 0, 0, 0);
+    PERFORM "AccountsUpdateCodes"(v_id, repeat('4321', 20));
+    SELECT ROW(s.name, s.email, s.phone, s.seccodes, s.isenabled)::text INTO v_got FROM "AccountsSelect"(v_id) s;
+    IF v_got IS DISTINCT FROM ROW('chk new', '', '', repeat('4321', 20), true)::text THEN
+        RESET SESSION AUTHORIZATION;
+        RAISE EXCEPTION 'FAIL: an account after NULL texts and new codes is %', v_got;
+    END IF;
+
+    -- the list: every account not deleted, in number order; one number
+    -- gives its row, or none for a deleted or unknown account
+    SELECT array_agg(s.id ORDER BY n) INTO v_ids FROM "AccountsSelect"() WITH ORDINALITY AS s (id, name, password, email,
+        phone, balance, seccodes, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, n);
+    SELECT format('%s %s %s', (SELECT count(*) FROM "AccountsSelect"(902)), (SELECT count(*) FROM "AccountsSelect"(999999)),
+                  (SELECT count(*) FROM "AccountsSelect"(901)))
+      INTO v_got;
+    RESET SESSION AUTHORIZATION;
+    IF v_ids IS DISTINCT FROM (SELECT array_agg(a.id ORDER BY a.id) FROM accounts a WHERE a.isdelete = 0)
+       OR 902 = ANY (v_ids) OR NOT (901 = ANY (v_ids)) OR v_got <> '0 0 1' THEN
+        RAISE EXCEPTION 'FAIL: AccountsSelect lists %, and % rows for 902, 999999 and 901', v_ids, v_got;
+    END IF;
+END
+$$;
+
+-- Customer passwords are stored only as the server's Argon2id strings: a
+-- hash replaces the stored one, the empty text keeps it, anything else is
+-- refused and changes nothing.
+DO $$
+DECLARE
+    v_h1  text := '$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$5Rm0kaJm4Sa7qHJwJ/3Nmn41ekU3qO2JcnlNfuYcXUs';
+    v_h2  text := '$argon2id$v=19$m=19456,t=2,p=1$YWJjZGVmZ2hpamtsbW5vcA$bm90IGEgcmVhbCBoYXNoIGJ1dCB3ZWxsIGZvcm1lZA';
+    c     record;
+    v_got text;
+    v_pw  text;
+BEGIN
+    INSERT INTO accounts (id, name) VALUES (951, 'chk pw');
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('boss',  v_h1,                            '00000', v_h1),
+            ('staff', '',                              '00000', v_h1),
+            ('staff', NULL,                            '00000', v_h1),
+            ('staff', 'secret',                        '22023', v_h1),
+            ('staff', E'\u043f\u0430\u0440\u043e\u043b\u044c', '22023', v_h1),
+            ('staff', '$argon2id$',                    '22023', v_h1),
+            ('staff', '$argon2id$secret',              '22023', v_h1),
+            ('staff', replace(v_h1, 'argon2id', 'argon2i'), '22023', v_h1),
+            ('staff', ' ' || v_h1,                     '22023', v_h1),
+            ('staff', v_h1 || E'\n',                   '22023', v_h1),
+            ('staff', v_h1 || ' secret',               '22023', v_h1),
+            ('staff', v_h1 || repeat('A', 600),        '22023', v_h1),
+            ('tech',  v_h2,                            '00000', v_h2),
+            ('tech',  ' ',                             '22023', v_h2)
+        ) AS t (who, pw, expected, stored)
+    LOOP
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.' || c.who));
+        BEGIN
+            PERFORM "AccountsUpdate"(951, 'chk pw', c.pw, '', '', 1, 0, 0, 0, 0);
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        SELECT s.password INTO v_pw FROM "AccountsSelect"(951) s;
+        RESET SESSION AUTHORIZATION;
+        IF v_got <> c.expected OR v_pw IS DISTINCT FROM c.stored THEN
+            RAISE EXCEPTION 'FAIL: AccountsUpdate with password "%" as %: got %, expected %; stored "%"', c.pw, c.who,
+                v_got, c.expected, v_pw;
+        END IF;
+    END LOOP;
+    -- the table itself refuses a clear password, whoever writes it
+    BEGIN
+        UPDATE accounts SET password = 'secret' WHERE id = 951;
+        v_got := '00000';
+    EXCEPTION WHEN OTHERS THEN
+        v_got := SQLSTATE;
+    END;
+    IF v_got <> '23514' THEN
+        RAISE EXCEPTION 'FAIL: a clear password written into the table: got %', v_got;
+    END IF;
+END
+$$;
+
+-- Names are unique with A-Z read as a-z, and only those: Cyrillic letters
+-- of two cases are two names. Deleted accounts and empty names do not count.
+DO $$
+DECLARE
+    c     record;
+    v_got text;
+BEGIN
+    INSERT INTO accounts (id, name, isdelete) VALUES (961, 'Alex', 0), (962, '', 0), (963, '', 0), (964, 'Gone', 1);
+    FOR c IN
+        SELECT * FROM (VALUES
+            (962, 'alex',                  '23505'),
+            (962, 'ALEX',                  '23505'),
+            (962, 'aLeX',                  '23505'),
+            (961, 'alex',                  '00000'),   -- its own name in other letters
+            (962, 'Alex',                  '23505'),
+            (962, 'Alex ',                 '00000'),
+            (962, E'\u0401\u0436',         '00000'),   -- Cyrillic capital
+            (963, E'\u0451\u0436',         '00000'),   -- the same word in small letters
+            (963, E'\u0401\u0436',         '23505'),
+            (963, 'gone',                  '00000'),   -- the name of a deleted account
+            (962, '',                      '00000'),
+            (963, '',                      '00000')    -- many accounts have no name
+        ) AS t (acc, name, expected)
+    LOOP
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.boss'));
+        BEGIN
+            PERFORM "AccountsUpdate"(c.acc, c.name, '', '', '', 1, 0, 0, 0, 0);
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        RESET SESSION AUTHORIZATION;
+        IF v_got <> c.expected THEN
+            RAISE EXCEPTION 'FAIL: AccountsUpdate(%, "%"): got %, expected %', c.acc, c.name, v_got, c.expected;
+        END IF;
+    END LOOP;
+    IF (SELECT array_agg(a.name ORDER BY a.id) FROM accounts a WHERE a.id BETWEEN 961 AND 964)
+       IS DISTINCT FROM ARRAY['alex', '', '', 'Gone'] THEN
+        RAISE EXCEPTION 'FAIL: names after the updates';
+    END IF;
+    -- the index holds against writers that skip the check, such as two
+    -- desks saving at once
+    BEGIN
+        INSERT INTO accounts (name) VALUES ('ALEX');
+        v_got := '00000';
+    EXCEPTION WHEN OTHERS THEN
+        v_got := SQLSTATE;
+    END;
+    IF v_got <> '23505' THEN
+        RAISE EXCEPTION 'FAIL: a second ALEX written into the table: got %', v_got;
+    END IF;
+END
+$$;
+
+-- Paying in and back at the desk: each call in turn, with the balance and
+-- the summary it leaves on its account (on 971 when it names an unknown
+-- or deleted one); then the movements they recorded.
+DO $$
+DECLARE
+    c      record;
+    v_got  text;
+    v_stmt text;
+    v_acc  integer;
+BEGIN
+    INSERT INTO accounts (id, name, isenabled, isblocked) VALUES (971, 'chk money', true, false),
+        (972, 'chk money off', false, true);
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('staff', 'Pay',    971, '100',             '2031-01-01 10:00:00.9', '00000', 100,          100),
+            ('tech',  'Pay',    971, '0.5',             '2031-01-01 10:01',      '00000', 100.5,        100.5),
+            ('boss',  'Return', 971, '30',              '2031-01-01 10:02',      '00000', 70.5,         100.5),
+            ('staff', 'Return', 971, '70.51',           '2031-01-01 10:03',      '22023', 70.5,         100.5),
+            ('staff', 'Return', 971, '70.5',            '2031-01-01 10:04',      '00000', 0,            100.5),
+            ('staff', 'Return', 971, '0.0001',          '2031-01-01 10:05',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, '0',               '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, '-5',              '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, '0.00004',         '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, 'NaN',             '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, 'Infinity',        '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, '1000000000.0001', '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    971, NULL,              '2031-01-01 10:06',      '22004', 0,            100.5),
+            ('staff', 'Pay',    971, '5',               NULL,                    '22004', 0,            100.5),
+            ('staff', 'Return', 971, '-1',              '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Return', 971, 'NaN',             '2031-01-01 10:06',      '22023', 0,            100.5),
+            ('staff', 'Pay',    902, '5',               '2031-01-01 10:06',      'P0002', 0,            100.5),
+            ('staff', 'Pay',    999999, '5',            '2031-01-01 10:06',      'P0002', 0,            100.5),
+            ('staff', 'Return', 902, '5',               '2031-01-01 10:06',      'P0002', 0,            100.5),
+            ('staff', 'Pay',    971, '1000000000',      '2031-01-01 10:07',      '00000', 1000000000,   1000000100.5),
+            ('staff', 'Return', 971, '1000000000',      '2031-01-01 10:08',      '00000', 0,            1000000100.5),
+            ('staff', 'Pay',    971, '12.34567',        '2031-01-01 10:09',      '00000', 12.3457,      1000000112.8457),
+            -- a switched-off, blocked account is still paid into and back
+            ('staff', 'Pay',    972, '5',               '2031-01-01 10:10',      '00000', 5,            5),
+            ('staff', 'Return', 972, '5',               '2031-01-01 10:11',      '00000', 0,            5)
+        ) AS t (who, fn, acc, summa, moment, expected, balance, summary)
+    LOOP
+        v_stmt := format('SELECT "AccountsMoney%s"(%s, %s, %s)', c.fn, c.acc,
+                         coalesce(quote_literal(c.summa) || '::numeric', 'NULL'),
+                         coalesce(quote_literal(c.moment) || '::timestamp', 'NULL'));
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.' || c.who));
+        BEGIN
+            EXECUTE v_stmt;
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        RESET SESSION AUTHORIZATION;
+        IF v_got <> c.expected THEN
+            RAISE EXCEPTION 'FAIL: % as %: got %, expected %', v_stmt, c.who, v_got, c.expected;
+        END IF;
+        v_acc := CASE WHEN c.acc IN (971, 972) THEN c.acc ELSE 971 END;
+        IF (SELECT ROW(a.balance, a.summary)::text FROM accounts a WHERE a.id = v_acc)
+           <> ROW(c.balance::numeric(18,4), c.summary::numeric(18,4))::text THEN
+            RAISE EXCEPTION 'FAIL: after % account % has %', v_stmt, v_acc,
+                (SELECT ROW(a.balance, a.summary)::text FROM accounts a WHERE a.id = v_acc);
+        END IF;
+    END LOOP;
+
+    SELECT string_agg(format('%s %s %s %s %s', m.kind, m.summa, m.balance, m.moment,
+                             replace(u.name, current_setting('chk.boss'), 'boss')), ' | ' ORDER BY m.id)
+      INTO v_got
+      FROM accountsmoney m JOIN users u ON u.id = m.operator
+     WHERE m.idaccounts = 971 AND m.idsessions IS NULL;
+    v_got := replace(replace(v_got, current_setting('chk.staff'), 'staff'), current_setting('chk.tech'), 'tech');
+    IF v_got IS DISTINCT FROM
+           'pay 100.0000 100.0000 2031-01-01 10:00:00 staff | pay 0.5000 100.5000 2031-01-01 10:01:00 tech | '
+           'return -30.0000 70.5000 2031-01-01 10:02:00 boss | return -70.5000 0.0000 2031-01-01 10:04:00 staff | '
+           'pay 1000000000.0000 1000000000.0000 2031-01-01 10:07:00 staff | '
+           'return -1000000000.0000 0.0000 2031-01-01 10:08:00 staff | pay 12.3457 12.3457 2031-01-01 10:09:00 staff'
+       OR (SELECT count(*) FROM accountsmoney m WHERE m.idaccounts = 971) <> 7 THEN
+        RAISE EXCEPTION 'FAIL: movements of account 971: %', v_got;
+    END IF;
+END
+$$;
+
+-- Sessions paid from account 981, which holds 50: each step in turn, with
+-- the balance it leaves. <S> and <P> stand for the last session started
+-- here and its current part (its last part once stopped). A refused step
+-- changes nothing at all.
+DO $$
+DECLARE
+    c      record;
+    v_got  text;
+    v_stmt text;
+    v_sess integer;
+    v_part integer;
+    v_snap text;
+    v_boss integer;
+    v_row  record;
+BEGIN
+    SELECT u.id INTO v_boss FROM users u WHERE u.name = current_setting('chk.boss');
+    INSERT INTO accounts (id, name) VALUES (981, 'chk seq');
+    PERFORM zk_account_move(981, 50, 'correction', NULL, '2000-01-01', v_boss);
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 30, ''s1'', ''2040-01-01 10:00'', ''2040-01-01 11:00'', 30, 0, 0)', '00000', 20),
+            ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-01 12:00'', 15, ''2040-01-01 10:30'')', '00000', 5),
+            ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-01 12:10'', 6, ''2040-01-01 10:31'')', 'ZK001', 5),
+            ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-01 12:10'', ''NaN'', ''2040-01-01 10:31'')', '22023', 5),
+            ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-01 12:10'', 5, ''2040-01-01 10:31'')', '00000', 0),  -- down to the limit
+            ('staff', 'SessionsStopIt(<P>, ''2040-01-01 10:45'', 20)', '00000', 30),  -- 50 paid, 20 used
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 30.0001, ''s2'', ''2040-01-02 10:00'', ''2040-01-02 11:00'', 30, 0, 0)', 'ZK001', 30),
+            ('staff', 'SessionsGo(981, 911, 901, 1, 0, 0, 0, ''s2'', ''2040-01-02 10:00'', ''2040-01-02 11:00'', 0, 0, 0)', '22023', 30),  -- post-paid
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, ''NaN'', ''s2'', ''2040-01-02 10:00'', ''2040-01-02 11:00'', 30, 0, 0)', '22023', 30),
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 30, ''s2'', ''2040-01-02 10:00'', ''2040-01-02 11:00'', 30, 0, 0)', '00000', 0),
+            ('tech',  'SessionsStopIt(<P>, ''2040-01-02 11:00'', ''NaN'')', '22023', 0),
+            ('tech',  'SessionsStopIt(<P>, ''2040-01-02 11:00'', 32.5)', '00000', 0),  -- cost above payed: nothing more
+            -- credit down to -20
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 0, 0, 0, -20)', '00000', 0),
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 20.0001, ''s3'', ''2040-01-03 10:00'', ''2040-01-03 11:00'', 20, 0, 0)', 'ZK001', 0),
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 20, ''s3'', ''2040-01-03 10:00'', ''2040-01-03 11:00'', 20, 0, 0)', '00000', -20),
+            -- blocked while its session runs: no more money from it, but
+            -- the unused money still goes back
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 1, 0, 0, -20)', '00000', -20),
+            ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-03 12:00'', 1, ''2040-01-03 10:20'')', '55000', -20),
+            ('staff', 'SessionsStopIt(<P>, ''2040-01-03 10:30'', 5)', '00000', -5),
+            ('staff', 'SessionsGo(981, 911, 0, 0, 0, 0, 0, ''s4'', ''2040-01-04 10:00'', ''2040-01-04 10:01'', 0, 0, 0)', '55000', -5),
+            ('staff', 'AccountsUnblock(981)', '00000', -5),
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 0, 0, 0, 0, -20)', '00000', -5),  -- switched off
+            ('staff', 'SessionsGo(981, 911, 0, 0, 0, 0, 0, ''s4'', ''2040-01-04 10:00'', ''2040-01-04 10:01'', 0, 0, 0)', '55000', -5),
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 0, 0, 0, -20)', '00000', -5),
+            ('staff', 'AccountsMoneyReturn(981, 1, ''2040-01-04 09:00'')', '22023', -5),  -- the credit is not cash
+            ('staff', 'AccountsMoneyPay(981, 25, ''2040-01-04 09:00'')', '00000', 20),
+            -- a repair moves no money
+            ('staff', 'SessionsGo(981, 911, 0, 0, 0, 0, 0, ''s4'', ''2040-01-04 10:00'', ''2040-01-04 10:01'', 0, 0, 0)', '00000', 20),
+            ('staff', 'SessionsStopIt(<P>, ''2040-01-04 10:01'', 0)', '00000', 20),
+            -- a deleted account pays nothing more, and still gets back
+            -- what its running session did not use
+            ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 10, ''s5'', ''2040-01-05 10:00'', ''2040-01-05 11:00'', 10, 0, 0)', '00000', 10),
+            ('boss',  'AccountsDelete(981)', '00000', 10),
+            ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-05 12:00'', 1, ''2040-01-05 10:10'')', 'P0002', 10),
+            ('staff', 'SessionsGo(981, 912, 901, 0, 0, 0, 1, ''s6'', ''2040-01-05 10:00'', ''2040-01-05 11:00'', 1, 0, 0)', 'P0002', 10),
+            ('tech',  'SessionsStopIt(<P>, ''2040-01-05 10:20'', 4)', '00000', 16)
+        ) AS t (who, stmt, expected, balance)
+    LOOP
+        SELECT a.id INTO v_part FROM sessionsadd a WHERE a.idsessions = v_sess ORDER BY a.closed, a.id DESC LIMIT 1;
+        v_stmt := 'SELECT * FROM "' || replace(c.stmt, '(', '"(');
+        v_stmt := replace(replace(v_stmt, '<S>', coalesce(v_sess::text, 'NULL')), '<P>', coalesce(v_part::text, 'NULL'));
+        v_snap := concat_ws(' / ', (SELECT ROW(a.*)::text FROM accounts a WHERE a.id = 981),
+                            (SELECT count(*) FROM sessions), (SELECT count(*) FROM sessionsadd),
+                            (SELECT count(*) FROM accountsmoney),
+                            (SELECT ROW(s.*)::text FROM sessions s WHERE s.id = v_sess),
+                            (SELECT string_agg(ROW(a.*)::text, ' ' ORDER BY a.id) FROM sessionsadd a WHERE a.idsessions = v_sess));
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.' || c.who));
+        BEGIN
+            EXECUTE v_stmt INTO v_row;
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        RESET SESSION AUTHORIZATION;
+        IF v_got <> c.expected THEN
+            RAISE EXCEPTION 'FAIL: % as %: got %, expected %', v_stmt, c.who, v_got, c.expected;
+        END IF;
+        IF v_got <> '00000' AND v_snap IS DISTINCT FROM
+                concat_ws(' / ', (SELECT ROW(a.*)::text FROM accounts a WHERE a.id = 981),
+                          (SELECT count(*) FROM sessions), (SELECT count(*) FROM sessionsadd),
+                          (SELECT count(*) FROM accountsmoney),
+                          (SELECT ROW(s.*)::text FROM sessions s WHERE s.id = v_sess),
+                          (SELECT string_agg(ROW(a.*)::text, ' ' ORDER BY a.id) FROM sessionsadd a WHERE a.idsessions = v_sess)) THEN
+            RAISE EXCEPTION 'FAIL: % was refused but changed something', v_stmt;
+        END IF;
+        IF (SELECT a.balance FROM accounts a WHERE a.id = 981) <> c.balance THEN
+            RAISE EXCEPTION 'FAIL: after % the balance is %, expected %', v_stmt,
+                (SELECT a.balance FROM accounts a WHERE a.id = 981), c.balance;
+        END IF;
+        IF v_got = '00000' AND c.stmt LIKE 'SessionsGo%' THEN
+            v_sess := v_row."idSessions";
+        END IF;
+    END LOOP;
+
+    IF (SELECT string_agg(format('%s %s %s %s', s.description, s.payed, s.cost, s.stopped), ' | ' ORDER BY s.id)
+          FROM sessions s WHERE s.idclients = 981)
+       IS DISTINCT FROM 's1 50.0000 20.0000 1 | s2 30.0000 32.5000 1 | s3 20.0000 5.0000 1 | s4 0.0000 0.0000 1 | s5 10.0000 4.0000 1' THEN
+        RAISE EXCEPTION 'FAIL: sessions of account 981';
+    END IF;
+    SELECT string_agg(format('%s %s %s %s %s %s', m.kind, m.summa, m.balance, coalesce(s.description, '-'), m.moment,
+                             CASE u.name WHEN current_setting('chk.staff') THEN 'staff'
+                                         WHEN current_setting('chk.tech') THEN 'tech' ELSE 'boss' END),
+                      ' | ' ORDER BY m.id)
+      INTO v_got
+      FROM accountsmoney m
+      JOIN users u ON u.id = m.operator
+      LEFT JOIN sessions s ON s.id = m.idsessions
+     WHERE m.idaccounts = 981;
+    IF v_got IS DISTINCT FROM
+           'correction 50.0000 50.0000 - 2000-01-01 00:00:00 boss | '
+           'session -30.0000 20.0000 s1 2040-01-01 10:00:00 staff | '
+           'session -15.0000 5.0000 s1 2040-01-01 10:30:00 staff | '
+           'session -5.0000 0.0000 s1 2040-01-01 10:31:00 staff | '
+           'refund 30.0000 30.0000 s1 2040-01-01 10:45:00 staff | '
+           'session -30.0000 0.0000 s2 2040-01-02 10:00:00 staff | '
+           'session -20.0000 -20.0000 s3 2040-01-03 10:00:00 staff | '
+           'refund 15.0000 -5.0000 s3 2040-01-03 10:30:00 staff | '
+           'pay 25.0000 20.0000 - 2040-01-04 09:00:00 staff | '
+           'session -10.0000 10.0000 s5 2040-01-05 10:00:00 staff | '
+           'refund 6.0000 16.0000 s5 2040-01-05 10:20:00 tech' THEN
+        RAISE EXCEPTION 'FAIL: movements of account 981: %', v_got;
+    END IF;
+END
+$$;
+
+-- The discount table: one row per summary and per discount, in summary
+-- order. <r1000> stands for the row whose summary is 1000.
+DO $$
+DECLARE
+    c      record;
+    v_got  text;
+    v_stmt text;
+BEGIN
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('AccountsDiscountInsert(500, 5)',               '00000', '500.0000 5'),
+            ('AccountsDiscountInsert(1000, 10)',             '00000', '500.0000 5, 1000.0000 10'),
+            ('AccountsDiscountInsert(1500, 5)',              '23505', '500.0000 5, 1000.0000 10'),
+            ('AccountsDiscountInsert(1000, 15)',             '23505', '500.0000 5, 1000.0000 10'),
+            ('AccountsDiscountInsert(1000.00001, 15)',       '23505', '500.0000 5, 1000.0000 10'),
+            ('AccountsDiscountInsert(1500, 15)',             '00000', '500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(250.5, 2)',             '00000', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(-1, 1)',                '22023', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(''NaN'', 1)',           '22023', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(2000, 101)',            '22023', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(2000, -1)',             '22023', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(NULL, 20)',             '22004', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountInsert(2000, NULL)',           '22004', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1000, 12)',    '00000', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 500, 11)',     '23505', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1100, 5)',     '23505', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1100, 101)',   '22023', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(999999, 1100, 11)',     'P0002', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1100, 11)',    '00000', '250.5000 2, 500.0000 5, 1100.0000 11, 1500.0000 15'),
+            ('AccountsDiscountDelete(250.5)',                '00000', '500.0000 5, 1100.0000 11, 1500.0000 15'),
+            ('AccountsDiscountDelete(250.5)',                'P0002', '500.0000 5, 1100.0000 11, 1500.0000 15'),
+            ('AccountsDiscountDelete(NULL)',                 '22004', '500.0000 5, 1100.0000 11, 1500.0000 15')
+        ) AS t (stmt, expected, table_after)
+    LOOP
+        v_stmt := 'SELECT "' || replace(c.stmt, '(', '"(');
+        v_stmt := replace(v_stmt, '<r1000>',
+            coalesce((SELECT d.id::text FROM accountsdiscount d WHERE d.summary = 1000), 'NULL'));
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.boss'));
+        BEGIN
+            EXECUTE v_stmt;
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        IF v_got <> c.expected THEN
+            RESET SESSION AUTHORIZATION;
+            RAISE EXCEPTION 'FAIL: %: got %, expected %', v_stmt, v_got, c.expected;
+        END IF;
+        EXECUTE format('SET SESSION AUTHORIZATION %I', current_setting('chk.staff'));
+        SELECT string_agg(format('%s %s', d.summary, d.discount), ', ' ORDER BY n) INTO v_got
+          FROM "AccountsDiscountSelect"() WITH ORDINALITY AS d (id, summary, discount, n);
+        RESET SESSION AUTHORIZATION;
+        IF v_got IS DISTINCT FROM c.table_after THEN
+            RAISE EXCEPTION 'FAIL: after % the discount table is %', v_stmt, v_got;
+        END IF;
+    END LOOP;
+END
+$$;
+
+-- What every change of money keeps: the balance of an account is the sum
+-- of its movements, each movement records the balance it left, the summary
+-- is what was paid in, and only sessions of that account move its money.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM accounts a
+                WHERE a.balance <> coalesce((SELECT sum(m.summa) FROM accountsmoney m WHERE m.idaccounts = a.id), 0)
+                   OR a.summary <> coalesce((SELECT sum(m.summa) FROM accountsmoney m
+                                              WHERE m.idaccounts = a.id AND m.kind = 'pay'), 0))
+       OR EXISTS (SELECT 1 FROM accountsmoney m
+                   WHERE m.balance <> (SELECT sum(p.summa) FROM accountsmoney p
+                                        WHERE p.idaccounts = m.idaccounts AND p.id <= m.id))
+       OR EXISTS (SELECT 1 FROM accountsmoney m LEFT JOIN sessions s ON s.id = m.idsessions
+                   WHERE (m.kind IN ('session', 'refund')) <> (s.idclients IS NOT DISTINCT FROM m.idaccounts)
+                      OR (m.kind = 'session') <> (m.summa < 0 AND s.id IS NOT NULL)
+                      OR (m.kind = 'refund' AND m.summa <= 0)) THEN
+        RAISE EXCEPTION 'FAIL: account balances disagree with their movements';
+    END IF;
+    -- the sessions of the first checks that account 901 paid for
+    IF (SELECT array_agg(m.summa ORDER BY m.id) FROM accountsmoney m WHERE m.idaccounts = 901)
+       IS DISTINCT FROM ARRAY[100.0000, -10.0000, -5.0000] THEN
+        RAISE EXCEPTION 'FAIL: movements of account 901';
+    END IF;
+END
+$$;
+
 -- What the server reads and sends: exact parameter names and result columns.
 DO $$
 DECLARE
@@ -1021,7 +1593,19 @@ BEGIN
             ('"SessionsUpdate"(integer, bigint, integer, integer, timestamp)', '"idSessions" integer, traffic bigint, printed integer, "idSessionsAdd" integer, newstop timestamp without time zone', 'void'),
             ('"SessionsAddMoney"(integer, integer, timestamp, numeric, timestamp)', '"idSessions" integer, "idSessionsAdd" integer, newstop timestamp without time zone, summa numeric, moment timestamp without time zone', 'void'),
             ('"SessionsStopIt"(integer, timestamp, numeric, integer)', '"idSessionsAdd" integer, newstop timestamp without time zone, summa numeric, autostop integer DEFAULT 0', 'void'),
-            ('"SessionsMoveComps"(integer, integer)', '"idSessionsAdd" integer, "idComp" integer', 'void')
+            ('"SessionsMoveComps"(integer, integer)', '"idSessionsAdd" integer, "idComp" integer', 'void'),
+            ('"AccountsSelect"(integer)', 'number integer DEFAULT NULL::integer', 'TABLE(id integer, name text, password text, email text, phone text, balance numeric, seccodes text, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric)'),
+            ('"AccountsNew"(text)', 'seccodes text', 'TABLE(id integer)'),
+            ('"AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric)', 'id integer, name text, password text, email text, phone text, isenabled integer, isblocked integer, isprivileged integer, "privilegedDiscount" integer, "zeroBalance" numeric', 'void'),
+            ('"AccountsDelete"(integer)', 'number integer', 'void'),
+            ('"AccountsUpdateCodes"(integer, text)', 'number integer, seccodes text', 'void'),
+            ('"AccountsUnblock"(integer)', 'number integer', 'void'),
+            ('"AccountsMoneyPay"(integer, numeric, timestamp)', 'id integer, summa numeric, moment timestamp without time zone', 'void'),
+            ('"AccountsMoneyReturn"(integer, numeric, timestamp)', 'id integer, summa numeric, moment timestamp without time zone', 'void'),
+            ('"AccountsDiscountSelect"()', '', 'TABLE(id integer, summary numeric, discount integer)'),
+            ('"AccountsDiscountInsert"(numeric, integer)', 'summary numeric, discount integer', 'void'),
+            ('"AccountsDiscountUpdate"(integer, numeric, integer)', 'id integer, summary numeric, discount integer', 'void'),
+            ('"AccountsDiscountDelete"(numeric)', 'summary numeric', 'void')
         ) AS t (fn, args, result)
     LOOP
         IF pg_get_function_arguments(c.fn::regprocedure) <> c.args

@@ -52,6 +52,21 @@ void ClientSimulator::send(int computer, const QString& body) {
                                           settings_.serverPort);
 }
 
+void ClientSimulator::logOn(int computer, const QString& nameOrNumber, const QString& password, const QString& code)
+{
+    send(computer, QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);
+}
+
+void ClientSimulator::askCost(int computer, const QString& tariff, const QString& sum)
+{
+    send(computer, QStringLiteral("auth_querycosttime2=") + tariff + u'/' + sum);
+}
+
+void ClientSimulator::order(int computer, const QString& tariff, const QString& sum)
+{
+    send(computer, QStringLiteral("auth_ordergo2=") + tariff + u'/' + sum);
+}
+
 QStringList ClientSimulator::receivedBy(int computer) const {
     QStringList messages;
     for (const Received& r : received_) {

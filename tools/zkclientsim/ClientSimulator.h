@@ -38,6 +38,14 @@ public:
     QString address(int computer) const;
     void setSilent(int computer, bool silent);
     void send(int computer, const QString& body);  // "v01." is added
+
+    // A customer at the computer's logon screen.
+    void logOn(int computer, const QString& nameOrNumber, const QString& password, const QString& code = QString());
+    void askTariffs(int computer) { send(computer, QStringLiteral("auth_querytarifs2")); }
+    void askCost(int computer, const QString& tariff, const QString& sum);
+    void order(int computer, const QString& tariff, const QString& sum);
+    void stop(int computer) { send(computer, QStringLiteral("auth_orderstop3")); }
+    void leave(int computer) { send(computer, QStringLiteral("auth_gostate0")); }
     const QVector<Received>& received() const { return received_; }
     QStringList receivedBy(int computer) const;
     void clearReceived() { received_.clear(); }

@@ -2,6 +2,9 @@
 //   zkclientsim [--count N] [--first-host H] [--server HOST:PORT] [--client-port P] [--utf8]
 // Every received message is printed with its time and computer. Commands on standard input:
 //   silent N | talk N | retinfo N TEXT | send N BODY | quit
+// and, as a customer at computer N's logon screen:
+//   logon N NAME PASSWORD [CODE] | tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N | leave N
+// (a tariff name holding blanks is written with "_" for each blank)
 #include "ClientSimulator.h"
 
 #include <QCommandLineParser>
@@ -76,13 +79,30 @@ int main(int argc, char* argv[]) {
         if (verb == QLatin1String("quit")) {
             app.quit();
         } else if (computer < 1 || computer > simulator.count()) {
-            out << "commands: silent N | talk N | retinfo N TEXT | send N BODY | quit" << Qt::endl;
+            out << "commands: silent N | talk N | retinfo N TEXT | send N BODY | logon N NAME PASSWORD [CODE] |"
+                   " tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N | leave N | quit"
+                << Qt::endl;
         } else if (verb == QLatin1String("silent") || verb == QLatin1String("talk")) {
             simulator.setSilent(computer, verb == QLatin1String("silent"));
         } else if (verb == QLatin1String("retinfo")) {
             simulator.send(computer, QStringLiteral("RetInfo=") + rest);
         } else if (verb == QLatin1String("send")) {
             simulator.send(computer, rest);
+        } else if (verb == QLatin1String("logon")) {
+            simulator.logOn(computer, words.value(2), words.value(3), words.value(4));
+        } else if (verb == QLatin1String("tariffs")) {
+            simulator.askTariffs(computer);
+        } else if (verb == QLatin1String("cost") || verb == QLatin1String("order")) {
+            const QString tariff = words.value(2).replace(u'_', u' ');
+            if (verb == QLatin1String("cost")) {
+                simulator.askCost(computer, tariff, words.value(3));
+            } else {
+                simulator.order(computer, tariff, words.value(3));
+            }
+        } else if (verb == QLatin1String("stop")) {
+            simulator.stop(computer);
+        } else if (verb == QLatin1String("leave")) {
+            simulator.leave(computer);
         }
     });
     return app.exec();

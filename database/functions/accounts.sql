@@ -1,0 +1,507 @@
+-- Prepaid customer accounts, their money and the discount table.
+--
+-- The balance changes only here and in the session functions, always
+-- together with a row of accountsmoney that keeps the signed amount and
+-- the balance it left, so that a report can replay every movement.
+--
+-- Customer passwords reach the database only as the Argon2id strings the
+-- server makes (libsodium's crypto_pwhash_str): a text in any other form
+-- is refused, so a clear password can never be stored or read back.
+--
+-- Desk work (creating and editing accounts, paying in and back, codes,
+-- unblocking) is open to staff and technical logins that hold fnCompStart
+-- and to the management, whose accounts window edits accounts too,
+-- although its logins are managers and write no sessions.
+
+CREATE FUNCTION zk_require_account_writer()
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF zk_caller_group() = 3 THEN
+        RETURN;
+    END IF;
+    PERFORM zk_require_not_manager('accounts');
+    PERFORM zk_require_right('fnCompStart');
+END
+$$;
+COMMENT ON FUNCTION zk_require_account_writer() IS
+    'Raises 42501 unless the calling login is a management login, or a login that is no manager and holds fnCompStart.';
+GO
+
+CREATE FUNCTION zk_require_amount(val numeric, param text)
+RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_val numeric;
+BEGIN
+    PERFORM zk_require_value(val, param);
+    -- Money is kept to four places; an amount that rounds to nothing would
+    -- leave a movement of 0. The ceiling keeps a typing slip (or a
+    -- parameter gone wrong) from putting absurd sums on an account.
+    IF val = 'NaN'::numeric OR round(val, 4) <= 0 OR val > 1e9 THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (must be above 0 and at most 1000000000)', param, val
+            USING ERRCODE = '22023';
+    END IF;
+    v_val := round(val, 4);
+    RETURN v_val;
+END
+$$;
+COMMENT ON FUNCTION zk_require_amount(numeric, text) IS
+    'Returns val rounded to four places; 22004 when it is NULL, 22023 when it is NaN, not above 0 after rounding, or above 1e9. param names the parameter for the message.';
+GO
+
+CREATE FUNCTION zk_require_seccodes(codes text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(codes, 'seccodes');
+    -- twenty codes of four digits; anything shorter would leave the
+    -- customer with empty codes that match an empty answer
+    IF codes !~ '^[0-9]{80}$' THEN
+        RAISE EXCEPTION 'invalid value for parameter "seccodes": expected exactly 80 decimal digits'
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN codes;
+END
+$$;
+COMMENT ON FUNCTION zk_require_seccodes(text) IS
+    'Returns codes; 22004 when it is NULL, 22023 unless it is exactly 80 decimal digits.';
+GO
+
+CREATE FUNCTION zk_is_password_hash(pw text)
+RETURNS boolean
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    -- The encoded form of crypto_pwhash_str: version, cost, salt and hash,
+    -- the last two in unpadded base64. The same pattern guards the table.
+    RETURN octet_length(pw) <= 512
+       AND pw ~ '^[$]argon2id[$]v=[0-9]+[$]m=[0-9]+,t=[0-9]+,p=[0-9]+[$][A-Za-z0-9+/]+[$][A-Za-z0-9+/]+$';
+END
+$$;
+COMMENT ON FUNCTION zk_is_password_hash(text) IS
+    'True when pw is an encoded Argon2id hash ($argon2id$v=..$m=..,t=..,p=..$salt$hash, at most 512 bytes).';
+GO
+
+CREATE FUNCTION zk_lock_account(id_account integer, usable boolean)
+RETURNS accounts
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_acc accounts%ROWTYPE;
+BEGIN
+    IF id_account IS NULL THEN
+        RAISE EXCEPTION 'the account number must not be NULL'
+            USING ERRCODE = '22004';
+    END IF;
+    SELECT * INTO v_acc FROM accounts a WHERE a.id = id_account AND a.isdelete = 0 FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'account % does not exist', id_account
+            USING ERRCODE = 'P0002';
+    END IF;
+    IF usable AND NOT v_acc.isenabled THEN
+        RAISE EXCEPTION 'account % is switched off', id_account
+            USING ERRCODE = '55000';
+    END IF;
+    IF usable AND v_acc.isblocked THEN
+        RAISE EXCEPTION 'account % is blocked', id_account
+            USING ERRCODE = '55000';
+    END IF;
+    RETURN v_acc;
+END
+$$;
+COMMENT ON FUNCTION zk_lock_account(integer, boolean) IS
+    'Locks and returns the account id_account. 22004 for NULL; P0002 when it does not exist or is deleted; with usable, 55000 when it is switched off or blocked.';
+GO
+
+CREATE FUNCTION zk_require_funds(acc accounts, amount numeric)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    -- zerobalance may be negative: the club then gives credit down to it
+    IF acc.balance - amount < acc.zerobalance THEN
+        RAISE EXCEPTION 'balance too low: account % holds %, % would take it below its limit %',
+                acc.id, acc.balance, amount, acc.zerobalance
+            USING ERRCODE = 'ZK001';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_funds(accounts, numeric) IS
+    'Raises ZK001 (balance too low) when taking amount off the account acc would leave its balance below its zerobalance.';
+GO
+
+CREATE FUNCTION zk_account_move(id_account integer, amount numeric, move_kind text, id_session integer,
+                                at_moment timestamp without time zone, id_user integer)
+RETURNS numeric
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_balance numeric;
+BEGIN
+    -- The accumulated total, which the discount table is keyed on, grows
+    -- only with money paid in at the desk. A deleted account still takes
+    -- back the unspent money of a session it paid for.
+    UPDATE accounts a
+       SET balance = a.balance + amount,
+           summary = a.summary + CASE WHEN move_kind = 'pay' THEN amount ELSE 0 END
+     WHERE a.id = id_account
+    RETURNING a.balance INTO v_balance;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'account % does not exist', id_account
+            USING ERRCODE = 'P0002';
+    END IF;
+    INSERT INTO accountsmoney (idaccounts, moment, summa, balance, kind, idsessions, operator)
+    VALUES (id_account, date_trunc('second', at_moment), amount, v_balance, move_kind, id_session, id_user);
+    RETURN v_balance;
+END
+$$;
+COMMENT ON FUNCTION zk_account_move(integer, numeric, text, integer, timestamp without time zone, integer) IS
+    'Adds the signed amount to the balance of the account id_account (and to its summary for kind pay) and records the movement with its kind, session, moment, operator and the balance after it; returns that balance. No checks beyond the account''s existence (P0002).';
+GO
+
+CREATE FUNCTION "AccountsSelect"("number" integer DEFAULT NULL)
+RETURNS TABLE (id integer, name text, password text, email text, phone text, balance numeric, seccodes text,
+               isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer,
+               "zeroBalance" numeric, summary numeric)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY
+        SELECT a.id, a.name, a.password, a.email, a.phone, a.balance, a.seccodes, a.isenabled, a.isblocked,
+               a.isprivileged, a.privilegeddiscount, a.zerobalance, a.summary
+          FROM accounts a
+         WHERE a.isdelete = 0
+           AND ("AccountsSelect"."number" IS NULL OR a.id = "AccountsSelect"."number")
+         ORDER BY a.id;
+END
+$$;
+COMMENT ON FUNCTION "AccountsSelect"(integer) IS
+    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). password is the Argon2id hash string, or empty when none was set. Any Zelkar login.';
+GO
+
+CREATE FUNCTION "AccountsNew"("seccodes" text)
+RETURNS TABLE (id integer)
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_codes text;
+    v_id    integer;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_codes := zk_require_seccodes("AccountsNew"."seccodes");
+
+    INSERT INTO accounts (seccodes) VALUES (v_codes) RETURNING accounts.id INTO v_id;
+    RETURN QUERY SELECT v_id;
+END
+$$;
+COMMENT ON FUNCTION "AccountsNew"(text) IS
+    'Creates an account, enabled and not blocked, with balance 0, no name or password, and the security codes seccodes (exactly 80 digits, else 22023); returns its number in id. Management logins, or logins that are no manager and hold fnCompStart (42501). 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsUpdate"("id" integer, "name" text, "password" text, "email" text, "phone" text,
+                                 "isenabled" integer, "isblocked" integer, "isprivileged" integer,
+                                 "privilegedDiscount" integer, "zeroBalance" numeric)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_name     text := coalesce("AccountsUpdate"."name", '');
+    v_password text := coalesce("AccountsUpdate"."password", '');
+    v_enabled  smallint;
+    v_blocked  smallint;
+    v_priv     smallint;
+    v_discount integer;
+    v_zero     numeric;
+    v_acc      accounts%ROWTYPE;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_enabled  := zk_require_flag("AccountsUpdate"."isenabled", 'isenabled');
+    v_blocked  := zk_require_flag("AccountsUpdate"."isblocked", 'isblocked');
+    v_priv     := zk_require_flag("AccountsUpdate"."isprivileged", 'isprivileged');
+    v_discount := zk_require_value("AccountsUpdate"."privilegedDiscount", 'privilegedDiscount');
+    v_zero     := zk_require_value("AccountsUpdate"."zeroBalance", 'zeroBalance');
+    IF v_discount NOT BETWEEN 0 AND 100 THEN
+        RAISE EXCEPTION 'invalid value for parameter "privilegedDiscount": % (expected 0 to 100)', v_discount
+            USING ERRCODE = '22023';
+    END IF;
+    IF v_zero = 'NaN'::numeric OR abs(v_zero) > 1e9 THEN
+        RAISE EXCEPTION 'invalid value for parameter "zeroBalance": %', v_zero
+            USING ERRCODE = '22023';
+    END IF;
+    -- Empty keeps the stored hash. Anything else must be a hash, so that a
+    -- server that forgot to hash is refused instead of storing the password.
+    IF v_password <> '' AND NOT zk_is_password_hash(v_password) THEN
+        RAISE EXCEPTION 'invalid value for parameter "password": not an Argon2id hash string'
+            USING ERRCODE = '22023';
+    END IF;
+
+    v_acc := zk_lock_account("AccountsUpdate"."id", false);
+    -- Customers log on by name and the club client does not tell Alex from
+    -- alex; letters outside A-Z are compared as they are.
+    IF v_name <> '' AND EXISTS (
+            SELECT 1 FROM accounts a
+             WHERE a.isdelete = 0 AND a.name <> '' AND a.id <> v_acc.id
+               AND translate(a.name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')
+                 = translate(v_name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')) THEN
+        RAISE EXCEPTION 'an account named "%" already exists', v_name
+            USING ERRCODE = '23505';
+    END IF;
+
+    UPDATE accounts a
+       SET name = v_name,
+           password = CASE WHEN v_password = '' THEN a.password ELSE v_password END,
+           email = coalesce("AccountsUpdate"."email", ''),
+           phone = coalesce("AccountsUpdate"."phone", ''),
+           isenabled = (v_enabled = 1),
+           isblocked = (v_blocked = 1),
+           isprivileged = (v_priv = 1),
+           privilegeddiscount = v_discount,
+           zerobalance = round(v_zero, 4)
+     WHERE a.id = v_acc.id;
+END
+$$;
+COMMENT ON FUNCTION "AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric) IS
+    'Sets name, password, email, phone, the 0/1 flags isenabled, isblocked and isprivileged, privilegedDiscount (0 to 100) and zeroBalance (may be negative) of the account id; balance, summary and codes stay. password is an Argon2id hash string ($argon2id$v=..$m=..,t=..,p=..$salt$hash) or empty, which keeps the stored one; anything else is refused (22023). A name another account not deleted has, with A-Z read as a-z, is refused (23505). NULL texts count as empty. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad flag, discount or zeroBalance; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsDelete"("number" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_acc accounts%ROWTYPE;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_acc := zk_lock_account("AccountsDelete"."number", false);
+    -- the row stays for the sessions and movements that name it
+    UPDATE accounts a SET isdelete = 1 WHERE a.id = v_acc.id;
+END
+$$;
+COMMENT ON FUNCTION "AccountsDelete"(integer) IS
+    'Marks the account number deleted: it leaves AccountsSelect and can start no session, and its name is free again. A session it paid for still gets its unspent money back at the stop. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or already deleted account; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsUpdateCodes"("number" integer, "seccodes" text)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_codes text;
+    v_acc   accounts%ROWTYPE;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_codes := zk_require_seccodes("AccountsUpdateCodes"."seccodes");
+    v_acc := zk_lock_account("AccountsUpdateCodes"."number", false);
+    UPDATE accounts a SET seccodes = v_codes WHERE a.id = v_acc.id;
+END
+$$;
+COMMENT ON FUNCTION "AccountsUpdateCodes"(integer, text) IS
+    'Replaces the security codes of the account number with seccodes (exactly 80 digits, else 22023). Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsUnblock"("number" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_acc accounts%ROWTYPE;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_acc := zk_lock_account("AccountsUnblock"."number", false);
+    UPDATE accounts a SET isblocked = false WHERE a.id = v_acc.id;
+END
+$$;
+COMMENT ON FUNCTION "AccountsUnblock"(integer) IS
+    'Clears the blocked mark of the account number (switched off stays as it is). Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsMoneyPay"("id" integer, "summa" numeric, "moment" timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user   integer := zk_caller_id();
+    v_summa  numeric;
+    v_moment timestamp(0) without time zone;
+    v_acc    accounts%ROWTYPE;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_summa  := zk_require_amount("AccountsMoneyPay"."summa", 'summa');
+    v_moment := date_trunc('second', zk_require_value("AccountsMoneyPay"."moment", 'moment'));
+    v_acc := zk_lock_account("AccountsMoneyPay"."id", false);
+    PERFORM zk_account_move(v_acc.id, v_summa, 'pay', NULL, v_moment, v_user);
+END
+$$;
+COMMENT ON FUNCTION "AccountsMoneyPay"(integer, numeric, timestamp without time zone) IS
+    'Money paid in at the desk: adds summa (above 0, at most 1e9, four places) to the balance and to the summary of the account id and records a movement of kind pay at moment. A switched-off or blocked account takes money too. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsMoneyReturn"("id" integer, "summa" numeric, "moment" timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user   integer := zk_caller_id();
+    v_summa  numeric;
+    v_moment timestamp(0) without time zone;
+    v_acc    accounts%ROWTYPE;
+BEGIN
+    PERFORM zk_require_account_writer();
+    v_summa  := zk_require_amount("AccountsMoneyReturn"."summa", 'summa');
+    v_moment := date_trunc('second', zk_require_value("AccountsMoneyReturn"."moment", 'moment'));
+    v_acc := zk_lock_account("AccountsMoneyReturn"."id", false);
+    -- only money that is there goes back: the credit a negative
+    -- zerobalance gives is for time, not cash
+    IF v_acc.balance - v_summa < 0 THEN
+        RAISE EXCEPTION 'account % holds %, less than the % asked back', v_acc.id, v_acc.balance, v_summa
+            USING ERRCODE = '22023';
+    END IF;
+    PERFORM zk_account_move(v_acc.id, -v_summa, 'return', NULL, v_moment, v_user);
+END
+$$;
+COMMENT ON FUNCTION "AccountsMoneyReturn"(integer, numeric, timestamp without time zone) IS
+    'Money paid back at the desk: takes summa (above 0, at most 1e9, four places) off the balance of the account id, never below 0, and records a movement of kind return at moment; the summary stays. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa or one above the balance; 22004 for NULL.';
+GO
+
+CREATE FUNCTION zk_require_discount_row(val_summary numeric, val_discount integer, except_id integer)
+RETURNS numeric
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_summary numeric;
+BEGIN
+    PERFORM zk_require_value(val_summary, 'summary'), zk_require_value(val_discount, 'discount');
+    IF val_summary = 'NaN'::numeric OR val_summary < 0 OR val_summary > 1e9 THEN
+        RAISE EXCEPTION 'invalid value for parameter "summary": % (expected 0 to 1000000000)', val_summary
+            USING ERRCODE = '22023';
+    END IF;
+    IF val_discount NOT BETWEEN 0 AND 100 THEN
+        RAISE EXCEPTION 'invalid value for parameter "discount": % (expected 0 to 100)', val_discount
+            USING ERRCODE = '22023';
+    END IF;
+    v_summary := round(val_summary, 4);
+    IF EXISTS (SELECT 1 FROM accountsdiscount d
+                WHERE (d.summary = v_summary OR d.discount = val_discount)
+                  AND d.id IS DISTINCT FROM except_id) THEN
+        RAISE EXCEPTION 'the discount table already has a row with the summary % or the discount %', v_summary, val_discount
+            USING ERRCODE = '23505';
+    END IF;
+    RETURN v_summary;
+END
+$$;
+COMMENT ON FUNCTION zk_require_discount_row(numeric, integer, integer) IS
+    'Returns val_summary rounded to four places. 22004 for NULL; 22023 for a summary outside 0 to 1e9 or NaN, or a discount outside 0 to 100; 23505 when a row other than except_id has that summary or that discount.';
+GO
+
+CREATE FUNCTION "AccountsDiscountSelect"()
+RETURNS TABLE (id integer, summary numeric, discount integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY
+        SELECT d.id, d.summary, d.discount
+          FROM accountsdiscount d
+         ORDER BY d.summary;
+END
+$$;
+COMMENT ON FUNCTION "AccountsDiscountSelect"() IS
+    'The discount table in summary order: id, summary (the accumulated total from which the row applies) and discount in percent. Any Zelkar login.';
+GO
+
+CREATE FUNCTION "AccountsDiscountInsert"("summary" numeric, "discount" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_summary numeric;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    -- one change of the table at a time, so that the duplicate checks hold
+    LOCK TABLE accountsdiscount IN SHARE ROW EXCLUSIVE MODE;
+    v_summary := zk_require_discount_row("AccountsDiscountInsert"."summary", "AccountsDiscountInsert"."discount", NULL);
+    INSERT INTO accountsdiscount (summary, discount) VALUES (v_summary, "AccountsDiscountInsert"."discount");
+END
+$$;
+COMMENT ON FUNCTION "AccountsDiscountInsert"(numeric, integer) IS
+    'Requires fnBossOptions. Adds the discount row summary (0 to 1e9, four places) -> discount (0 to 100 percent). 23505 when a row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsDiscountUpdate"("id" integer, "summary" numeric, "discount" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_summary numeric;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    LOCK TABLE accountsdiscount IN SHARE ROW EXCLUSIVE MODE;
+    IF NOT EXISTS (SELECT 1 FROM accountsdiscount d WHERE d.id = "AccountsDiscountUpdate"."id") THEN
+        RAISE EXCEPTION 'discount row % does not exist', coalesce("AccountsDiscountUpdate"."id"::text, 'NULL')
+            USING ERRCODE = 'P0002';
+    END IF;
+    v_summary := zk_require_discount_row("AccountsDiscountUpdate"."summary", "AccountsDiscountUpdate"."discount",
+                                         "AccountsDiscountUpdate"."id");
+    UPDATE accountsdiscount d
+       SET summary = v_summary, discount = "AccountsDiscountUpdate"."discount"
+     WHERE d.id = "AccountsDiscountUpdate"."id";
+END
+$$;
+COMMENT ON FUNCTION "AccountsDiscountUpdate"(integer, numeric, integer) IS
+    'Requires fnBossOptions. Sets the summary (0 to 1e9, four places) and discount (0 to 100) of the discount row id. P0002 for an unknown row; 23505 when another row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
+GO
+
+CREATE FUNCTION "AccountsDiscountDelete"("summary" numeric)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    PERFORM zk_require_value("AccountsDiscountDelete"."summary", 'summary');
+    DELETE FROM accountsdiscount d WHERE d.summary = round("AccountsDiscountDelete"."summary", 4);
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'the discount table has no row with the summary %', "AccountsDiscountDelete"."summary"
+            USING ERRCODE = 'P0002';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION "AccountsDiscountDelete"(numeric) IS
+    'Requires fnBossOptions. Deletes the discount row whose summary is summary (compared to four places). P0002 when there is none; 22004 for NULL.';
+GO

@@ -52,18 +52,17 @@ void ClientSimulator::send(int computer, const QString& body) {
                                           settings_.serverPort);
 }
 
-void ClientSimulator::logOn(int computer, const QString& nameOrNumber, const QString& password, const QString& code)
-{
-    send(computer, QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);
+void ClientSimulator::logOn(int computer, const QString& nameOrNumber, const QString& password,
+                            const QString& code) {
+    send(computer,
+         QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);
 }
 
-void ClientSimulator::askCost(int computer, const QString& tariff, const QString& sum)
-{
+void ClientSimulator::askCost(int computer, const QString& tariff, const QString& sum) {
     send(computer, QStringLiteral("auth_querycosttime2=") + tariff + u'/' + sum);
 }
 
-void ClientSimulator::order(int computer, const QString& tariff, const QString& sum)
-{
+void ClientSimulator::order(int computer, const QString& tariff, const QString& sum) {
     send(computer, QStringLiteral("auth_ordergo2=") + tariff + u'/' + sum);
 }
 

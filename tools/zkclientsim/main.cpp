@@ -3,7 +3,8 @@
 // Every received message is printed with its time and computer. Commands on standard input:
 //   silent N | talk N | retinfo N TEXT | send N BODY | quit
 // and, as a customer at computer N's logon screen:
-//   logon N NAME PASSWORD [CODE] | tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N | leave N
+//   logon N NAME PASSWORD [CODE] | tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N |
+//   leave N
 // (a tariff name holding blanks is written with "_" for each blank)
 #include "ClientSimulator.h"
 
@@ -79,7 +80,8 @@ int main(int argc, char* argv[]) {
         if (verb == QLatin1String("quit")) {
             app.quit();
         } else if (computer < 1 || computer > simulator.count()) {
-            out << "commands: silent N | talk N | retinfo N TEXT | send N BODY | logon N NAME PASSWORD [CODE] |"
+            out << "commands: silent N | talk N | retinfo N TEXT | send N BODY | logon N NAME "
+                   "PASSWORD [CODE] |"
                    " tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N | leave N | quit"
                 << Qt::endl;
         } else if (verb == QLatin1String("silent") || verb == QLatin1String("talk")) {

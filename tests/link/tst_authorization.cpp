@@ -1,0 +1,218 @@
+// A customer at a club computer, played by the simulator over real UDP: logging on with a prepaid
+// account, asking tariffs and prices, ordering time from the balance and stopping it.
+#include "AccountsGlue.h"
+#include "ClientAuthorization.h"
+#include "ClientLink.h"
+#include "ClientSimulator.h"
+#include "ClubFixture.h"
+#include "FakeUi.h"
+#include "PasswordHash.h"
+#include "TClub.h"
+#include "TestLanguage.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "zkaccounts.h"
+
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+quint16 freePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+struct Club {
+    TestDatabase db;
+    ClubFixture fixture{db, 3};
+    QTemporaryDir home;
+    SystemClock clock;
+    RecordingBeeper beeper;
+    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
+    TClub club{core};
+    ClientLink link{core, club};
+    TAccountSystem accounts;
+    ClientAuthorization authorization{core, club, link, accounts};
+    FakeUi ui;
+    std::unique_ptr<ClientSimulator> sim;
+    QStringList events;
+    int alex = 0;
+    int poor = 0;
+
+    Club() {
+        db.admin(QStringLiteral(
+            "INSERT INTO registry (key, value) VALUES ('AccountSystem\\bEnabled', '1')"));
+        alex = account(QStringLiteral("Alex"), QStringLiteral("s3cret"), 100);
+        poor = account(QStringLiteral("Poor"), QStringLiteral("pw"), 10);
+        attachAccounts(core, club, accounts);
+        SimulatorSettings settings;
+        settings.count = 3;
+        settings.serverPort = freePort();
+        settings.clientPort = freePort();
+        core.registry().create();
+        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        sim = std::make_unique<ClientSimulator>(settings);
+        core.setUi(&ui);
+        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
+                         [this](int, int, const QString& text) { events << text; });
+        qputenv("ZK_DATABASE", db.name().toUtf8());
+        const ConnectParams p = db.login(QStringLiteral("t_staff"));
+        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
+        core.runAction(QStringLiteral("evLogon"));
+        sim->start();
+        QTest::qWait(100);
+        sim->clearReceived();
+    }
+
+    int account(const QString& name, const QString& password, int money) {
+        const QString id =
+            db.admin(QStringLiteral("INSERT INTO accounts (name, password, isenabled, seccodes) "
+                                    "VALUES ($1, $2, true, $3) "
+                                    "RETURNING id"),
+                     {name, hashPassword(password), TAccountSystem::NewSecurityCodes()});
+        db.admin(
+            QStringLiteral(
+                "INSERT INTO accountsmoney (idaccounts, summa, kind, balance, moment, operator) "
+                "SELECT $1::integer, $2::numeric, 'correction', $2::numeric, localtimestamp(0), "
+                "min(id) "
+                "FROM users"),
+            {id, QString::number(money)});
+        db.admin(QStringLiteral("UPDATE accounts SET balance = $2::numeric WHERE id = $1::integer"),
+                 {id, QString::number(money)});
+        return id.toInt();
+    }
+
+    TComputer& computer(int n) { return club.computers().at(n - 1); }
+    // The next message computer n gets whose keyword starts with `prefix`.
+    QString reply(int n, const char* prefix) {
+        const QString wanted = QStringLiteral("v01.") + QLatin1String(prefix);
+        for (int round = 0; round < 100; ++round) {
+            for (const QString& m : sim->receivedBy(n)) {
+                if (m.startsWith(wanted)) {
+                    sim->clearReceived();
+                    return m.mid(4);
+                }
+            }
+            QTest::qWait(10);
+        }
+        return QString();
+    }
+    QString balance(int account) {
+        return db.admin(
+            QStringLiteral("SELECT balance::numeric(10,2) FROM accounts WHERE id = $1::integer"),
+            {QString::number(account)});
+    }
+};
+
+}  // namespace
+
+class TestAuthorization : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(loadTestLanguage()); }
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void customerOrdersAndStopsFromTheBalance();
+    void threeWrongLogonsCloseTheScreen();
+    void refusedOrdersAndStrangersChangeNothing();
+};
+
+void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
+    Club c;
+    QVERIFY(c.accounts.bEnabled);
+    QVERIFY(c.core.accountSystemOn());
+    c.authorization.allowLogon({c.computer(1).id});
+    QCOMPARE(c.reply(1, "auth_gostate1"), QStringLiteral("auth_gostate1=0"));
+    QCOMPARE(c.computer(1).auth.state, 1);
+
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("wrong"));
+    QCOMPARE(c.reply(1, "auth_failedpass2"),
+             QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
+    c.sim->logOn(1, QString::number(c.alex).prepend(u'0'), QStringLiteral("s3cret"));
+    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    QCOMPARE(c.computer(1).auth.state, 2);
+
+    c.sim->askTariffs(1);
+    QCOMPARE(c.reply(1, "auth_rettarifs2"), QStringLiteral("auth_rettarifs2=Day"));
+    c.sim->askCost(1, QStringLiteral("Day-night packet"), QStringLiteral("30"));
+    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    c.sim->askCost(1, QStringLiteral("Day"), QStringLiteral("30"));
+    QVERIFY(c.reply(1, "auth_retcosttime2").endsWith(QStringLiteral("/0")));
+
+    c.sim->order(1, QStringLiteral("Day"), QStringLiteral("30"));
+    QCOMPARE(c.reply(1, "auth_gostate3"), QStringLiteral("auth_gostate3"));
+    QVERIFY(c.computer(1).busy);
+    QCOMPARE(c.computer(1).session->idClients, c.alex);
+    QCOMPARE(c.balance(c.alex), QStringLiteral("70.00"));
+
+    // The same customer cannot log on at a second computer while his session runs.
+    c.authorization.allowLogon({c.computer(2).id});
+    c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    QCOMPARE(c.reply(2, "auth_failedpass2"),
+             QStringLiteral("auth_failedpass2=Account already logged..."));
+
+    c.sim->stop(1);
+    QCOMPARE(c.reply(1, "auth_orderstopok"), QStringLiteral("auth_orderstopok"));
+    QTest::qWait(100);
+    QVERIFY(!c.computer(1).busy);
+    QCOMPARE(c.computer(1).auth.state, 2);
+    const QString refunded = c.balance(c.alex);
+    QVERIFY2(refunded.toDouble() > 90, qPrintable(refunded));  // only the minutes used were paid
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")),
+             QStringLiteral("1"));
+    QVERIFY(c.ui.errors.isEmpty());
+}
+
+void TestAuthorization::threeWrongLogonsCloseTheScreen() {
+    Club c;
+    c.authorization.allowLogon({c.computer(2).id});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("guess"));
+        QCOMPARE(c.reply(2, "auth_failedpass2"),
+                 QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
+    }
+    QTRY_COMPARE(c.computer(2).auth.state, 0);
+    QVERIFY(!c.events.filter(Translate(QStringLiteral("AuthClosedAfterFailures"))).isEmpty());
+    // Allowed again, the count starts afresh.
+    c.authorization.allowLogon({c.computer(2).id});
+    c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("guess"));
+    QVERIFY(!c.reply(2, "auth_failedpass2").isEmpty());
+    QCOMPARE(c.computer(2).auth.state, 1);
+    c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    QVERIFY(!c.reply(2, "auth_gostate2").isEmpty());
+    QCOMPARE(c.computer(2).auth.state, 2);
+}
+
+void TestAuthorization::refusedOrdersAndStrangersChangeNothing() {
+    Club c;
+    // No logon on this computer: an order does nothing.
+    c.sim->order(3, QStringLiteral("Day"), QStringLiteral("30"));
+    QTest::qWait(150);
+    QVERIFY(!c.computer(3).busy);
+
+    c.authorization.allowLogon({c.computer(3).id});
+    c.sim->logOn(3, QStringLiteral("Poor"), QStringLiteral("pw"));
+    QVERIFY(!c.reply(3, "auth_gostate2").isEmpty());
+    c.sim->order(3, QStringLiteral("Day"), QStringLiteral("30"));
+    QCOMPARE(c.reply(3, "auth_gostate2"), QStringLiteral("auth_gostate2=10/Poor/%1").arg(c.poor));
+    QVERIFY(!c.computer(3).busy);
+    QVERIFY(!c.events.filter(Translate(QStringLiteral("AuthOrderRefused"))).isEmpty());
+    QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
+    for (const char* sum : {"-5", "abc", "1e9"}) {
+        c.sim->order(3, QStringLiteral("Day"), QLatin1String(sum));
+        QVERIFY(!c.reply(3, "auth_gostate2").isEmpty());
+    }
+    QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
+    QVERIFY(c.ui.errors.isEmpty());
+    QVERIFY(c.ui.notices.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAuthorization)
+#include "tst_authorization.moc"

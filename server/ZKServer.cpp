@@ -1,15 +1,15 @@
 #include "AccountsGlue.h"
 #include "ClientAuthorization.h"
 #include "ClientLink.h"
+#include "LinkActions.h"
 #include "SessionActions.h"
 #include "TClub.h"
+#include "TaskKilling.h"
 #include "WidgetUi.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "frmMain.h"
 #include "zkaccounts.h"
-
-#include <QAction>
 
 #include <QApplication>
 #include <QFile>
@@ -75,10 +75,10 @@ int main(int argc, char* argv[]) {
     zk::TAccountSystem accounts;
     zk::attachAccounts(core, club, accounts);
     zk::ClientAuthorization authorization(core, club, link, accounts);
-    QObject::connect(mainWindow.findChild<QAction*>(QStringLiteral("mnuAllowAuthorization")), &QAction::triggered,
-                     &authorization, [&] { core.guarded([&] { authorization.allowLogon(mainWindow.selection()); }); });
+    zk::TaskKilling killing(core, club, link);
     zk::WidgetUi ui(core, mainWindow);
     core.setUi(&ui);
+    zk::LinkActions linkActions(core, club, link, killing, authorization, mainWindow);
     mainWindow.showMaximized();
     return app.exec();
 }

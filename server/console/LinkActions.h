@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace zk {
+
+class ClientAuthorization;
+class ClientLink;
+class TaskKilling;
+class TClub;
+class TformMain;
+class TformTasksKill;
+class ZKServerCore;
+
+// The window's commands that talk to club computers: customer logon, task killing and remote
+// client management.
+class LinkActions : public QObject {
+    Q_OBJECT
+public:
+    LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, TaskKilling& killing,
+                ClientAuthorization& authorization, TformMain& window);
+
+    TformTasksKill& tasksDialog() { return *tasksDialog_; }
+    // Shows the task dialog for what a computer reported (20 ms after it arrived).
+    void showTasks();
+
+private:
+    ZKServerCore& core_;
+    TClub& club_;
+    TaskKilling& killing_;
+    TformMain& window_;
+    TformTasksKill* tasksDialog_;
+    QTimer tmrShowFormKillTasks_;
+    int tasksComputer_ = -1;
+    QString tasksList_;
+};
+
+}  // namespace zk

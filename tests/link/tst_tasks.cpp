@@ -1,0 +1,179 @@
+// Task killing and remote client management, against simulated club computers.
+#include "ClientLink.h"
+#include "ClientSimulator.h"
+#include "ClubFixture.h"
+#include "FakeUi.h"
+#include "TClub.h"
+#include "TaskKilling.h"
+#include "TestLanguage.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "frmRemoteManage.h"
+#include "frmTasksKill.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUdpSocket>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+
+namespace {
+
+quint16 freePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+struct Club {
+    TestDatabase db;
+    ClubFixture fixture{db, 3};
+    QTemporaryDir home;
+    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
+    RecordingBeeper beeper;
+    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
+    TClub club{core};
+    ClientLink link{core, club};
+    TaskKilling killing{core, club, link};
+    FakeUi ui;
+    std::unique_ptr<ClientSimulator> sim;
+
+    explicit Club(const char* login = "t_staff") {
+        SimulatorSettings settings;
+        settings.count = 3;
+        settings.serverPort = freePort();
+        settings.clientPort = freePort();
+        core.registry().create();
+        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
+        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        sim = std::make_unique<ClientSimulator>(settings);
+        core.setUi(&ui);
+        qputenv("ZK_DATABASE", db.name().toUtf8());
+        const ConnectParams p = db.login(QLatin1String(login));
+        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
+        core.runAction(QStringLiteral("evLogon"));
+    }
+    TComputer& computer(int n) { return club.computers().at(n - 1); }
+    QStringList kills(int n) {
+        QTest::qWait(100);
+        return sim->receivedBy(n).filter(QStringLiteral("killtask="));
+    }
+    void later(int seconds) { clock.set(clock.localNow() + seconds * TDateTime::kSecond); }
+};
+
+}  // namespace
+
+class TestTasks : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(loadTestLanguage()); }
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void namesOfReportedTasks();
+    void templateIsStoredAtOnce();
+    void tasksDialogKillsTheChosen();
+    void templateIsKilledOnceAfterTheSession();
+    void remoteManagementComments();
+};
+
+void TestTasks::namesOfReportedTasks() {
+    QCOMPARE(TaskKilling::taskNames(QStringLiteral("C:\\Games\\hl.exe/C:\\Windows\\explorer.exe")),
+             (QStringList{QStringLiteral("hl.exe"), QStringLiteral("explorer.exe")}));
+    QCOMPARE(TaskKilling::taskNames(QStringLiteral("D:game.exe")),
+             QStringList{QStringLiteral("game.exe")});
+    QCOMPARE(TaskKilling::taskNames(QString()), QStringList{QString()});
+}
+
+void TestTasks::templateIsStoredAtOnce() {
+    Club c;
+    QCOMPARE(c.killing.templateNames(), QStringList{QStringLiteral("hl.exe")});
+    QVERIFY(c.killing.addToTemplate(QStringLiteral("game.exe")));
+    QVERIFY(!c.killing.addToTemplate(QStringLiteral("game.exe")));
+    QVERIFY(c.killing.removeFromTemplate(QStringLiteral("hl.exe")));
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT value FROM registry WHERE key = 'TasksTemplate'")),
+             QStringLiteral("game.exe"));
+    c.core.runAction(QStringLiteral("evLogout"));
+    c.core.runAction(QStringLiteral("evLogon"));
+    QCOMPARE(c.killing.templateNames(), QStringList{QStringLiteral("game.exe")});
+}
+
+void TestTasks::tasksDialogKillsTheChosen() {
+    Club c;
+    QVERIFY(c.sim->start());
+    TformTasksKill dialog(c.killing, c.ui);
+    QSignalSpy reported(&c.link, &ClientLink::tasksListReceived);
+    c.killing.requestTasks(c.computer(2));
+    QTRY_COMPARE(reported.count(), 1);
+    dialog.setTasks(ComputerDisplayName(c.computer(2)), reported[0][1].toString());
+    dialog.show();
+    QCOMPARE(dialog.tasks()->count(), 3);
+    QCOMPARE(dialog.tasks()->item(0)->text(), QStringLiteral("browser.exe"));  // sorted
+    dialog.tasks()->item(0)->setSelected(true);
+    dialog.findChild<QPushButton*>(QStringLiteral("butAddToTemplate"))->click();
+    QCOMPARE(dialog.templateList()->count(), 2);
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT value FROM registry WHERE key = 'TasksTemplate'")),
+             QStringLiteral("hl.exe/browser.exe"));
+    c.sim->clearReceived();
+    c.killing.kill(c.computer(2), dialog.selectedTasks());
+    QCOMPARE(c.kills(2), QStringList{QStringLiteral("v01.killtask=browser.exe")});
+}
+
+void TestTasks::templateIsKilledOnceAfterTheSession() {
+    Club c;
+    QVERIFY(c.sim->start());
+    TComputer& pc = c.computer(1);
+    pc.killPending = true;
+    pc.sessionEnd = c.core.gateway().ServerNow();
+    c.sim->clearReceived();
+    c.later(30);
+    c.killing.autoKill();
+    QVERIFY(c.kills(1).isEmpty());
+    c.later(1);
+    c.killing.autoKill();
+    QCOMPARE(c.kills(1), QStringList{QStringLiteral("v01.killtask=hl.exe")});
+    c.later(10);
+    c.killing.autoKill();
+    QCOMPARE(c.kills(1).size(), 1);
+
+    pc.killPending = true;
+    c.core.options().TasksTemplateAutoKill = false;
+    c.later(60);
+    c.killing.autoKill();
+    QCOMPARE(c.kills(1).size(), 1);
+    c.core.options().TasksTemplateAutoKill = true;
+    c.killing.removeFromTemplate(QStringLiteral("hl.exe"));
+    c.killing.autoKill();
+    QCOMPARE(c.kills(1).size(), 1);  // an empty template sends nothing
+}
+
+void TestTasks::remoteManagementComments() {
+    Club c;
+    QVERIFY(c.sim->start());
+    QTRY_VERIFY(c.computer(3).extendedInfo[1] != QStringLiteral("..."));
+    c.computer(1).extendedInfo = {QStringLiteral("..."), QStringLiteral("..."),
+                                  QStringLiteral("..."), QStringLiteral("...")};
+    c.computer(2).extendedInfo[1] = QStringLiteral("3.7.2000.0");
+    TformRemoteManage dialog(c.core, c.club, c.link);
+    dialog.redraw();
+    QTreeWidget* list = dialog.clients();
+    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItem(0)->text(3), Translate(QStringLiteral("NoLinkOrNoClient")));
+    QCOMPARE(list->topLevelItem(1)->text(3), Translate(QStringLiteral("DiffClientAndServer")));
+    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("3.7.2103.0"));
+    QCOMPARE(list->topLevelItem(2)->text(3), QString());
+    c.sim->clearReceived();
+    list->topLevelItem(1)->setSelected(true);
+    list->topLevelItem(2)->setSelected(true);
+    dialog.sendToSelected(QStringLiteral("uninstall"));
+    QTest::qWait(100);
+    QCOMPARE(c.sim->receivedBy(2), QStringList{QStringLiteral("v01.uninstall")});
+    QCOMPARE(c.sim->receivedBy(3), QStringList{QStringLiteral("v01.uninstall")});
+    QVERIFY(c.sim->receivedBy(1).isEmpty());
+}
+
+QTEST_MAIN(TestTasks)
+#include "tst_tasks.moc"

@@ -82,6 +82,28 @@ void TAccount::StoreCodes(Gateway& gateway, const QString& text) {
     Reload(gateway);
 }
 
+void TAccount::Unblock(Gateway& gateway) {
+    gateway.ExecProc(
+        ProcCall(QStringLiteral("AccountsUnblock")).integer(QStringLiteral("number"), id));
+    Reload(gateway);
+}
+
+void TAccount::Pay(Gateway& gateway, double amount) {
+    gateway.ExecProc(ProcCall(QStringLiteral("AccountsMoneyPay"))
+                         .integer(QStringLiteral("id"), id)
+                         .money(QStringLiteral("summa"), amount)
+                         .dateTime(QStringLiteral("moment"), gateway.clock().RealServerNow()));
+    Reload(gateway);
+}
+
+void TAccount::Return(Gateway& gateway, double amount) {
+    gateway.ExecProc(ProcCall(QStringLiteral("AccountsMoneyReturn"))
+                         .integer(QStringLiteral("id"), id)
+                         .money(QStringLiteral("summa"), amount)
+                         .dateTime(QStringLiteral("moment"), gateway.clock().RealServerNow()));
+    Reload(gateway);
+}
+
 void TAccountSystem::LoadAll(Gateway& gateway) {
     if (!gateway.IsConnected()) {
         return;
@@ -142,6 +164,17 @@ TAccount& TAccountSystem::AppendAccount(Gateway& gateway, int number) {
     accounts_.back().id = number;
     accounts_.back().Reload(gateway);
     return accounts_.back();
+}
+
+TAccount& TAccountSystem::NewAccount(Gateway& gateway) {
+    const ResultSet rows =
+        gateway.OpenQuery(ProcCall(QStringLiteral("AccountsNew"))
+                              .text(QStringLiteral("seccodes"), NewSecurityCodes()));
+    if (rows.isEmpty()) {
+        throw DbError(DbError::Kind::NotConnected, QString(),
+                      QStringLiteral("no account was created"));
+    }
+    return AppendAccount(gateway, int(rows.integer(0, QStringLiteral("id"))));
 }
 
 QString TAccountSystem::NewSecurityCodes() {

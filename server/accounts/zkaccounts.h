@@ -36,6 +36,10 @@ public:
     void Store(Gateway& gateway, const QString& newPassword = QString());
     void Remove(Gateway& gateway);
     void StoreCodes(Gateway& gateway, const QString& codes);
+    void Unblock(Gateway& gateway);
+    // Money paid in at the desk, or paid back; the database moves and records it.
+    void Pay(Gateway& gateway, double amount);
+    void Return(Gateway& gateway, double amount);
 };
 
 struct DiscountRow {
@@ -60,6 +64,8 @@ public:
     void LoadAccounts(Gateway& gateway);
     void LoadDiscounts(Gateway& gateway);
     TAccount& AppendAccount(Gateway& gateway, int number);
+    // A new account with fresh security codes, appended to the list.
+    TAccount& NewAccount(Gateway& gateway);
     static QString NewSecurityCodes();
 
     int IndexOfNumber(int number) const;        // -1 when there is none

@@ -1,0 +1,92 @@
+// Accounts against a real club database: created, edited, paid into and out of; the password
+// stays a hash everywhere.
+#include "Gateway.h"
+#include "PasswordHash.h"
+#include "TestDatabase.h"
+#include "zkaccounts.h"
+
+#include <QtTest>
+
+using namespace zk;
+using zk::test::TestDatabase;
+
+namespace {
+
+DbError::Kind failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DbError& error) {
+        return error.kind();
+    }
+    return DbError::Kind(-1);
+}
+
+}  // namespace
+
+class TestAccountsDb : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { ZK_REQUIRE_DATABASE(); }
+    void accountLifeWithMoney();
+};
+
+void TestAccountsDb::accountLifeWithMoney() {
+    TestDatabase db;
+    SystemClock local;
+    ServerClock clock(local);
+    Gateway gateway(clock);
+    QVERIFY(!gateway.connectTo(db.login(QStringLiteral("t_staff"))));
+    TAccountSystem system;
+    system.LoadAll(gateway);
+    QCOMPARE(system.count(), 0);
+
+    TAccount& a = system.NewAccount(gateway);
+    QVERIFY(a.id > 0);
+    QVERIFY(!a.codes[19].isEmpty());
+    a.name = QStringLiteral("Ирина");
+    a.isenabled = true;
+    const QString clear = QStringLiteral("very 'secret' \\ pw");
+    a.Store(gateway, clear);
+    a.Reload(gateway);
+    QVERIFY(isPasswordHash(a.password));
+    QVERIFY(passwordMatches(a.password, clear));
+    QCOMPARE(system.FindForLogon(QStringLiteral("Ирина"), clear, -1, QString()), 0);
+
+    // No trace of the clear password anywhere the database keeps text.
+    const QString dump = db.admin(QStringLiteral(
+        "SELECT string_agg(t, ' ') FROM (SELECT password AS t FROM accounts UNION ALL "
+        "SELECT message FROM logs UNION ALL SELECT value FROM registry) x"));
+    QVERIFY(!dump.contains(QStringLiteral("secret")));
+    QCOMPARE(failureOf([&] {
+                 gateway.ExecProc(ProcCall(QStringLiteral("AccountsUpdate"))
+                                      .integer(QStringLiteral("id"), a.id)
+                                      .text(QStringLiteral("name"), a.name)
+                                      .text(QStringLiteral("password"), clear)
+                                      .text(QStringLiteral("email"), QString())
+                                      .text(QStringLiteral("phone"), QString())
+                                      .boolean(QStringLiteral("isenabled"), true)
+                                      .boolean(QStringLiteral("isblocked"), false)
+                                      .boolean(QStringLiteral("isprivileged"), false)
+                                      .integer(QStringLiteral("privilegedDiscount"), 0)
+                                      .money(QStringLiteral("zeroBalance"), 0));
+             }),
+             DbError::Kind::InvalidValue);
+
+    a.Pay(gateway, 50);
+    a.Return(gateway, 20);
+    QCOMPARE(a.balance, 30.0);
+    QCOMPARE(a.summary, 50.0);
+    for (double refused : {-5.0, 0.0, 1e12}) {
+        QCOMPARE(failureOf([&] { a.Pay(gateway, refused); }), DbError::Kind::InvalidValue);
+    }
+    QCOMPARE(failureOf([&] { a.Return(gateway, 100); }), DbError::Kind::InvalidValue);
+    QCOMPARE(a.balance, 30.0);
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM accountsmoney")), QStringLiteral("2"));
+
+    a.Remove(gateway);
+    system.LoadAccounts(gateway);
+    QCOMPARE(system.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAccountsDb)
+#include "tst_accounts_db.moc"

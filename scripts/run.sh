@@ -56,17 +56,6 @@ if [ -z "${ZK_SERVER:-}" ]; then
         echo "If the server reports missing functions, back it up and install it anew." >&2
     fi
     if [ "$("${psql[@]}" -d Zelkar -tAc "SELECT count(*) FROM users WHERE isdelete = 0")" = 0 ]; then
-        demo=${ZK_DEMO_CLUB:-}
-        if [ -z "$demo" ] && [ -t 0 ]; then
-            read -r -p "Install a demo club (ten computers on 127.0.0.2-11, tariffs, goods)? [y/N] " demo </dev/tty
-        fi
-        case "$demo" in
-        [yY1]*)
-            "${psql[@]}" -d Zelkar -f "$here/database/seed/demo.sql"
-            echo "Demo club installed. Start the simulated computers beside the server with:"
-            echo "  $stage/zkclientsim --count 10"
-            ;;
-        esac
         echo "The club needs its first two logins: 'manager' (management) and 'operator' (staff)."
         manager_pw=$(ask_password manager ZK_MANAGER_PASSWORD)
         operator_pw=$(ask_password operator ZK_OPERATOR_PASSWORD)
@@ -75,6 +64,25 @@ SELECT zk_bootstrap_login('manager', 'Bosses', :'mpw');
 SELECT zk_bootstrap_login('operator', 'Operators', :'opw');
 SQL
         unset manager_pw operator_pw
+        demo=${ZK_DEMO_CLUB:-}
+        if [ -z "$demo" ] && [ -t 0 ]; then
+            read -r -p "Install a demo club (ten computers on 127.0.0.2-11, tariffs, goods)? [y/N] " demo </dev/tty
+        fi
+        case "$demo" in
+        [yY1]*)
+            "${psql[@]}" -d Zelkar -f "$here/database/seed/demo.sql"
+            demo_pw=$(ask_password "demo (customer account)" ZK_DEMO_ACCOUNT_PASSWORD)
+            demo_hash=$(printf '%s\n' "$demo_pw" | "$stage/zkpasswd")
+            unset demo_pw
+            "${psql[@]}" -d Zelkar -v hash="$demo_hash" >/dev/null <<'SQL'
+UPDATE accounts SET password = :'hash' WHERE name = 'demo';
+SQL
+            echo "Demo club installed. Start the simulated computers beside the server with:"
+            echo "  $stage/zkclientsim --count 10"
+            echo "(in it, 'logon 1 demo PASSWORD' logs the demo customer on at computer 1 once"
+            echo " the operator allows a logon there with Ctrl+A)"
+            ;;
+        esac
     fi
     echo "Database server: 127.0.0.1:$port (log on with the server field 127.0.0.1)"
     # The logon dialog's default server "127.0.0.1" takes its port from PGPORT.

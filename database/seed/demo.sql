@@ -28,6 +28,18 @@ WITH net AS (
 INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost, ispacket, daysofweek, condition)
 SELECT id, 'All day', '00:00', '00:00', 45, 0, '1234567', '' FROM net;
 
+-- A customer account with 100 on it for the logon screen; the set-up gives it its password.
+-- Run after the first logins exist: every balance change names the login that booked it.
+WITH demo AS (
+    INSERT INTO accounts (name, password, isenabled, balance, seccodes)
+    VALUES ('demo', '', true, 100, repeat('0123456789', 8)) RETURNING id
+)
+INSERT INTO accountsmoney (idaccounts, moment, summa, balance, kind, operator, comment)
+SELECT demo.id, localtimestamp(0), 100, 100, 'correction', (SELECT min(id) FROM users), 'demo club'
+  FROM demo;
+INSERT INTO registry (key, value) VALUES ('AccountSystem\bEnabled', '1')
+ON CONFLICT (key) DO UPDATE SET value = excluded.value;
+
 INSERT INTO servicesbase (name, price) VALUES
     ('Coffee', 2.5), ('Mineral water', 1.5), ('Chocolate bar', 2), ('CD-R', 1);
 

@@ -242,6 +242,10 @@ void TestLink::strangersAndGarbageChangeNothing() {
         s.writeDatagram(payload, QHostAddress::LocalHost, c.simSettings.serverPort);
         QTest::qWait(30);
     };
+    sendRaw("127.0.0.1",
+            "inet_block=127.0.0.2");  // our own message to a gateway at the default address
+    QTest::qWait(50);
+    QVERIFY(c.events.filter(QStringLiteral("unknown sender-ip")).isEmpty());
     const int before = int(c.events.size());
     sendRaw("127.0.0.200", "v01.RetInfo=I am not a club computer");
     QTRY_VERIFY(c.events.contains(QStringLiteral("ComputersGetIndexByIp: unknown sender-ip!")));

@@ -97,14 +97,7 @@ struct BusyClub {
     std::unique_ptr<ClientSimulator> simulator;
 
     BusyClub() {
-        SimulatorSettings sim;
-        sim.count = 100;
-        sim.serverPort = freePort();
-        sim.clientPort = freePort();
-        core.registry().create();
-        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), sim.serverPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), sim.clientPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        const SimulatorSettings sim = pairWithFreePorts(core.registry(), 100);
         simulator = std::make_unique<ClientSimulator>(sim);
         qputenv("ZK_DATABASE", db.name().toUtf8());
         core.setUi(&ui);
@@ -135,12 +128,6 @@ struct BusyClub {
         club.ReloadSessions();
         window.RedrawComputerList();
         settle();
-    }
-
-    static quint16 freePort() {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        return probe.localPort();
     }
 
     // Lets the datagrams of a tick arrive and be answered; false when some never came.

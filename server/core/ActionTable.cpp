@@ -54,7 +54,8 @@ bool ActionTable::ActionAllowed(const QString& name) const {
 }
 
 void ActionTable::SetActionEnabled(const QString& name, bool enabled) {
-    if (TUniEvent* entry = find(name)) {
+    // The selection rules run on every reload; only a real change redraws the controls.
+    if (TUniEvent* entry = find(name); entry && entry->enabled != enabled) {
         entry->enabled = enabled;
         Q_EMIT actionsChanged();
     }

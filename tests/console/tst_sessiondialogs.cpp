@@ -50,21 +50,8 @@ struct Desk {
     QStringList events;
     std::unique_ptr<ClientSimulator> sim;
 
-    static quint16 freePort() {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        return probe.localPort();
-    }
-
     explicit Desk(const char* login = "t_staff") {
-        SimulatorSettings settings;
-        settings.count = 3;
-        settings.serverPort = freePort();
-        settings.clientPort = freePort();
-        core.registry().create();
-        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
         core.setUi(&ui);
         QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),

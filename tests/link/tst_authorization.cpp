@@ -22,12 +22,6 @@ using namespace zk::test;
 
 namespace {
 
-quint16 freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
 struct Club {
     TestDatabase db;
     ClubFixture fixture{db, 3};
@@ -51,14 +45,7 @@ struct Club {
         alex = account(QStringLiteral("Alex"), QStringLiteral("s3cret"), 100);
         poor = account(QStringLiteral("Poor"), QStringLiteral("pw"), 10);
         attachAccounts(core, club, accounts);
-        SimulatorSettings settings;
-        settings.count = 3;
-        settings.serverPort = freePort();
-        settings.clientPort = freePort();
-        core.registry().create();
-        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
         core.setUi(&ui);
         QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),

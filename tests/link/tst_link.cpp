@@ -27,12 +27,6 @@ QStringList strings(std::initializer_list<const char*> texts) {
     return list;
 }
 
-quint16 freeUdpPort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
 // A logged-on operator's server, the simulated computers and a stand-in gateway host.
 struct LinkedClub {
     TestDatabase db;
@@ -62,14 +56,7 @@ struct LinkedClub {
                 "INSERT INTO tarifsvariants (idtarifs, name, cost) VALUES ($1, 'all day', 60)"),
             {QString::number(netTariffId)});
         gateway.bind(QHostAddress::LocalHost, 0);
-        simSettings.count = computers;
-        simSettings.serverPort = freeUdpPort();
-        simSettings.clientPort = freeUdpPort();
-        ZkRegistry& registry = core.registry();
-        registry.create();
-        registry.RegWriteInteger(QStringLiteral("UdpServerPort"), simSettings.serverPort);
-        registry.RegWriteInteger(QStringLiteral("UdpClientPort"), simSettings.clientPort);
-        registry.RegWriteInteger(QStringLiteral("UdpGatewayPort"), gateway.localPort());
+        simSettings = pairWithFreePorts(core.registry(), computers, gateway.localPort());
         core.setUi(&ui);
         QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
                          [this](int, int, const QString& text) { events << text; });

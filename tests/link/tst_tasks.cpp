@@ -23,12 +23,6 @@ using namespace zk::test;
 
 namespace {
 
-quint16 freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
 struct Club {
     TestDatabase db;
     ClubFixture fixture{db, 3};
@@ -43,14 +37,7 @@ struct Club {
     std::unique_ptr<ClientSimulator> sim;
 
     explicit Club(const char* login = "t_staff") {
-        SimulatorSettings settings;
-        settings.count = 3;
-        settings.serverPort = freePort();
-        settings.clientPort = freePort();
-        core.registry().create();
-        core.registry().RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
-        core.registry().RegWriteInteger(QStringLiteral("UdpGatewayPort"), freePort());
+        const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
         core.setUi(&ui);
         qputenv("ZK_DATABASE", db.name().toUtf8());

@@ -1,12 +1,32 @@
 #include "ClientSimulator.h"
 
 #include "ZKProtocol.h"
+#include "ZkRegistry.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QVariant>
 
 namespace zk {
+
+quint16 freeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+SimulatorSettings pairWithFreePorts(ZkRegistry& registry, int count, quint16 gatewayPort) {
+    SimulatorSettings settings;
+    settings.count = count;
+    settings.serverPort = freeUdpPort();
+    settings.clientPort = freeUdpPort();
+    registry.create();
+    registry.RegWriteInteger(QStringLiteral("UdpServerPort"), settings.serverPort);
+    registry.RegWriteInteger(QStringLiteral("UdpClientPort"), settings.clientPort);
+    registry.RegWriteInteger(QStringLiteral("UdpGatewayPort"),
+                             gatewayPort ? gatewayPort : freeUdpPort());
+    return settings;
+}
 
 ClientSimulator::ClientSimulator(SimulatorSettings settings, QObject* parent)
     : QObject(parent), settings_(std::move(settings)) {}

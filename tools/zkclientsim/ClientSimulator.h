@@ -8,6 +8,8 @@ class QUdpSocket;
 
 namespace zk {
 
+class ZkRegistry;
+
 struct SimulatorSettings {
     int count = 10;
     int firstHost = 2;  // computer 1 is 127.0.0.2
@@ -16,6 +18,13 @@ struct SimulatorSettings {
     quint16 clientPort = 3774;
     bool utf8 = false;
 };
+
+// A loopback UDP port nothing uses at the moment.
+quint16 freeUdpPort();
+// Simulator settings on free ports, written into the server's per-user settings as well, so a
+// server and its simulated computers find each other without touching the club's real ports.
+// The gateway port is free too (nothing listens there unless the caller binds it).
+SimulatorSettings pairWithFreePorts(ZkRegistry& registry, int count, quint16 gatewayPort = 0);
 
 // Plays club computers over real UDP: each one bound to its own loopback address, answering the
 // server as a club client would, and keeping every message it receives.
@@ -40,7 +49,8 @@ public:
     void send(int computer, const QString& body);  // "v01." is added
 
     // A customer at the computer's logon screen.
-    void logOn(int computer, const QString& nameOrNumber, const QString& password, const QString& code = QString());
+    void logOn(int computer, const QString& nameOrNumber, const QString& password,
+               const QString& code = QString());
     void askTariffs(int computer) { send(computer, QStringLiteral("auth_querytarifs2")); }
     void askCost(int computer, const QString& tariff, const QString& sum);
     void order(int computer, const QString& tariff, const QString& sum);

@@ -4,6 +4,7 @@
 #include "frmAbout.h"
 #include "frmConverting.h"
 #include "frmLogon.h"
+#include "frmMail.h"
 #include "frmMain.h"
 #include "frmZKMessageBox.h"
 
@@ -14,7 +15,15 @@
 namespace zk {
 
 WidgetUi::WidgetUi(ZKServerCore& core, TformMain& mainWindow)
-    : core_(core), main_(mainWindow), messageBox_(new TformZKMessageBox(&mainWindow)) {
+    : core_(core),
+      main_(mainWindow),
+      messageBox_(new TformZKMessageBox(&mainWindow)),
+      mail_(new TformMail(&mainWindow)) {
+    core_.actions().setHandler(QStringLiteral("fnSendMessage"), [this] {
+        if (core_.actions().ActionAllowed(QStringLiteral("fnSendMessage"))) {
+            mail_->exec();
+        }
+    });
     core_.actions().setHandler(QStringLiteral("evAbout"), [this] {
         TformAbout about(&main_);
         about.exec();

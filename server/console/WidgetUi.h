@@ -4,6 +4,7 @@
 
 namespace zk {
 
+class TformMail;
 class TformMain;
 class TformZKMessageBox;
 class ZKServerCore;
@@ -27,6 +28,7 @@ private:
     ZKServerCore& core_;
     TformMain& main_;
     TformZKMessageBox* messageBox_;
+    TformMail* mail_;
 };
 
 }  // namespace zk

@@ -49,7 +49,6 @@ public:
     ProcCall& plainText(const QString& param, const QString& value);
 
     const QString& name() const { return name_; }
-    const QVector<ProcParam>& params() const { return params_; }
 
     // "Name @a=1, @b=N'x'": the form the club's operators and logs know. Apostrophes inside
     // texts are doubled, so the text always reads back as the value that was sent.

@@ -18,7 +18,6 @@ public:
 
     int rowCount() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.isEmpty(); }
-    bool hasColumn(const QString& column) const { return index_.contains(column); }
 
     QString text(int row, const QString& column) const;
     bool isNull(int row, const QString& column) const;

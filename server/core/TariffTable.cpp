@@ -93,15 +93,6 @@ int TariffTable::indexOfId(int id) const {
     return -1;
 }
 
-int TariffTable::idOfName(const QString& name) const {
-    for (const TTarif& t : tariffs_) {
-        if (t.name == name) {
-            return t.id;
-        }
-    }
-    return 0;
-}
-
 const TTarif* TariffTable::byId(int id) const {
     const int i = indexOfId(id);
     return i < 0 ? nullptr : &tariffs_[i];

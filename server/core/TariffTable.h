@@ -20,9 +20,8 @@ public:
 
     int count() const { return int(tariffs_.size()); }
     const TTarif& at(int index) const { return tariffs_[index]; }
-    // First match in table order; -1 / 0 when there is none (the caller decides how fatal it is).
+    // First match in table order; -1 when there is none (the caller decides how fatal it is).
     int indexOfId(int id) const;
-    int idOfName(const QString& name) const;
     const TTarif* byId(int id) const;
 
     // For tests and the tariff editor's preview.

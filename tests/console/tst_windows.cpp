@@ -9,6 +9,7 @@
 #include "ZKlangutils.h"
 #include "frmConverting.h"
 #include "frmLogon.h"
+#include "frmMail.h"
 #include "frmMain.h"
 #include "frmZKMessageBox.h"
 
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void managerGetsTheClockAndNoSessionCommands();
     void computerListShowsEverySessionKind();
     void messageBoxOffersTheBoxOnlyWhenAsked();
+    void messagesWindowClosesWithEscape();
     void conversionDialogWithoutAStepOnlyCloses();
 };
 
@@ -358,6 +360,18 @@ void TestWindows::conversionDialogWithoutAStepOnlyCloses() {
     QTRY_VERIFY(desk.ui.quit);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.infoText().contains(QStringLiteral("ready")));
+}
+
+void TestWindows::messagesWindowClosesWithEscape() {
+    TformMail mail;
+    mail.show();
+    for (const char* name : {"lbMessaged", "memoMessage", "memoAnswer", "ComboBox1", "cbOnlyUnread",
+                             "butMarkAsRead", "butSend", "butClose", "butHelp"}) {
+        QVERIFY2(mail.findChild<QWidget*>(QLatin1String(name)), name);
+    }
+    QTest::keyClick(&mail, Qt::Key_Escape);
+    QCOMPARE(mail.result(), int(QDialog::Accepted));
+    QVERIFY(!mail.isVisible());
 }
 
 QTEST_MAIN(TestWindows)

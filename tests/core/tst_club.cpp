@@ -70,6 +70,7 @@ private Q_SLOTS:
     void sessionFigures_data();
     void sessionFigures();
     void stopDescriptions();
+    void unspentPrepaidMoney();
 };
 
 void TestClub::selectionRules_data() {
@@ -199,6 +200,29 @@ void TestClub::stopDescriptions() {
     c.session->postpay = 0;
     c.session->payed = c.session->summa = 8.4;
     QVERIFY(club.StopDescription(c, club.money(c)).endsWith(QStringLiteral(" / ")));
+}
+
+void TestClub::unspentPrepaidMoney() {
+    QTemporaryDir home;
+    FixedClock clock(TDateTime::encode(2026, 12, 14, 10, 30));
+    RecordingBeeper beeper;
+    ZKServerCore core(clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper);
+    TClub club(core);
+    club.tariffs().setTariffs({repairTariff(), hourly()});
+    const auto busy = [&](int id, TSession s, double payed) {
+        s.payed = s.summa = payed;
+        s.start = TDateTime::encode(2026, 12, 14, 10, 0);
+        s.stop = TDateTime::encode(2026, 12, 14, 12, 0);
+        TComputer c = computer(false, s);
+        c.id = id;
+        club.computers().add(c);
+    };
+    busy(1, session(1), 100);        // 30 spent, 70 left
+    busy(2, session(1), 40);         // 30 spent, 10 left
+    busy(3, session(1, 0, 1), 200);  // post-paid: not counted
+    busy(4, session(1, 12), 50);     // packet: not counted
+    club.computers().add(computer(false, std::nullopt));
+    QCOMPARE(club.UnspentPrepaid(), 80.0);
 }
 
 QTEST_GUILESS_MAIN(TestClub)

@@ -163,7 +163,7 @@ void SessionActions::startRepair(TComputer& computer, double minutes, const QStr
     s.stop = s.start + minutes * TDateTime::kMinute;
     s.description = description;
     core_.console().Add(kIconAction, kPriorityAction,
-                        Translate(QLatin1String(eventKey)) + QStringLiteral(" >> ") +
+                        Translate(eventKey) + QStringLiteral(" >> ") +
                             ComputerDisplayName(computer) + u' ' +
                             FormatProcDateTime(core_.gateway().ServerNow()));
     club_.StartSession(s);

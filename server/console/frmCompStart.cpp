@@ -27,7 +27,7 @@ constexpr int kTariffRole = Qt::UserRole;
 constexpr int kPacketRole = Qt::UserRole + 1;
 
 QLabel* label(QWidget* parent, const char* name, const char* key) {
-    auto* l = named(new QLabel(Translate(QLatin1String(key)), parent), name);
+    auto* l = named(new QLabel(Translate(key), parent), name);
     return l;
 }
 
@@ -345,9 +345,9 @@ void TformCompStart::tryAccept() {
     }
     if (key) {
         if (ServerUi* ui = core_.ui()) {
-            ui->showNotice(Translate(QLatin1String(key)) + u' ' + QString::number(limit, 'g', 15) +
-                               u' ' + o.Currency,
-                           false, false);
+            ui->showNotice(
+                Translate(key) + u' ' + QString::number(limit, 'g', 15) + u' ' + o.Currency, false,
+                false);
         }
         return;
     }

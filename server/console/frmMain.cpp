@@ -411,12 +411,12 @@ void TformMain::translateCaptions() {
     }
     QStringList headers;
     for (const char* key : kCompColumns) {
-        headers << Translate(QLatin1String(key));
+        headers << Translate(key);
     }
     lvComps_->setHeaderLabels(headers);
     lvConsole_->setHeaderLabels({Translate(QStringLiteral("lvConsoleColumn0"))});
     for (const auto& [button, key] : kToolCaptions) {
-        actionNamed(QLatin1String(button))->setText(Translate(QLatin1String(key)));
+        actionNamed(QLatin1String(button))->setText(Translate(key));
     }
     actionNamed(QStringLiteral("cmnRestore"))->setText(Translate(QStringLiteral("cmnRestore")));
     butResetTime_->setToolTip(Translate(QStringLiteral("butResetTime")));
@@ -553,7 +553,6 @@ void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c) {
         const TSession& s = *c.session;
         const SessionMoney m = club_.money(c);
         const TDateTime now = core_.gateway().ServerNow();
-        const QString timeFormat = QStringLiteral("HH:mm:ss");
         cells[2] = club_.tariffTextOf(s);
         if (s.isRepair()) {
             cells[3] = QString();
@@ -564,10 +563,10 @@ void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c) {
         } else {
             cells[3] = moneyText(m.totalCost) + u'/' + QString::number(s.payed, 'g', 15);
         }
-        cells[4] = s.start.toQDateTime().toString(timeFormat);
-        cells[5] = s.stop.toQDateTime().toString(timeFormat);
-        cells[6] = QTime::fromMSecsSinceStartOfDay(SecondsOf(std::abs(now - s.stop)) * 1000)
-                       .toString(timeFormat);
+        cells[4] = timeOfDayText(s.start);
+        cells[5] = timeOfDayText(s.stop);
+        // The distance to the end either way, as a time of day.
+        cells[6] = timeOfDayText(TDateTime{SecondsOf(now - s.stop) / 86400.0});
         cells[7] = QString::number(s.printed);
         cells[8] = trafficText(s.traffic, core_.options());
         cells[9] = club_.clientName(s);

@@ -39,6 +39,10 @@ QString moneyText(double sum) {
     return QString::number(sum, 'f', 2);
 }
 
+QString timeOfDayText(TDateTime t) {
+    return t.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString trafficText(quint32 traffic, const TOptions& options) {
     const double mb =
         options.TrafficByteInMB == 0 ? 0.0 : double(traffic) / options.TrafficByteInMB;

@@ -26,6 +26,7 @@ double trafficCost(quint32 traffic, const TOptions& options);
 double printCost(int printed, const TOptions& options);
 QString trafficText(quint32 traffic, const TOptions& options);  // "1.50 MB"
 QString tariffText(const TSession& session, const TTarif& tariff);
-QString moneyText(double sum);  // two decimals
+QString moneyText(double sum);       // two decimals
+QString timeOfDayText(TDateTime t);  // HH:mm:ss
 
 }  // namespace zk

@@ -8,14 +8,6 @@
 namespace zk {
 namespace {
 
-QString lang(const char* key) {
-    return Translate(QLatin1String(key));
-}
-
-QString timeOfDay(TDateTime t) {
-    return t.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
 TSession sessionFromRow(const ResultSet& rows, int r) {
     TSession s;
     s.idComp = int(rows.integer(r, QStringLiteral("idComp")));
@@ -111,7 +103,7 @@ SessionMoney TClub::money(const TComputer& computer) {
 
 QString TClub::clientName(const TSession& session) {
     if (session.idClients == 0) {
-        return lang("Guest");
+        return Translate("Guest");
     }
     return hooks_.accountName ? hooks_.accountName(session.idClients)
                               : QString::number(session.idClients);
@@ -126,10 +118,10 @@ QString TClub::LogDescription(const TComputer& computer, const TSession& s) {
                    FormatProcDateTime(s.start) + QStringLiteral(" - ") +
                    FormatProcDateTime(s.stop) + QStringLiteral(" ) ");
     if (s.isPostpay()) {
-        text += lang("PostPay") + QStringLiteral(", ") + lang("LimitTrust") +
+        text += Translate("PostPay") + QStringLiteral(", ") + Translate("LimitTrust") +
                 QStringLiteral(" = ") + moneyText(core_.options().MaximumTrustPostPay);
     } else {
-        text += lang("PrePay") + u'=' + moneyText(s.payed);
+        text += Translate("PrePay") + u'=' + moneyText(s.payed);
     }
     return text + QStringLiteral(" / ") + tariffTextOf(s) + QStringLiteral(" / ") + clientName(s);
 }
@@ -141,9 +133,11 @@ QString TClub::StopDescription(const TComputer& computer, const SessionMoney& m)
                    tariffTextOf(s) + QStringLiteral(" / ") + clientName(s) + QStringLiteral(" / ");
     const QString currency = core_.options().Currency;
     if (m.balance > 0) {
-        text += lang("CompStopActionMoneyBack") + u' ' + moneyText(m.balance) + u' ' + currency;
+        text +=
+            Translate("CompStopActionMoneyBack") + u' ' + moneyText(m.balance) + u' ' + currency;
     } else if (m.balance < 0) {
-        text += lang("CompStopActionMoneyGet") + u' ' + moneyText(-m.balance) + u' ' + currency;
+        text +=
+            Translate("CompStopActionMoneyGet") + u' ' + moneyText(-m.balance) + u' ' + currency;
     }
     return text;
 }
@@ -153,19 +147,20 @@ QStringList TClub::billLines(const TComputer& c) {
     const SessionMoney m = money(c);
     const QString cur = u' ' + core_.options().Currency;
     QStringList lines;
-    lines << lang("frmCompStop1") + timeOfDay(TDateTime{core_.gateway().ServerNow() - s.started}) +
+    lines << Translate("frmCompStop1") +
+                 timeOfDayText(TDateTime{core_.gateway().ServerNow() - s.started}) +
                  QStringLiteral(" ) = ") + moneyText(m.timeCost) + cur;
     if (s.printed > 0) {
-        lines << lang("frmCompStop2") + QString::number(s.printed) + lang("frmCompStop3") +
-                     QString::number(m.printCost, 'g', 15) + cur;
+        lines << Translate("frmCompStop2") + QString::number(s.printed) +
+                     Translate("frmCompStop3") + QString::number(m.printCost, 'g', 15) + cur;
     }
     if (s.traffic > 0) {
-        lines << lang("frmCompStop4") + trafficText(s.traffic, core_.options()) +
+        lines << Translate("frmCompStop4") + trafficText(s.traffic, core_.options()) +
                      QStringLiteral(" ) = ") + moneyText(m.trafficCost) + cur;
     }
-    lines << lang("frmCompStop5") + moneyText(m.totalCost) + cur;
+    lines << Translate("frmCompStop5") + moneyText(m.totalCost) + cur;
     if (!s.isPostpay()) {
-        lines << lang("frmCompStop6") + moneyText(s.payed) + cur;
+        lines << Translate("frmCompStop6") + moneyText(s.payed) + cur;
     }
     return lines;
 }
@@ -174,16 +169,17 @@ QStringList TClub::infoLines(const TComputer& c) {
     const TSession& s = *c.session;
     const SessionMoney m = money(c);
     const QString cur = u' ' + core_.options().Currency;
-    QStringList lines{lang("Client") + QStringLiteral(": ") + clientName(s),
-                      lang("Tarif") + QStringLiteral(": ") + tariffTextOf(s),
-                      lang("Start") + QStringLiteral(": ") + timeOfDay(s.start),
-                      lang("End") + QStringLiteral(": ") + timeOfDay(core_.gateway().ServerNow())};
+    QStringList lines{
+        Translate("Client") + QStringLiteral(": ") + clientName(s),
+        Translate("Tarif") + QStringLiteral(": ") + tariffTextOf(s),
+        Translate("Start") + QStringLiteral(": ") + timeOfDayText(s.start),
+        Translate("End") + QStringLiteral(": ") + timeOfDayText(core_.gateway().ServerNow())};
     lines << billLines(c);
     if (m.balance >= 0) {
-        lines << lang("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
+        lines << Translate("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
                      moneyText(m.balance) + cur;
     } else {
-        lines << lang("CompStopActionMoneyGetClient") + QStringLiteral(": ") +
+        lines << Translate("CompStopActionMoneyGetClient") + QStringLiteral(": ") +
                      moneyText(-m.balance) + cur;
     }
     return lines;
@@ -389,7 +385,7 @@ void TClub::stopEnded(TComputer& c) {
         AutoStopSession(c);
     }
     const SessionMoney m = money(c);
-    const QString text = lang("ActionStop") + u' ' + StopDescription(c, m);
+    const QString text = Translate("ActionStop") + u' ' + StopDescription(c, m);
     if (m.balance < 0) {
         core_.console().Add(kIconWarning, kPriorityAction, text);
         if (core_.options().bSoundNegativeBalance) {

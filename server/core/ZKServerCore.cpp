@@ -8,10 +8,6 @@
 namespace zk {
 namespace {
 
-QString lang(const char* key) {
-    return Translate(QLatin1String(key));
-}
-
 void call(const std::function<void()>& step) {
     if (step) {
         step();
@@ -70,17 +66,17 @@ void ZKServerCore::showFailure(const std::exception& error) {
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
         switch (db->kind()) {
             case DbError::Kind::PermissionDenied:
-                text = lang("ErrDbPermission") + u'\n' + db->message();
+                text = Translate("ErrDbPermission") + u'\n' + db->message();
                 break;
             case DbError::Kind::Timeout:
-                text = lang("ErrDbTimeout");
+                text = Translate("ErrDbTimeout");
                 break;
             default:
-                text = lang("ErrDbFailure") + u'\n' + db->message();
+                text = Translate("ErrDbFailure") + u'\n' + db->message();
                 break;
         }
     } else {
-        text = lang("ErrActionFailed") + u'\n' + QString::fromStdString(error.what());
+        text = Translate("ErrActionFailed") + u'\n' + QString::fromStdString(error.what());
     }
     ui_->showError(QString::fromLatin1(kAppTitle), text);
 }
@@ -93,12 +89,12 @@ bool ZKServerCore::tryLogon(const LogonFields& fields) {
         return false;
     }
     if (!gateway_.IsConnected()) {
-        console_.Add(kIconAction, kPriorityAction, lang("LoginNotOK"));
+        console_.Add(kIconAction, kPriorityAction, Translate("LoginNotOK"));
         return true;
     }
     try {
         // The first write also proves that the login is one of the club's.
-        console_.Add(kIconAction, kPriorityAction, lang("LoginOK"));
+        console_.Add(kIconAction, kPriorityAction, Translate("LoginOK"));
     } catch (const DbError& error) {
         if (error.kind() == DbError::Kind::PermissionDenied) {
             gateway_.releaseConnection();
@@ -120,20 +116,20 @@ bool ZKServerCore::tryLogon(const LogonFields& fields) {
 
 void ZKServerCore::reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure) {
     if (!failure.serverReached) {
-        console_.Add(kIconError, kPriorityDetail, lang("ErrSQLServerNotExist"));
+        console_.Add(kIconError, kPriorityDetail, Translate("ErrSQLServerNotExist"));
         if (ui_ && !logonMemory_.connectHelpSuppressed(fields.user)) {
-            if (ui_->showNotice(lang("ErrSQLServerNotExistHelp"), true, true)) {
+            if (ui_->showNotice(Translate("ErrSQLServerNotExistHelp"), true, true)) {
                 logonMemory_.suppressConnectHelp(fields.user);
             }
             OpenHelp(*ui_, QStringLiteral("/html/faq_err_sqlconnect.html"));
         }
         return;
     }
-    for (const QString& line :
-         QStringList{lang("ErrSQLServerUnknown"), QStringLiteral("-------------------------------"),
-                     QStringLiteral("Error number = ") + failure.sqlState,
-                     QStringLiteral("Source = PostgreSQL"),
-                     QStringLiteral("Description = ") + failure.description}) {
+    for (const QString& line : QStringList{
+             Translate("ErrSQLServerUnknown"), QStringLiteral("-------------------------------"),
+             QStringLiteral("Error number = ") + failure.sqlState,
+             QStringLiteral("Source = PostgreSQL"),
+             QStringLiteral("Description = ") + failure.description}) {
         console_.Add(kIconError, kPriorityDetail, line);
     }
 }
@@ -177,7 +173,7 @@ bool ZKServerCore::versionAccepted() {
         return false;
     }
     ui_->setTickRunning(false);
-    ui_->showNotice(lang("ErrorDifferentBaseAndApp") + QStringLiteral("\nApp version = ") +
+    ui_->showNotice(Translate("ErrorDifferentBaseAndApp") + QStringLiteral("\nApp version = ") +
                         QLatin1String(kBaseVersion) + QStringLiteral("\nBase version = ") + found,
                     false, false);
     actions_.RunAction(QStringLiteral("evExit"));
@@ -205,13 +201,14 @@ void ZKServerCore::loadAfterLogon() {
     profile_.LoadProfile(gateway_, user_);
     call(loaders_.loadTariffs);
     const int accounts = loaders_.loadAccounts ? loaders_.loadAccounts() : 0;
-    console_.Add(kIconLoad, kPriorityInfo,
-                 lang("dsLoadClientsOk") + QStringLiteral(" [") + QString::number(accounts) + u']');
+    console_.Add(
+        kIconLoad, kPriorityInfo,
+        Translate("dsLoadClientsOk") + QStringLiteral(" [") + QString::number(accounts) + u']');
     actions_.RunAction(QStringLiteral("evLoadSessions"));
 
     if (isRemote()) {
-        console_.Add(kIconAction, kPriorityAction, lang("RemoteModeOn"));
-        ui_->setWindowTitle(loggedOnTitle() + QStringLiteral(" [ ") + lang("RemoteShort") +
+        console_.Add(kIconAction, kPriorityAction, Translate("RemoteModeOn"));
+        ui_->setWindowTitle(loggedOnTitle() + QStringLiteral(" [ ") + Translate("RemoteShort") +
                             QStringLiteral(" ]"));
     } else if (!isManager_) {
         gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubStart"))
@@ -232,7 +229,7 @@ void ZKServerCore::showLastLogonNote() {
     if (!note.isEmpty()) {
         console_.Add(kIconAction, kPriorityInfo, note);
     }
-    gateway_.WriteStoreValue(key, lang("LastLogin") + u' ' + user_ + QStringLiteral(" = ") +
+    gateway_.WriteStoreValue(key, Translate("LastLogin") + u' ' + user_ + QStringLiteral(" = ") +
                                       FormatProcDateTime(gateway_.ServerNow()));
 }
 
@@ -246,7 +243,7 @@ void ZKServerCore::showNoticeOnce(const char* right, const char* flagKey, const 
         gateway_.ReadStoreValue(QLatin1String(flagKey), QStringLiteral("0")) != u'0') {
         return;
     }
-    if (ui_->showNotice(lang(textKey), true, false)) {
+    if (ui_->showNotice(Translate(textKey), true, false)) {
         gateway_.WriteStoreValue(QLatin1String(flagKey), QStringLiteral("1"));
     }
 }
@@ -257,7 +254,7 @@ void ZKServerCore::onLogout() {
     }
     call(loaders_.freePrinterScanner);
     // The log-off must finish even when its log line cannot be written.
-    guarded([this] { console_.Add(kIconAction, kPriorityAction, lang("LogoutOk")); });
+    guarded([this] { console_.Add(kIconAction, kPriorityAction, Translate("LogoutOk")); });
     gateway_.closeConnection();
     profile_.ClearProfile();
     call(loaders_.freeComputersAndTariffs);
@@ -284,7 +281,7 @@ void ZKServerCore::onExit() {
 void ZKServerCore::onConnectionLost() {
     if (ui_) {
         ui_->setTickRunning(false);
-        ui_->showError(QStringLiteral("Zelkar Error"), lang("msgBaseConnectLost"));
+        ui_->showError(QStringLiteral("Zelkar Error"), Translate("msgBaseConnectLost"));
         ui_->setTickRunning(true);
     }
     actions_.RunAction(QStringLiteral("evExit"));
@@ -311,7 +308,7 @@ void ZKServerCore::tick() {
 void ZKServerCore::fatalInconsistency(const QString& event) {
     console_.Add(kIconError, kPriorityDetail, event);
     if (ui_) {
-        ui_->showNotice(lang("HighCryticalError"), false, false);
+        ui_->showNotice(Translate("HighCryticalError"), false, false);
     }
     actions_.RunAction(QStringLiteral("evExit"));
 }

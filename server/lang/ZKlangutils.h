@@ -65,6 +65,10 @@ Language languageFromNumber(int number);
 // The program-wide table used by Translate and KeyOfText.
 LanguageTable& languageTable();
 QString Translate(const QString& key);
+// The same for the program's own fixed keys.
+inline QString Translate(const char* key) {
+    return Translate(QLatin1String(key));
+}
 QString KeyOfText(const QString& text);
 
 }  // namespace zk

@@ -6,18 +6,6 @@
 #include "ZKlangutils.h"
 
 namespace zk {
-namespace {
-
-QString lang(const char* key) {
-    return Translate(QLatin1String(key));
-}
-
-QString timeOfDay(TDateTime t) {
-    return t.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
-}  // namespace
-
 ClientLink::ClientLink(ZKServerCore& core, TClub& club, QObject* parent)
     : QObject(parent), core_(core), club_(club) {
     connect(&endpoint_, &ClientEndpoint::datagramReceived, this, &ClientLink::handleDatagram);
@@ -46,7 +34,7 @@ void ClientLink::updateEndpoint() {
         settings_ = LinkSettings::fromRegistry(core_.registry());
         if (!endpoint_.isOpen() && !endpoint_.open(settings_.serverPort)) {
             core_.console().Add(kIconError, kPriorityAction,
-                                lang("ErrUdpPortBusy") + QStringLiteral(" [") +
+                                Translate("ErrUdpPortBusy") + QStringLiteral(" [") +
                                     QString::number(settings_.serverPort) + u']');
         }
     }
@@ -143,7 +131,7 @@ void ClientLink::PushClientOptions(const TComputer& c) {
         {"opt.nautoblockminuts=", QString::number(o.nAutoBlockminuts)},
         {"opt.susesounds=", o.sUseSounds},
         {"opt.stimestop=", o.sTimeStop},
-        {"opt.timestop=", timeOfDay(TDateTime{o.timeStop})},
+        {"opt.timestop=", timeOfDayText(TDateTime{o.timeStop})},
         {"opt.allowcardssupport=", o.sAllowCardsSupport},
         {"opt.sautorestartwhenstop=", o.sAutoRestartWhenStopped},
         {"opt.nautorestartwhenstopsec=", QString::number(o.nAutoRestartWhenStoppedSec)},

@@ -1,6 +1,7 @@
 #include "frmRemoteManage.h"
 
 #include "ClientLink.h"
+#include "DialogParts.h"
 #include "TClub.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -16,12 +17,6 @@
 
 namespace zk {
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 // The client version this server was built with; other versions are marked.
 const QString kClientVersion = QStringLiteral("3.7.2103.0");
@@ -48,12 +43,12 @@ TformRemoteManage::TformRemoteManage(ZKServerCore& core, TClub& club, ClientLink
     lvClients_->setColumnWidth(2, 160);
     pb_->setObjectName(QStringLiteral("pb"));
     pb_->setRange(0, 100);
-    auto* butUpdate = button(this, "butUpdate", Translate(QStringLiteral("Update")));
-    auto* butUninstall = button(this, "butUninstall", QStringLiteral("Uninstall"));
-    auto* butClientStop = button(this, "butClientStop", QStringLiteral("Stop client"));
-    auto* butInstall = button(this, "butInstall", QStringLiteral("Install"));
-    auto* butHelp = button(this, "butHelp", Translate(QStringLiteral("subHelp")));
-    auto* butOK = button(this, "butOK", QStringLiteral("OK"));
+    auto* butUpdate = named<QPushButton>(this, "butUpdate", Translate(QStringLiteral("Update")));
+    auto* butUninstall = named<QPushButton>(this, "butUninstall", QStringLiteral("Uninstall"));
+    auto* butClientStop = named<QPushButton>(this, "butClientStop", QStringLiteral("Stop client"));
+    auto* butInstall = named<QPushButton>(this, "butInstall", QStringLiteral("Install"));
+    auto* butHelp = named<QPushButton>(this, "butHelp", Translate(QStringLiteral("subHelp")));
+    auto* butOK = named<QPushButton>(this, "butOK", QStringLiteral("OK"));
     butInstall->setEnabled(false);
     butHelp->setEnabled(false);
     for (QPushButton* b : {butUpdate, butUninstall, butClientStop}) {

@@ -1,5 +1,6 @@
 #include "frmTasksKill.h"
 
+#include "DialogParts.h"
 #include "Messenger.h"
 #include "OpenHelp.h"
 #include "TaskKilling.h"
@@ -11,16 +12,6 @@
 #include <QPushButton>
 
 namespace zk {
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-}  // namespace
-
 TformTasksKill::TformTasksKill(TaskKilling& killing, Messenger& messenger, QWidget* parent)
     : QDialog(parent),
       killing_(killing),
@@ -32,12 +23,13 @@ TformTasksKill::TformTasksKill(TaskKilling& killing, Messenger& messenger, QWidg
     lvTasks_->setSortingEnabled(true);
     lbTasksTemplate_->setObjectName(QStringLiteral("lbTasksTemplate"));
     lbTasksTemplate_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* add = button(this, "butAddToTemplate", QStringLiteral(">>"));
-    auto* remove = button(this, "butRemoveFromTemplate", QStringLiteral("<<"));
-    auto* killSelected =
-        button(this, "butKillSelTasks", Translate(QStringLiteral("butKillSelectedProcesses")));
-    auto* killSet = button(this, "butKillSet", Translate(QStringLiteral("mnuKillTask")));
-    auto* help = button(this, "butHelp", Translate(QStringLiteral("subHelp")));
+    auto* add = named<QPushButton>(this, "butAddToTemplate", QStringLiteral(">>"));
+    auto* remove = named<QPushButton>(this, "butRemoveFromTemplate", QStringLiteral("<<"));
+    auto* killSelected = named<QPushButton>(this, "butKillSelTasks",
+                                            Translate(QStringLiteral("butKillSelectedProcesses")));
+    auto* killSet =
+        named<QPushButton>(this, "butKillSet", Translate(QStringLiteral("mnuKillTask")));
+    auto* help = named<QPushButton>(this, "butHelp", Translate(QStringLiteral("subHelp")));
     killSelected->setDefault(true);
 
     auto* grid = new QGridLayout(this);

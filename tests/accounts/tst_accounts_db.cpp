@@ -1,5 +1,6 @@
 // Accounts against a real club database: created, edited, paid into and out of; the password
 // stays a hash everywhere.
+#include "FailureOf.h"
 #include "Gateway.h"
 #include "PasswordHash.h"
 #include "TestDatabase.h"
@@ -8,20 +9,8 @@
 #include <QtTest>
 
 using namespace zk;
+using zk::test::failureOf;
 using zk::test::TestDatabase;
-
-namespace {
-
-DbError::Kind failureOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DbError& error) {
-        return error.kind();
-    }
-    return DbError::Kind(-1);
-}
-
-}  // namespace
 
 class TestAccountsDb : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 // The gateway against a real club database: the store, the log, the options, the rights of each
 // group and what happens when the connection breaks.
+#include "FailureOf.h"
 #include "Gateway.h"
 #include "TOptions.h"
 #include "TestDatabase.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 using namespace zk;
+using zk::test::failureOf;
 using zk::test::TestDatabase;
 
 namespace {
@@ -33,15 +35,6 @@ QStringList functionsOf(Gateway& gateway) {
         names << rows.text(i, QStringLiteral("name"));
     }
     return names;
-}
-
-DbError::Kind failureOf(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DbError& error) {
-        return error.kind();
-    }
-    return DbError::Kind(-1);
 }
 
 const QStringList kHostile = {

@@ -13,6 +13,12 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
+// A button named after its component name.
+template <class Button>
+Button* named(QWidget* parent, const char* name, const QString& caption) {
+    return named(new Button(caption, parent), name);
+}
+
 // The row of buttons a dialog ends with, pushed to the right.
 QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);
 // The OK and Cancel row every small dialog ends with; OK is the default button.

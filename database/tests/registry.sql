@@ -1,0 +1,65 @@
+-- The store: who may read it, who may write which key, and texts that come
+-- back exactly as they went in.
+
+\ir setup.sql
+
+CALL chk.expect('stranger', $$SELECT * FROM "RegistrySelect"('BaseVersion')$$, '42501');
+CALL chk.expect('staff', $$SELECT * FROM "RegistrySelect"('BaseVersion')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"(NULL, 'x')$$, '22004');
+
+-- Who may write which key. A missing key is open to all; an existing one
+-- follows the rules below.
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('ClubName', 'Mine')$$, '42501');
+CALL chk.expect('tech', $$SELECT "RegistryInsert"('ClubName', 'Mine')$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('ClubName', 'Ours')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('ClubName', 'Ours')$$, '00000');  -- no change
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('NewKeyNobodyHasRead', 'dflt')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('NewKeyNobodyHasRead', 'other')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('<staff>\bShowTechCompsInfo', '0')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('<staff>\bShowTechCompsInfo', '1')$$, '00000');
+CALL chk.expect('tech', $$SELECT "RegistryInsert"('<staff>\bShowTechCompsInfo', '0')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('LastLogon<staff>', 'a')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('LastLogon<staff>', 'b')$$, '00000');
+CALL chk.expect('tech', $$SELECT "RegistryInsert"('LastLogon<staff>', 'c')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('dontshowManagerFirstLogon', '1')$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('dontshowManagerFirstLogon', '1')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('TasksTemplate', 'hl.exe/cs.exe')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '3')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '1')$$, '42501');  -- backwards
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '4')$$, '42501');  -- past the log
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', 'abc')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('BaseVersion', '3.6')$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('BaseVersion', '3.6')$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('BaseVersion', '3.7')$$, '00000');  -- no change
+DO $$
+BEGIN
+    IF (SELECT r.value FROM registry r WHERE r.key = 'BaseVersion') <> '3.7'
+       OR (SELECT r.value FROM registry r WHERE r.key = 'PrinterScanId') <> '3' THEN
+        RAISE EXCEPTION 'FAIL: a refused RegistryInsert changed the store';
+    END IF;
+END
+$$;
+
+-- Texts come back exactly as they went in; a missing key gives no row.
+DO $$
+DECLARE
+    v_texts text[] := chk.awkward_texts();
+    v_n     integer;
+    v_got   text;
+BEGIN
+    CALL chk.act_as('staff');
+    FOR v_n IN 1 .. cardinality(v_texts) LOOP
+        PERFORM "RegistryInsert"(session_user || E'\\text' || v_n, v_texts[v_n]);
+        SELECT s."value" INTO v_got FROM "RegistrySelect"(session_user || E'\\text' || v_n) s;
+        IF v_got IS DISTINCT FROM v_texts[v_n] THEN
+            RAISE EXCEPTION 'FAIL: store round trip of text %', v_n;
+        END IF;
+    END LOOP;
+    IF (SELECT count(*) FROM "RegistrySelect"('no such key')) <> 0 THEN
+        RAISE EXCEPTION 'FAIL: RegistrySelect of a missing key returned a row';
+    END IF;
+    RESET SESSION AUTHORIZATION;
+END
+$$;
+
+ROLLBACK;

@@ -3,9 +3,10 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
-#include "FakeUi.h"
+#include "ServerDesk.h"
 #include "TClub.h"
 #include "TariffEngine.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "frmMain.h"
 
@@ -83,29 +84,20 @@ void BM_EndForMoneyReference(benchmark::State& state) {
 BENCHMARK(BM_EndForMoneyReference)->Unit(benchmark::kMicrosecond);
 
 // A club of 100 computers, every one running a money session bought by sum.
-struct BusyClub {
+struct BusyClub : TestServer {
     TestDatabase db;
     ClubFixture fixture{db, 100, 10};
-    QTemporaryDir home;
-    SystemClock clock;
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
-    TClub club{core};
-    ClientLink link{core, club};
-    TformMain window{core, club};
-    FakeUi ui;
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
+    ClientLink& link = TestServer::link();
+    ServerDesk desk{server(), &ui};
+    TformMain& window = desk.window();
     std::unique_ptr<ClientSimulator> simulator;
 
-    BusyClub() {
+    BusyClub() : TestServer(Time::Running) {
         const SimulatorSettings sim = pairWithFreePorts(core.registry(), 100);
         simulator = std::make_unique<ClientSimulator>(sim);
-        qputenv("ZK_DATABASE", db.name().toUtf8());
-        core.setUi(&ui);
-        const ConnectParams login = db.login(QStringLiteral("t_staff"));
-        ui.logonDialog = [this, login] {
-            return core.tryLogon({login.user, login.password, login.server});
-        };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(db, QStringLiteral("t_staff"));
         if (!link.endpointOpen()) {
             qFatal("cannot log on to the benchmark database");
         }

@@ -1,15 +1,6 @@
-#include "AccountsGlue.h"
-#include "ClientAuthorization.h"
-#include "ClientLink.h"
-#include "LinkActions.h"
-#include "SessionActions.h"
-#include "TClub.h"
-#include "TaskKilling.h"
-#include "WidgetUi.h"
-#include "ZKServerCore.h"
+#include "ClubServer.h"
+#include "ServerDesk.h"
 #include "ZKlangutils.h"
-#include "frmMain.h"
-#include "zkaccounts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,18 +58,8 @@ int main(int argc, char* argv[]) {
     SilentBeeper beeper;
 #endif
     zk::SystemClock clock;
-    zk::ZKServerCore core(clock, registry, beeper);
-    zk::TClub club(core);
-    zk::ClientLink link(core, club);
-    zk::TformMain mainWindow(core, club);
-    zk::SessionActions sessionActions(core, club, link, mainWindow);
-    zk::TAccountSystem accounts;
-    zk::attachAccounts(core, club, accounts);
-    zk::ClientAuthorization authorization(core, club, link, accounts);
-    zk::TaskKilling killing(core, club, link);
-    zk::WidgetUi ui(core, mainWindow);
-    core.setUi(&ui);
-    zk::LinkActions linkActions(core, club, link, killing, authorization, mainWindow);
-    mainWindow.showMaximized();
+    zk::ClubServer server(clock, registry, beeper);
+    zk::ServerDesk desk(server);
+    desk.window().showMaximized();
     return app.exec();
 }

@@ -14,13 +14,14 @@
 namespace zk {
 
 LinkActions::LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, TaskKilling& killing,
-                         ClientAuthorization& authorization, TformMain& window)
+                         ClientAuthorization& authorization, TformMain& window,
+                         Messenger& messenger)
     : QObject(&window),
       core_(core),
       club_(club),
       killing_(killing),
       window_(window),
-      tasksDialog_(new TformTasksKill(killing, *core.ui(), &window)) {
+      tasksDialog_(new TformTasksKill(killing, messenger, &window)) {
     tmrShowFormKillTasks_.setObjectName(QStringLiteral("tmrShowFormKillTasks"));
     tmrShowFormKillTasks_.setSingleShot(true);
     tmrShowFormKillTasks_.setInterval(20);
@@ -31,8 +32,8 @@ LinkActions::LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, Task
         tasksList_ = list;
         tmrShowFormKillTasks_.start();
     });
-    core_.actions().setHandler(QStringLiteral("fnRemoteClientsManage"), [this, &link] {
-        if (core_.actions().ActionAllowed(QStringLiteral("fnRemoteClientsManage"))) {
+    core_.actions().setHandler(Action::fnRemoteClientsManage, [this, &link] {
+        if (core_.actions().ActionAllowed(Action::fnRemoteClientsManage)) {
             TformRemoteManage dialog(core_, club_, link, &window_);
             dialog.exec();
         }

@@ -7,6 +7,7 @@ namespace zk {
 
 class ClientAuthorization;
 class ClientLink;
+class Messenger;
 class TaskKilling;
 class TClub;
 class TformMain;
@@ -19,7 +20,7 @@ class LinkActions : public QObject {
     Q_OBJECT
 public:
     LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, TaskKilling& killing,
-                ClientAuthorization& authorization, TformMain& window);
+                ClientAuthorization& authorization, TformMain& window, Messenger& messenger);
 
     TformTasksKill& tasksDialog() { return *tasksDialog_; }
     // Shows the task dialog for what a computer reported (20 ms after it arrived).

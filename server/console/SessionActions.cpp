@@ -19,8 +19,8 @@ namespace zk {
 SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link, TformMain& window)
     : QObject(&window), core_(core), club_(club), link_(link), window_(window) {
     ActionTable& actions = core_.actions();
-    actions.setHandler(QStringLiteral("fnCompStart"), [this] {
-        if (!allowed("fnCompStart")) {
+    actions.setHandler(Action::fnCompStart, [this] {
+        if (!allowed(Action::fnCompStart)) {
             return;
         }
         TformCompStart dialog(core_, club_, window_.selection().first(), &window_);
@@ -28,8 +28,8 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
             startSession(dialog.pending());
         }
     });
-    actions.setHandler(QStringLiteral("fnCompStop"), [this] {
-        if (!allowed("fnCompStop")) {
+    actions.setHandler(Action::fnCompStop, [this] {
+        if (!allowed(Action::fnCompStop)) {
             return;
         }
         TComputer& computer = club_.ComputersGetIndex(window_.selection().first());
@@ -38,17 +38,17 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
             stopSession(club_.ComputersGetIndex(computer.id));
         }
     });
-    actions.setHandler(QStringLiteral("fnCompAdd"), [this] {
-        withDialog<TformCompAdd>("fnCompAdd",
+    actions.setHandler(Action::fnCompAdd, [this] {
+        withDialog<TformCompAdd>(Action::fnCompAdd,
                                  [this](TformCompAdd& d, TComputer& c) { addMoney(c, d.sum()); });
     });
-    actions.setHandler(QStringLiteral("fnManualPrint"), [this] {
+    actions.setHandler(Action::fnManualPrint, [this] {
         withDialog<TformCompManualPrint>(
-            "fnManualPrint",
+            Action::fnManualPrint,
             [this](TformCompManualPrint& d, TComputer& c) { manualPrint(c, d.pages()); });
     });
-    actions.setHandler(QStringLiteral("fnCompMove"), [this] {
-        if (!allowed("fnCompMove")) {
+    actions.setHandler(Action::fnCompMove, [this] {
+        if (!allowed(Action::fnCompMove)) {
             return;
         }
         if (window_.selection().size() == 1) {
@@ -59,13 +59,13 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
         }
         move(window_.selection()[0], window_.selection()[1]);
     });
-    actions.setHandler(QStringLiteral("fnRemont1"), [this] {
-        if (allowed("fnRemont1")) {
+    actions.setHandler(Action::fnRemont1, [this] {
+        if (allowed(Action::fnRemont1)) {
             freeMinute(first());
         }
     });
-    actions.setHandler(QStringLiteral("fnRemontLong"), [this] {
-        if (!allowed("fnRemontLong")) {
+    actions.setHandler(Action::fnRemontLong, [this] {
+        if (!allowed(Action::fnRemontLong)) {
             return;
         }
         TformRemontLong dialog(ComputerDisplayName(first()), &window_);
@@ -73,8 +73,8 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
             longRepair(first(), dialog.reason());
         }
     });
-    actions.setHandler(QStringLiteral("fnClearStatistics"), [this] {
-        if (core_.actions().ActionAllowed(QStringLiteral("fnClearStatistics"))) {
+    actions.setHandler(Action::fnClearStatistics, [this] {
+        if (core_.actions().ActionAllowed(Action::fnClearStatistics)) {
             clearStatistics();
         }
     });
@@ -94,7 +94,7 @@ TComputer& SessionActions::first() {
 }
 
 template <class Dialog, class After>
-void SessionActions::withDialog(const char* right, After after) {
+void SessionActions::withDialog(Action right, After after) {
     if (!allowed(right)) {
         return;
     }
@@ -115,8 +115,8 @@ void SessionActions::addMoney(TComputer& computer, double sum) {
         Translate(QStringLiteral("AddComp")) + u' ' + ComputerDisplayName(computer) +
             QStringLiteral(" >> ") + FormatProcDateTime(core_.gateway().ServerNow()) +
             QStringLiteral(" / ") + moneyText(sum) + u' ' + core_.options().Currency);
-    core_.actions().RunAction(QStringLiteral("evLoadSessions"));
-    core_.actions().RunAction(QStringLiteral("evRedrawComps"));
+    core_.actions().RunAction(Action::evLoadSessions);
+    core_.actions().RunAction(Action::evRedrawComps);
 }
 
 void SessionActions::manualPrint(TComputer& computer, int pages) {
@@ -130,8 +130,8 @@ void SessionActions::manualPrint(TComputer& computer, int pages) {
                             Translate(QStringLiteral("Printed")) + u' ' + QString::number(pages) +
                             u' ' + Translate(QStringLiteral("lblPages")));
     club_.AddPrinted(computer, pages);
-    core_.actions().RunAction(QStringLiteral("evLoadSessions"));
-    core_.actions().RunAction(QStringLiteral("evRedrawComps"));
+    core_.actions().RunAction(Action::evLoadSessions);
+    core_.actions().RunAction(Action::evRedrawComps);
 }
 
 void SessionActions::move(int idA, int idB) {
@@ -146,8 +146,8 @@ void SessionActions::move(int idA, int idB) {
         club_.MoveSessions(idA, idB);
     }
     std::swap(a.auth, b.auth);
-    core_.actions().RunAction(QStringLiteral("evLoadSessions"));
-    core_.actions().RunAction(QStringLiteral("evRedrawComps"));
+    core_.actions().RunAction(Action::evLoadSessions);
+    core_.actions().RunAction(Action::evRedrawComps);
     link_.NotifyClients();
     core_.console().Add(kIconAction, kPriorityInfo,
                         FormatProcDateTime(core_.gateway().ServerNow()) + u' ' +
@@ -191,7 +191,7 @@ void SessionActions::sendToSelected(const QString& body, bool firstOnly) {
 }
 
 void SessionActions::shellMode(bool on) {
-    if (!core_.actions().ActionAllowed(QStringLiteral("fnShellMode"))) {
+    if (!core_.actions().ActionAllowed(Action::fnShellMode)) {
         return;
     }
     const QString& type = core_.clientOptions().sShellMode;
@@ -216,14 +216,14 @@ void SessionActions::clearStatistics() {
                         Translate(QStringLiteral("ClearedStats")) + u' ' + core_.userName());
 }
 
-bool SessionActions::allowed(const char* right) const {
-    return !core_.isManager() && core_.actions().ActionAllowed(QLatin1String(right)) &&
+bool SessionActions::allowed(Action right) const {
+    return !core_.isManager() && core_.actions().ActionAllowed(right) &&
            !window_.selection().isEmpty();
 }
 
 void SessionActions::afterChange() {
-    core_.actions().RunAction(QStringLiteral("evLoadSessions"));
-    core_.actions().RunAction(QStringLiteral("evRedrawComps"));
+    core_.actions().RunAction(Action::evLoadSessions);
+    core_.actions().RunAction(Action::evRedrawComps);
     window_.UpdateSelectionActions();
     link_.NotifyClients();
 }
@@ -251,8 +251,7 @@ void SessionActions::stopSession(TComputer& computer) {
                                                             : QStringLiteral("stopprepay"));
     club_.StopSession(computer);
     const TTarif* tariff = club_.tariffs().byId(computer.session->idTarif);
-    if (!core_.isManager() && core_.options().trafficControl && tariff && tariff->internet == 1 &&
-        club_.hooks().blockInternet) {
+    if (!core_.isManager() && core_.options().trafficControl && tariff && tariff->internet == 1) {
         club_.hooks().blockInternet(computer.ip);
     }
     computer.session.reset();

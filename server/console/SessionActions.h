@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Action.h"
 #include "TSession.h"
 
 #include <QObject>
@@ -33,13 +34,13 @@ public:
     void clearStatistics();
 
 private:
-    bool allowed(const char* right) const;
+    bool allowed(Action right) const;
     void afterChange();
     void startRepair(TComputer& computer, double minutes, const QString& description,
                      const char* eventKey);
     TComputer& first();
     template <class Dialog, class After>
-    void withDialog(const char* right, After after);
+    void withDialog(Action right, After after);
 
     ZKServerCore& core_;
     TClub& club_;

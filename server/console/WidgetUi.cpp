@@ -1,10 +1,8 @@
 #include "WidgetUi.h"
 
 #include "ZKServerCore.h"
-#include "frmAbout.h"
 #include "frmConverting.h"
 #include "frmLogon.h"
-#include "frmMail.h"
 #include "frmMain.h"
 #include "frmZKMessageBox.h"
 
@@ -15,20 +13,7 @@
 namespace zk {
 
 WidgetUi::WidgetUi(ZKServerCore& core, TformMain& mainWindow)
-    : core_(core),
-      main_(mainWindow),
-      messageBox_(new TformZKMessageBox(&mainWindow)),
-      mail_(new TformMail(&mainWindow)) {
-    core_.actions().setHandler(QStringLiteral("fnSendMessage"), [this] {
-        if (core_.actions().ActionAllowed(QStringLiteral("fnSendMessage"))) {
-            mail_->exec();
-        }
-    });
-    core_.actions().setHandler(QStringLiteral("evAbout"), [this] {
-        TformAbout about(&main_);
-        about.exec();
-    });
-}
+    : core_(core), main_(mainWindow), messageBox_(new TformZKMessageBox(&mainWindow)) {}
 
 bool WidgetUi::showNotice(const QString& text, bool offerDontShowAgain, bool centreOnScreen) {
     messageBox_->setText(text);

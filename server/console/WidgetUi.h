@@ -4,7 +4,6 @@
 
 namespace zk {
 
-class TformMail;
 class TformMain;
 class TformZKMessageBox;
 class ZKServerCore;
@@ -28,7 +27,6 @@ private:
     ZKServerCore& core_;
     TformMain& main_;
     TformZKMessageBox* messageBox_;
-    TformMail* mail_;
 };
 
 }  // namespace zk

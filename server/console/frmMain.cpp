@@ -35,29 +35,29 @@ const int kCompColumnWidths[] = {75, 80, 100, 110, 55, 55, 65, 75, 75, 100};
 // Which controls follow which action; `managerTest` also disables them under manager logon.
 struct ControlRule {
     std::initializer_list<const char*> controls;
-    const char* action;
+    Action action;
     bool managerTest;
 };
 
 const ControlRule kControlRules[] = {
-    {{"mnuStart", "tbCompStart"}, "fnCompStart", true},
-    {{"mnuStop", "tbCompStop"}, "fnCompStop", true},
-    {{"mnuMove", "tbCompMove"}, "fnCompMove", true},
-    {{"mnuAdd", "tbCompAdd"}, "fnCompAdd", true},
-    {{"mnuLogon"}, "evLogon", false},
-    {{"mnuLogout"}, "evLogout", false},
-    {{"mnuChangePass"}, "fnPassChange", false},
-    {{"tbMainReport", "mnuMainReport"}, "fnMainReport", false},
-    {{"tbCurrentReport", "mnuCurrentReport"}, "fnCurrentReport", false},
-    {{"mnuClearStat"}, "fnClearStatistics", false},
-    {{"mnuBossOptions"}, "fnBossOptions", false},
-    {{"mnuSessionLast"}, "fnLastSessions", false},
-    {{"mnuRemoteManage"}, "fnRemoteClientsManage", false},
-    {{"mnuRemont1"}, "fnRemont1", true},
-    {{"mnuRemontLong"}, "fnRemontLong", true},
-    {{"mnuSideline", "tbSideline"}, "fnSideline", true},
-    {{"mnuManualPrint"}, "fnManualPrint", true},
-    {{"mnuShellMode"}, "fnShellMode", true},
+    {{"mnuStart", "tbCompStart"}, Action::fnCompStart, true},
+    {{"mnuStop", "tbCompStop"}, Action::fnCompStop, true},
+    {{"mnuMove", "tbCompMove"}, Action::fnCompMove, true},
+    {{"mnuAdd", "tbCompAdd"}, Action::fnCompAdd, true},
+    {{"mnuLogon"}, Action::evLogon, false},
+    {{"mnuLogout"}, Action::evLogout, false},
+    {{"mnuChangePass"}, Action::fnPassChange, false},
+    {{"tbMainReport", "mnuMainReport"}, Action::fnMainReport, false},
+    {{"tbCurrentReport", "mnuCurrentReport"}, Action::fnCurrentReport, false},
+    {{"mnuClearStat"}, Action::fnClearStatistics, false},
+    {{"mnuBossOptions"}, Action::fnBossOptions, false},
+    {{"mnuSessionLast"}, Action::fnLastSessions, false},
+    {{"mnuRemoteManage"}, Action::fnRemoteClientsManage, false},
+    {{"mnuRemont1"}, Action::fnRemont1, true},
+    {{"mnuRemontLong"}, Action::fnRemontLong, true},
+    {{"mnuSideline", "tbSideline"}, Action::fnSideline, true},
+    {{"mnuManualPrint"}, Action::fnManualPrint, true},
+    {{"mnuShellMode"}, Action::fnShellMode, true},
 };
 
 const std::pair<const char*, const char*> kToolCaptions[] = {
@@ -123,8 +123,8 @@ TformMain::TformMain(ZKServerCore& core, TClub& club, QWidget* parent)
     connect(tmrIntDate_, &QTimer::timeout, this, &TformMain::refreshClockPanel);
 
     ActionTable& actions = core_.actions();
-    actions.setHandler(QStringLiteral("evPreLogon"), [this] { onPreLogon(); });
-    actions.setHandler(QStringLiteral("evRedrawComps"), [this] { RedrawComputerList(); });
+    actions.setHandler(Action::evPreLogon, [this] { onPreLogon(); });
+    actions.setHandler(Action::evRedrawComps, [this] { RedrawComputerList(); });
     connect(&core_, &ZKServerCore::rightsLoaded, this, &TformMain::UpdateSelectionActions);
     // A session that ends or starts elsewhere changes what the selection allows.
     connect(&club_, &TClub::sessionsReloaded, this, &TformMain::UpdateSelectionActions);
@@ -145,9 +145,8 @@ QAction* TformMain::menuItem(QMenu* menu, const char* name, const QKeySequence& 
     return item;
 }
 
-void TformMain::bindAction(QAction* item, const char* action) {
-    const QString name = QLatin1String(action);
-    connect(item, &QAction::triggered, this, [this, name] { core_.runAction(name); });
+void TformMain::bindAction(QAction* item, Action action) {
+    connect(item, &QAction::triggered, this, [this, action] { core_.runAction(action); });
 }
 
 QAction* TformMain::actionNamed(const QString& name) const {
@@ -170,27 +169,29 @@ void TformMain::buildMenu() {
     };
 
     QMenu* subSystem = submenu(bar, "subSystem");
-    bindAction(menuItem(subSystem, "mnuLogon"), "evLogon");
-    bindAction(menuItem(subSystem, "mnuLogout"), "evLogout");
-    bindAction(menuItem(subSystem, "mnuChangePass"), "fnPassChange");
+    bindAction(menuItem(subSystem, "mnuLogon"), Action::evLogon);
+    bindAction(menuItem(subSystem, "mnuLogout"), Action::evLogout);
+    bindAction(menuItem(subSystem, "mnuChangePass"), Action::fnPassChange);
     QMenu* mnuLanguage = submenu(subSystem, "mnuLanguage");
-    bindAction(menuItem(mnuLanguage, "mnuLangRussian"), "evLangRussian");
-    bindAction(menuItem(mnuLanguage, "mnuLangEnglish"), "evLangEnglish");
+    bindAction(menuItem(mnuLanguage, "mnuLangRussian"), Action::evLangRussian);
+    bindAction(menuItem(mnuLanguage, "mnuLangEnglish"), Action::evLangEnglish);
     subSystem->addSeparator();
-    bindAction(menuItem(subSystem, "mnuExit"), "evExit");
+    bindAction(menuItem(subSystem, "mnuExit"), Action::evExit);
 
     subWork_ = submenu(bar, "subWork");
-    bindAction(menuItem(subWork_, "mnuStart", Qt::Key_Insert), "fnCompStart");
-    bindAction(menuItem(subWork_, "mnuStop", Qt::Key_Delete), "fnCompStop");
-    bindAction(menuItem(subWork_, "mnuMove", QKeySequence(Qt::CTRL | Qt::Key_M)), "fnCompMove");
-    bindAction(menuItem(subWork_, "mnuAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)), "fnCompAdd");
-    bindAction(menuItem(subWork_, "mnuManualPrint"), "fnManualPrint");
+    bindAction(menuItem(subWork_, "mnuStart", Qt::Key_Insert), Action::fnCompStart);
+    bindAction(menuItem(subWork_, "mnuStop", Qt::Key_Delete), Action::fnCompStop);
+    bindAction(menuItem(subWork_, "mnuMove", QKeySequence(Qt::CTRL | Qt::Key_M)),
+               Action::fnCompMove);
+    bindAction(menuItem(subWork_, "mnuAdd", QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+               Action::fnCompAdd);
+    bindAction(menuItem(subWork_, "mnuManualPrint"), Action::fnManualPrint);
     subWork_->addSeparator();
     menuItem(subWork_, "mnuAllowAuthorization", QKeySequence(Qt::CTRL | Qt::Key_A))
         ->setEnabled(false);
     QMenu* subExtended = submenu(subWork_, "subExtendedFunctions");
-    bindAction(menuItem(subExtended, "mnuRemont1"), "fnRemont1");
-    bindAction(menuItem(subExtended, "mnuRemontLong"), "fnRemontLong");
+    bindAction(menuItem(subExtended, "mnuRemont1"), Action::fnRemont1);
+    bindAction(menuItem(subExtended, "mnuRemontLong"), Action::fnRemontLong);
     subExtended->addSeparator();
     menuItem(subExtended, "mnuRestart");
     menuItem(subExtended, "mnuShutdown");
@@ -202,10 +203,10 @@ void TformMain::buildMenu() {
     menuItem(shellMode, "mnuShellModeOff");
 
     QMenu* subOperator = submenu(bar, "subOperator");
-    bindAction(menuItem(subOperator, "mnuCurrentReport", Qt::Key_F5), "fnCurrentReport");
-    bindAction(menuItem(subOperator, "mnuSideline", Qt::Key_F9), "fnSideline");
+    bindAction(menuItem(subOperator, "mnuCurrentReport", Qt::Key_F5), Action::fnCurrentReport);
+    bindAction(menuItem(subOperator, "mnuSideline", Qt::Key_F9), Action::fnSideline);
     menuItem(subOperator, "mnuAccounts", Qt::Key_F7);
-    bindAction(menuItem(subOperator, "mnuSessionLast"), "fnLastSessions");
+    bindAction(menuItem(subOperator, "mnuSessionLast"), Action::fnLastSessions);
     subOperator->addSeparator();
     QAction* clientInfo =
         menuItem(subOperator, "mnuClientInfo", QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -214,16 +215,16 @@ void TformMain::buildMenu() {
             [this] { core_.guarded([this] { core_.toggleTechInfo(); }); });
 
     QMenu* subBoss = submenu(bar, "subBoss");
-    bindAction(menuItem(subBoss, "mnuMainReport"), "fnMainReport");
-    bindAction(menuItem(subBoss, "mnuRemoteManage"), "fnRemoteClientsManage");
+    bindAction(menuItem(subBoss, "mnuMainReport"), Action::fnMainReport);
+    bindAction(menuItem(subBoss, "mnuRemoteManage"), Action::fnRemoteClientsManage);
     menuItem(subBoss, "mnuAccounts2");
-    bindAction(menuItem(subBoss, "mnuBossOptions"), "fnBossOptions");
+    bindAction(menuItem(subBoss, "mnuBossOptions"), Action::fnBossOptions);
     subBoss->addSeparator();
-    bindAction(menuItem(subBoss, "mnuClearStat"), "fnClearStatistics");
+    bindAction(menuItem(subBoss, "mnuClearStat"), Action::fnClearStatistics);
 
     QMenu* subHelp = submenu(bar, "subHelp");
-    bindAction(menuItem(subHelp, "mnuHelp", Qt::Key_F1), "evHelp");
-    bindAction(menuItem(subHelp, "mnuAbout"), "evAbout");
+    bindAction(menuItem(subHelp, "mnuHelp", Qt::Key_F1), Action::evHelp);
+    bindAction(menuItem(subHelp, "mnuAbout"), Action::evAbout);
 }
 
 void TformMain::buildToolBar() {
@@ -234,18 +235,18 @@ void TformMain::buildToolBar() {
     QStyle* s = style();
     const struct {
         const char* name;
-        const char* action;
+        Action action;
         QStyle::StandardPixmap icon;
     } buttons[] = {
-        {"tbCompStart", "fnCompStart", QStyle::SP_MediaPlay},
-        {"tbCompAdd", "fnCompAdd", QStyle::SP_ArrowUp},
-        {"tbCompStop", "fnCompStop", QStyle::SP_MediaStop},
-        {"tbCompMove", "fnCompMove", QStyle::SP_ArrowRight},
-        {nullptr, nullptr, {}},
-        {"tbSideline", "fnSideline", QStyle::SP_DriveNetIcon},
-        {nullptr, nullptr, {}},
-        {"tbCurrentReport", "fnCurrentReport", QStyle::SP_FileDialogDetailedView},
-        {"tbMainReport", "fnMainReport", QStyle::SP_FileDialogInfoView},
+        {"tbCompStart", Action::fnCompStart, QStyle::SP_MediaPlay},
+        {"tbCompAdd", Action::fnCompAdd, QStyle::SP_ArrowUp},
+        {"tbCompStop", Action::fnCompStop, QStyle::SP_MediaStop},
+        {"tbCompMove", Action::fnCompMove, QStyle::SP_ArrowRight},
+        {nullptr, {}, {}},
+        {"tbSideline", Action::fnSideline, QStyle::SP_DriveNetIcon},
+        {nullptr, {}, {}},
+        {"tbCurrentReport", Action::fnCurrentReport, QStyle::SP_FileDialogDetailedView},
+        {"tbMainReport", Action::fnMainReport, QStyle::SP_FileDialogInfoView},
     };
     for (const auto& b : buttons) {
         if (!b.name) {
@@ -301,7 +302,7 @@ void TformMain::buildCentre() {
     popupMenuComps_->setObjectName(QStringLiteral("PopupMenuComps"));
     connect(lvComps_, &QTreeWidget::itemSelectionChanged, this, &TformMain::selectionChanged);
     connect(lvComps_, &QTreeWidget::itemDoubleClicked, this,
-            [this] { core_.runAction(QStringLiteral("fnCompStart")); });
+            [this] { core_.runAction(Action::fnCompStart); });
     connect(lvComps_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         selectionChanged();
         popupMenuComps_->popup(lvComps_->viewport()->mapToGlobal(at));
@@ -375,8 +376,8 @@ void TformMain::showEvent(QShowEvent* event) {
     timerCompsList_->start();
     // Log on once the window is on screen, as the operator expects to see it behind the dialog.
     QTimer::singleShot(0, this, [this] {
-        core_.runAction(QStringLiteral("evPreLogon"));
-        core_.runAction(QStringLiteral("evLogon"));
+        core_.runAction(Action::evPreLogon);
+        core_.runAction(Action::evLogon);
     });
 }
 
@@ -388,8 +389,8 @@ void TformMain::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
-    core_.runAction(QStringLiteral("evLogout"));
-    core_.runAction(QStringLiteral("evExit"));
+    core_.runAction(Action::evLogout);
+    core_.runAction(Action::evExit);
 }
 
 void TformMain::onPreLogon() {
@@ -426,8 +427,7 @@ void TformMain::RefreshActionControls() {
     const ActionTable& actions = core_.actions();
     const bool manager = core_.isManager();
     for (const ControlRule& rule : kControlRules) {
-        const bool enabled =
-            actions.ActionAllowed(QLatin1String(rule.action)) && !(rule.managerTest && manager);
+        const bool enabled = actions.ActionAllowed(rule.action) && !(rule.managerTest && manager);
         for (const char* control : rule.controls) {
             actionNamed(QLatin1String(control))->setEnabled(enabled);
         }

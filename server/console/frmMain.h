@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Action.h"
+
 #include <QMainWindow>
 #include <QVector>
 
@@ -50,7 +52,7 @@ private:
     void buildTray();
     QAction* menuItem(QMenu* menu, const char* name, const QKeySequence& shortcut = {});
     QAction* actionNamed(const QString& name) const;
-    void bindAction(QAction* item, const char* action);
+    void bindAction(QAction* item, Action action);
     void onPreLogon();
     void addEvent(int icon, int priority, const QString& text);
     void bringToFront();

@@ -1,95 +1,64 @@
 #include "ActionTable.h"
 
+#include <stdexcept>
+
 namespace zk {
 
-ActionTable::ActionTable(QObject* parent)
-    : QObject(parent),
-      entries_{{
-          {"evLogon", true, true, true, {}},
-          {"evLogout", false, true, true, {}},
-          {"evExit", true, true, true, {}},
-          {"evAbout", true, true, true, {}},
-          {"evHelp", true, true, true, {}},
-          {"evLangRussian", true, true, true, {}},
-          {"evLangEnglish", true, true, true, {}},
-          {"evRedrawComps", true, true, true, {}},
-          {"evLoadSessions", true, true, true, {}},
-          {"evPreLogon", true, true, true, {}},
-          {"fnPassChange", true, false, false, {}},
-          {"fnCompStart", true, false, false, {}},
-          {"fnCompStop", true, false, false, {}},
-          {"fnCompMove", true, false, false, {}},
-          {"fnCompAdd", true, false, false, {}},
-          {"fnMainReport", true, false, false, {}},
-          {"fnCurrentReport", true, false, false, {}},
-          {"fnLastSessions", false, false, false, {}},
-          {"fnClearStatistics", true, false, false, {}},
-          {"fnRemont1", true, false, false, {}},
-          {"fnRemontLong", true, false, false, {}},
-          {"fnBossOptions", true, false, false, {}},
-          {"fnRemoteControl", true, false, false, {}},
-          {"fnSideline", true, false, false, {}},
-          {"fnManualPrint", true, false, false, {}},
-          {"fnShellMode", true, false, false, {}},
-          {"fnSendMessage", true, false, false, {}},
-          {"fnRemoteClientsManage", true, false, false, {}},
-      }} {}
-
-TUniEvent* ActionTable::find(const QString& name) {
-    for (TUniEvent& entry : entries_) {
-        if (name == QLatin1String(entry.name)) {
-            return &entry;
-        }
+ActionTable::ActionTable(QObject* parent) : QObject(parent) {
+    for (int i = 0; i < kSize; ++i) {
+        // Events are always granted; commands wait for the rights read at logon.
+        const bool event = actionName(Action(i))[0] == 'e';
+        entries_[size_t(i)] = TUniEvent{true, event, event, {}};
     }
-    return nullptr;
+    entry(Action::evLogout).enabled = false;
+    entry(Action::fnLastSessions).enabled = false;
 }
 
-const TUniEvent* ActionTable::find(const QString& name) const {
-    return const_cast<ActionTable*>(this)->find(name);
+bool ActionTable::ActionAllowed(Action action) const {
+    return entry(action).enabled && entry(action).granted;
 }
 
-bool ActionTable::ActionAllowed(const QString& name) const {
-    const TUniEvent* entry = find(name);
-    return entry && entry->enabled && entry->granted;
-}
-
-void ActionTable::SetActionEnabled(const QString& name, bool enabled) {
+void ActionTable::SetActionEnabled(Action action, bool enabled) {
     // The selection rules run on every reload; only a real change redraws the controls.
-    if (TUniEvent* entry = find(name); entry && entry->enabled != enabled) {
-        entry->enabled = enabled;
+    if (entry(action).enabled != enabled) {
+        entry(action).enabled = enabled;
         Q_EMIT actionsChanged();
     }
 }
 
-void ActionTable::GrantAction(const QString& name) {
-    if (TUniEvent* entry = find(name)) {
-        entry->granted = true;
-        Q_EMIT actionsChanged();
+void ActionTable::GrantAction(Action action) {
+    entry(action).granted = true;
+    Q_EMIT actionsChanged();
+}
+
+void ActionTable::GrantRight(const QString& name) {
+    if (const std::optional<Action> action = actionNamed(name)) {
+        GrantAction(*action);
     }
 }
 
 void ActionTable::RevokeAllActions() {
-    for (TUniEvent& entry : entries_) {
-        if (!entry.needsNoRight) {
-            entry.granted = false;
+    for (TUniEvent& e : entries_) {
+        if (!e.needsNoRight) {
+            e.granted = false;
         }
     }
     Q_EMIT actionsChanged();
 }
 
-void ActionTable::RunAction(const QString& name) {
-    const TUniEvent* entry = find(name);
-    if (entry && entry->handler) {
-        // The handler may replace handlers or run other actions; call a copy.
-        const std::function<void()> handler = entry->handler;
+void ActionTable::RunAction(Action action) {
+    if (entry(action).handler) {
+        // The handler may run other actions; call a copy.
+        const std::function<void()> handler = entry(action).handler;
         handler();
     }
 }
 
-void ActionTable::setHandler(const QString& name, std::function<void()> handler) {
-    if (TUniEvent* entry = find(name)) {
-        entry->handler = std::move(handler);
+void ActionTable::setHandler(Action action, std::function<void()> handler) {
+    if (entry(action).handler) {
+        throw std::logic_error(std::string("a second handler for ") + actionName(action));
     }
+    entry(action).handler = std::move(handler);
 }
 
 }  // namespace zk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Action.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -9,7 +11,6 @@ namespace zk {
 
 // One command or internal event of the main window.
 struct TUniEvent {
-    const char* name;
     bool enabled;       // the window's own state rules
     bool granted;       // the operator holds the right of that name
     bool needsNoRight;  // revoking leaves it granted
@@ -21,26 +22,30 @@ struct TUniEvent {
 class ActionTable : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSize = 28;
+    static constexpr int kSize = kActionCount;
 
     explicit ActionTable(QObject* parent = nullptr);
 
-    bool ActionAllowed(const QString& name) const;
-    void SetActionEnabled(const QString& name, bool enabled);
-    void GrantAction(const QString& name);
+    bool ActionAllowed(Action action) const;
+    void SetActionEnabled(Action action, bool enabled);
+    void GrantAction(Action action);
+    // A right as the database names it; rights that no command carries are ignored.
+    void GrantRight(const QString& name);
     void RevokeAllActions();
-    void RunAction(const QString& name);
+    void RunAction(Action action);
 
-    void setHandler(const QString& name, std::function<void()> handler);
-    const std::array<TUniEvent, kSize>& entries() const { return entries_; }
+    // Each action has one owner: a second handler for the same action is a wiring mistake and
+    // throws std::logic_error.
+    void setHandler(Action action, std::function<void()> handler);
+    bool hasHandler(Action action) const { return bool(entry(action).handler); }
 
 Q_SIGNALS:
     // Enabled or granted flags changed: the window refreshes its controls.
     void actionsChanged();
 
 private:
-    TUniEvent* find(const QString& name);
-    const TUniEvent* find(const QString& name) const;
+    TUniEvent& entry(Action action) { return entries_[size_t(action)]; }
+    const TUniEvent& entry(Action action) const { return entries_[size_t(action)]; }
 
     std::array<TUniEvent, kSize> entries_;
 };

@@ -1,38 +1,54 @@
 #pragma once
 
-#include <functional>
+#include "Slot.h"
+
+#include <QStringList>
 
 namespace zk {
 
-// What the logon chain loads and the log-off tears down, in the subsystems that own it. Each
-// step that a subsystem does not fill stays a no-op.
+// What the logon chain loads and the log-off tears down, in the subsystems that own it. The
+// steps whose subsystems are not built yet are optional and do nothing.
 struct LogonLoaders {
-    std::function<void()> switchEndpointOn;
-    std::function<void()> loadComputers;
-    std::function<void()> loadGoods;
-    std::function<void()> loadMappings;
-    std::function<void()> startTrafficControl;
-    std::function<void()> startPrinterScanner;
-    std::function<void()> pushClientOptions;
-    std::function<void()> loadTariffs;
-    std::function<int()> loadAccounts;  // returns the number of accounts
-    std::function<void()> deleteReportFiles;
-    std::function<void()> requestExtendedInfo;
+    Slot<void()> switchEndpointOn{"switchEndpointOn", SlotNeed::Required};
+    Slot<void()> loadComputers{"loadComputers", SlotNeed::Required};
+    Slot<void()> loadGoods{"loadGoods", SlotNeed::Optional};
+    Slot<void()> loadMappings{"loadMappings", SlotNeed::Optional};
+    Slot<void()> startTrafficControl{"startTrafficControl", SlotNeed::Optional};
+    Slot<void()> startPrinterScanner{"startPrinterScanner", SlotNeed::Optional};
+    Slot<void()> pushClientOptions{"pushClientOptions", SlotNeed::Required};
+    Slot<void()> loadTariffs{"loadTariffs", SlotNeed::Required};
+    Slot<int()> loadAccounts{"loadAccounts", SlotNeed::Required, 0};  // the number of accounts
+    Slot<void()> deleteReportFiles{"deleteReportFiles", SlotNeed::Optional};
+    Slot<void()> requestExtendedInfo{"requestExtendedInfo", SlotNeed::Required};
 
-    std::function<void()> stopTrafficControl;
-    std::function<void()> freePrinterScanner;
-    std::function<void()> freeComputersAndTariffs;
-    std::function<void()> updateEndpoint;
+    Slot<void()> stopTrafficControl{"stopTrafficControl", SlotNeed::Optional};
+    Slot<void()> freePrinterScanner{"freePrinterScanner", SlotNeed::Optional};
+    Slot<void()> freeComputersAndTariffs{"freeComputersAndTariffs", SlotNeed::Required};
+    Slot<void()> updateEndpoint{"updateEndpoint", SlotNeed::Required};
+
+    // The names of the required steps that nothing filled.
+    QStringList missing() const;
 };
 
 // The work of the 5000 ms tick that belongs to other subsystems.
 struct TickSteps {
-    std::function<void()> readUncontrolState;  // a manager's server, instead of writing marks
-    std::function<void()> notifyClients;
-    std::function<void()> warnFiveMinutes;
-    std::function<void()> autoKillTasks;
-    std::function<void()> scanPrinters;
-    std::function<void()> expireAuthorizations;
+    // A manager's server reads the marks instead of writing them.
+    Slot<void()> readUncontrolState{"readUncontrolState", SlotNeed::Required};
+    Slot<void()> notifyClients{"notifyClients", SlotNeed::Required};
+    Slot<void()> warnFiveMinutes{"warnFiveMinutes", SlotNeed::Required};
+    Slot<void()> autoKillTasks{"autoKillTasks", SlotNeed::Required};
+    Slot<void()> scanPrinters{"scanPrinters", SlotNeed::Optional};
+    Slot<void()> expireAuthorizations{"expireAuthorizations", SlotNeed::Required};
+
+    QStringList missing() const;
 };
+
+// Adds the name of every required step that is still empty.
+template <class... Slots>
+QStringList missingSlots(const Slots&... slots) {
+    QStringList names;
+    ((slots.missing() ? names << QLatin1String(slots.name()) : names), ...);
+    return names;
+}
 
 }  // namespace zk

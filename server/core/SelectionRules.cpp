@@ -5,9 +5,9 @@
 namespace zk {
 namespace {
 
-void enable(ActionTable& actions, std::initializer_list<const char*> names, bool on) {
-    for (const char* name : names) {
-        actions.SetActionEnabled(QLatin1String(name), on);
+void enable(ActionTable& actions, std::initializer_list<Action> names, bool on) {
+    for (const Action name : names) {
+        actions.SetActionEnabled(name, on);
     }
 }
 
@@ -16,9 +16,9 @@ void enable(ActionTable& actions, std::initializer_list<const char*> names, bool
 bool UpdateSelectionActions(ActionTable& actions, const QVector<const TComputer*>& selected,
                             bool accountSystemOn, bool manager) {
     const int n = int(selected.size());
-    const bool notRemote = !actions.ActionAllowed(QStringLiteral("fnRemoteControl"));
-    actions.SetActionEnabled(QStringLiteral("fnShellMode"), n != 0);
-    actions.SetActionEnabled(QStringLiteral("fnSendMessage"), true);
+    const bool notRemote = !actions.ActionAllowed(Action::fnRemoteControl);
+    actions.SetActionEnabled(Action::fnShellMode, n != 0);
+    actions.SetActionEnabled(Action::fnSendMessage, true);
 
     if (n == 1) {
         const TComputer& first = *selected[0];
@@ -26,21 +26,23 @@ bool UpdateSelectionActions(ActionTable& actions, const QVector<const TComputer*
         const bool repair = busy && first.session->isRepair();
         const bool postpay = busy && first.session->isPostpay();
         const bool noPacket = busy && first.session->whole == 0;
-        enable(actions, {"fnCompStart", "fnRemont1", "fnRemontLong"}, !busy && notRemote);
-        enable(actions, {"fnCompStop", "fnCompMove", "fnManualPrint"}, busy && notRemote);
-        enable(actions, {"fnCompAdd"}, busy && !postpay && noPacket && notRemote && !repair);
+        enable(actions, {Action::fnCompStart, Action::fnRemont1, Action::fnRemontLong},
+               !busy && notRemote);
+        enable(actions, {Action::fnCompStop, Action::fnCompMove, Action::fnManualPrint},
+               busy && notRemote);
+        enable(actions, {Action::fnCompAdd}, busy && !postpay && noPacket && notRemote && !repair);
     } else if (n == 2) {
         enable(actions,
-               {"fnCompStart", "fnCompStop", "fnCompAdd", "fnRemont1", "fnRemontLong",
-                "fnManualPrint"},
+               {Action::fnCompStart, Action::fnCompStop, Action::fnCompAdd, Action::fnRemont1,
+                Action::fnRemontLong, Action::fnManualPrint},
                false);
         const bool sameVip = selected[0]->vip == selected[1]->vip;
         const bool anyBusy = selected[0]->busy || selected[1]->busy;
-        enable(actions, {"fnCompMove"}, sameVip && anyBusy && notRemote);
+        enable(actions, {Action::fnCompMove}, sameVip && anyBusy && notRemote);
     } else {
         enable(actions,
-               {"fnCompStart", "fnCompStop", "fnCompMove", "fnCompAdd", "fnRemont1", "fnRemontLong",
-                "fnManualPrint"},
+               {Action::fnCompStart, Action::fnCompStop, Action::fnCompMove, Action::fnCompAdd,
+                Action::fnRemont1, Action::fnRemontLong, Action::fnManualPrint},
                false);
     }
     return n > 0 && !selected[0]->busy && accountSystemOn && !manager;

@@ -29,27 +29,20 @@ TSession sessionFromRow(const ResultSet& rows, int r) {
     return s;
 }
 
-template <class F, class... Args>
-void call(const F& hook, Args&&... args) {
-    if (hook) {
-        hook(std::forward<Args>(args)...);
-    }
-}
-
 }  // namespace
 
 TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core) {
     LogonLoaders& loaders = core_.loaders();
-    loaders.loadComputers = [this] { computers_.LoadComputers(core_.gateway(), core_.console()); };
-    loaders.loadTariffs = [this] { tariffs_.LoadTarifs(core_.gateway(), core_.console()); };
-    loaders.freeComputersAndTariffs = [this] {
+    loaders.loadComputers.fill(
+        [this] { computers_.LoadComputers(core_.gateway(), core_.console()); });
+    loaders.loadTariffs.fill([this] { tariffs_.LoadTarifs(core_.gateway(), core_.console()); });
+    loaders.freeComputersAndTariffs.fill([this] {
         computers_.FreeComputers();
         tariffs_.FreeTarifs();
-    };
-    core_.tickSteps().readUncontrolState = [this] {
-        computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow());
-    };
-    core_.actions().setHandler(QStringLiteral("evLoadSessions"), [this] { ReloadSessions(); });
+    });
+    core_.tickSteps().readUncontrolState.fill(
+        [this] { computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow()); });
+    core_.actions().setHandler(Action::evLoadSessions, [this] { ReloadSessions(); });
 }
 
 void TClub::fatal(const QString& event) {
@@ -105,8 +98,8 @@ QString TClub::clientName(const TSession& session) {
     if (session.idClients == 0) {
         return Translate("Guest");
     }
-    return hooks_.accountName ? hooks_.accountName(session.idClients)
-                              : QString::number(session.idClients);
+    return hooks_.accountName.filled() ? hooks_.accountName(session.idClients)
+                                       : QString::number(session.idClients);
 }
 
 QString TClub::tariffTextOf(const TSession& session) {
@@ -336,7 +329,7 @@ void TClub::ReloadSessions() {
         TSession s = sessionFromRow(rows, r);
         TComputer& c = ComputersGetIndex(s.idComp);
         if (c.session && traffic && TarifsGetIndex(c.session->idTarif).internet == 1 &&
-            hooks_.takeTraffic) {
+            hooks_.takeTraffic.filled()) {
             AddTraffic(c, hooks_.takeTraffic(c.ip));
         }
         c.wasBusy = false;
@@ -346,7 +339,7 @@ void TClub::ReloadSessions() {
         const bool internet = TarifsGetIndex(s.idTarif).internet == 1;
         c.session = s;
         if (traffic) {
-            call(internet ? hooks_.allowInternet : hooks_.blockInternet, c.ip);
+            (internet ? hooks_.allowInternet : hooks_.blockInternet)(c.ip);
         }
     }
     for (int i = 0; i < computers_.count(); ++i) {
@@ -376,11 +369,11 @@ void TClub::stopEnded(TComputer& c) {
         }
     }
     if (writes()) {
-        call(hooks_.playSound, c,
-             c.session->isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay"));
-        if (core_.options().trafficControl && hooks_.takeTraffic) {
+        hooks_.playSound(c, c.session->isPostpay() ? QStringLiteral("maxpostpay")
+                                                   : QStringLiteral("stopprepay"));
+        if (core_.options().trafficControl && hooks_.takeTraffic.filled()) {
             AddTraffic(c, hooks_.takeTraffic(c.ip));
-            call(hooks_.blockInternet, c.ip);
+            hooks_.blockInternet(c.ip);
         }
         AutoStopSession(c);
     }

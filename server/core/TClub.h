@@ -1,24 +1,29 @@
 #pragma once
 
 #include "ComputerTable.h"
+#include "LogonLoaders.h"
 #include "SessionFigures.h"
 #include "TariffTable.h"
 
 #include <QObject>
-#include <functional>
 
 namespace zk {
 
 class ZKServerCore;
 
 // What sessions need from the subsystems that talk to the club computers, count traffic and
-// keep accounts. Unset hooks do nothing.
+// keep accounts.
 struct SessionHooks {
-    std::function<void(const TComputer&, const QString& soundFile)> playSound;
-    std::function<quint32(const QString& address)> takeTraffic;
-    std::function<void(const QString& address)> allowInternet;
-    std::function<void(const QString& address)> blockInternet;
-    std::function<QString(int idClients)> accountName;
+    Slot<void(const TComputer&, const QString& soundFile)> playSound{"playSound",
+                                                                     SlotNeed::Required};
+    Slot<quint32(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Optional, 0};
+    Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Optional};
+    Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Optional};
+    Slot<QString(int idClients)> accountName{"accountName", SlotNeed::Required};
+
+    QStringList missing() const {
+        return missingSlots(playSound, takeTraffic, allowInternet, blockInternet, accountName);
+    }
 };
 
 // The club as the server holds it: computers, tariffs and the sessions running on them.
@@ -30,6 +35,7 @@ public:
     ComputerTable& computers() { return computers_; }
     TariffTable& tariffs() { return tariffs_; }
     SessionHooks& hooks() { return hooks_; }
+    const SessionHooks& hooks() const { return hooks_; }
 
     // Lookups whose failure means memory and database disagree: the operator is told, the
     // program ends, and FatalError unwinds the work in progress.

@@ -39,7 +39,7 @@ int LoadRights(Gateway& gateway, ActionTable& actions, TConsole& console) {
     const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("FunctionsSelect")));
     actions.RevokeAllActions();
     for (int i = 0; i < rows.rowCount(); ++i) {
-        actions.GrantAction(rows.text(i, QStringLiteral("name")));
+        actions.GrantRight(rows.text(i, QStringLiteral("name")));
     }
     console.Add(kIconLoad, kPriorityInfo,
                 Translate(QStringLiteral("dsLoadFunctions")) + QStringLiteral(" [") +

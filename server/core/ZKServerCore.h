@@ -37,14 +37,16 @@ public:
     bool accountSystemOn() const { return accountSystemOn_; }
     void setAccountSystemOn(bool on) { accountSystemOn_ = on; }
     LogonLoaders& loaders() { return loaders_; }
+    const LogonLoaders& loaders() const { return loaders_; }
     TickSteps& tickSteps() { return tickSteps_; }
+    const TickSteps& tickSteps() const { return tickSteps_; }
 
     // The periodic work of the computer list, in its fixed order.
     void tick();
 
     // Runs an action as the menu does; any failure is shown to the operator and the program
     // goes on (a lost connection has its own path).
-    void runAction(const QString& name);
+    void runAction(Action action);
     // Runs any piece of work under the same error handling.
     void guarded(const std::function<void()>& work);
     void showFailure(const std::exception& error);
@@ -55,7 +57,7 @@ public:
     bool tryLogon(const LogonFields& fields);
 
     bool isManager() const { return isManager_; }
-    bool isRemote() const { return actions_.ActionAllowed(QStringLiteral("fnRemoteControl")); }
+    bool isRemote() const { return actions_.ActionAllowed(Action::fnRemoteControl); }
     const QString& userName() const { return user_; }
     const QString& serverName() const { return server_; }
 
@@ -88,7 +90,7 @@ private:
     void loadAfterLogon();
     void showLastLogonNote();
     void showFirstLogonNotices();
-    void showNoticeOnce(const char* right, const char* flagKey, const char* textKey);
+    void showNoticeOnce(Action right, const char* flagKey, const char* textKey);
     void reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure);
     QString loggedOnTitle() const;
 

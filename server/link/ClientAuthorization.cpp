@@ -22,7 +22,7 @@ ClientAuthorization::ClientAuthorization(ZKServerCore& core, TClub& club, Client
                                          TAccountSystem& accounts, QObject* parent)
     : QObject(parent), core_(core), club_(club), link_(link), accounts_(accounts) {
     connect(&link_, &ClientLink::authorizationMessage, this, &ClientAuthorization::handle);
-    core_.tickSteps().expireAuthorizations = [this] { expire(); };
+    core_.tickSteps().expireAuthorizations.fill([this] { expire(); });
 }
 
 void ClientAuthorization::send(const TComputer& computer, const QString& body) {
@@ -238,8 +238,8 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
 }
 
 void ClientAuthorization::afterChange() {
-    core_.actions().RunAction(QStringLiteral("evLoadSessions"));
-    core_.actions().RunAction(QStringLiteral("evRedrawComps"));
+    core_.actions().RunAction(Action::evLoadSessions);
+    core_.actions().RunAction(Action::evRedrawComps);
     link_.NotifyClients();
 }
 

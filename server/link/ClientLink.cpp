@@ -10,19 +10,18 @@ ClientLink::ClientLink(ZKServerCore& core, TClub& club, QObject* parent)
     : QObject(parent), core_(core), club_(club) {
     connect(&endpoint_, &ClientEndpoint::datagramReceived, this, &ClientLink::handleDatagram);
     LogonLoaders& loaders = core_.loaders();
-    loaders.switchEndpointOn = [this] { updateEndpoint(); };
-    loaders.updateEndpoint = [this] { updateEndpoint(); };
-    loaders.pushClientOptions = [this] {
+    loaders.switchEndpointOn.fill([this] { updateEndpoint(); });
+    loaders.updateEndpoint.fill([this] { updateEndpoint(); });
+    loaders.pushClientOptions.fill([this] {
         for (int i = 0; i < club_.computers().count(); ++i) {
             PushClientOptions(club_.computers().at(i));
         }
-    };
-    loaders.requestExtendedInfo = [this] { sendToAll(QStringLiteral("getextendedinfo")); };
-    core_.tickSteps().notifyClients = [this] { NotifyClients(); };
-    core_.tickSteps().warnFiveMinutes = [this] { FiveMinuteWarning(); };
-    club_.hooks().playSound = [this](const TComputer& c, const QString& sound) {
-        playSound(c, sound);
-    };
+    });
+    loaders.requestExtendedInfo.fill([this] { sendToAll(QStringLiteral("getextendedinfo")); });
+    core_.tickSteps().notifyClients.fill([this] { NotifyClients(); });
+    core_.tickSteps().warnFiveMinutes.fill([this] { FiveMinuteWarning(); });
+    club_.hooks().playSound.fill(
+        [this](const TComputer& c, const QString& sound) { playSound(c, sound); });
 }
 
 void ClientLink::updateEndpoint() {
@@ -60,6 +59,7 @@ void ClientLink::sendToAll(const QString& body) {
 }
 
 void ClientLink::playSound(const TComputer& computer, const QString& sound) {
+    Q_EMIT soundPlayed(computer, sound);
     const QString& sounds = core_.clientOptions().sUseSounds;
     if (sounds == u'1' || sounds == u'2') {
         SendToClient(computer.ip,

@@ -35,6 +35,8 @@ public:
     void handleDatagram(const QByteArray& payload, const QString& sender);
 
 Q_SIGNALS:
+    // A computer was asked to play a sound (it plays only when the club's options want sounds).
+    void soundPlayed(const TComputer& computer, const QString& sound);
     void tasksListReceived(int computerIndex, const QString& list);
     void hardwareReported(int computerIndex, const QString& list);
     void authorizationMessage(int computerIndex, const QString& name, const QString& value);

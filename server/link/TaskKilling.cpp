@@ -9,7 +9,7 @@ namespace zk {
 
 TaskKilling::TaskKilling(ZKServerCore& core, TClub& club, ClientLink& link, QObject* parent)
     : QObject(parent), core_(core), club_(club), link_(link) {
-    core_.tickSteps().autoKillTasks = [this] { autoKill(); };
+    core_.tickSteps().autoKillTasks.fill([this] { autoKill(); });
 }
 
 QStringList TaskKilling::taskNames(const QString& list) {

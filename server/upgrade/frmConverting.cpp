@@ -77,7 +77,7 @@ void TformConverting::start() {
     memoInfo_->appendPlainText(QStringLiteral("Restarting after 5 seconds ..."));
     // Wait without freezing the window, then end the program; the dialog reports OK.
     QTimer::singleShot(restartDelayMs_, this, [this] {
-        core_.runAction(QStringLiteral("evExit"));
+        core_.runAction(Action::evExit);
         accept();
     });
 }

@@ -2,10 +2,11 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
-#include "FakeUi.h"
+#include "ServerDesk.h"
 #include "SessionActions.h"
 #include "TClub.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "frmCompAdd.h"
@@ -35,39 +36,29 @@ namespace {
 // Monday 14 December 2026: noon, when "Day" costs 60 an hour.
 const TDateTime kNoon = TDateTime::encode(2026, 12, 14, 12, 0);
 
-struct Desk {
+struct Desk : TestServer {
     TestDatabase db;
     ClubFixture fixture{db, 3};
-    QTemporaryDir home;
-    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
-    TClub club{core};
-    ClientLink link{core, club};
-    FakeUi ui;
-    TformMain window{core, club};
-    SessionActions actions{core, club, link, window};
-    QStringList events;
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
+    ClientLink& link = TestServer::link();
+    ServerDesk desk{server(), &ui};
+    TformMain& window = desk.window();
+    SessionActions& actions = desk.sessionActions();
     std::unique_ptr<ClientSimulator> sim;
 
     explicit Desk(const char* login = "t_staff") {
         const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
-        core.setUi(&ui);
-        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
-                         [this](int, int, const QString& text) { events << text; });
-        qputenv("ZK_DATABASE", db.name().toUtf8());
-        const ConnectParams p = db.login(QLatin1String(login));
-        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(db, QLatin1String(login));
         core.serverClock().SetServerClock(kNoon);
         sim->start();
     }
 
     void select(std::initializer_list<int> numbers) {
         auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvComps"));
-        core.runAction(QStringLiteral("evRedrawComps"));
-        core.runAction(QStringLiteral("evRedrawComps"));
+        core.runAction(Action::evRedrawComps);
+        core.runAction(Action::evRedrawComps);
         list->clearSelection();
         for (int n : numbers) {
             list->topLevelItem(n - 1)->setSelected(true);
@@ -373,9 +364,9 @@ void TestSessionDialogs::moveCarriesSessionSoundAndLogon() {
              qPrintable(d.events.join(u'\n')));
 
     d.select({1});
-    d.core.actions().GrantAction(QStringLiteral("fnCompMove"));
-    d.core.actions().SetActionEnabled(QStringLiteral("fnCompMove"), true);
-    d.core.runAction(QStringLiteral("fnCompMove"));
+    d.core.actions().GrantAction(Action::fnCompMove);
+    d.core.actions().SetActionEnabled(Action::fnCompMove, true);
+    d.core.runAction(Action::fnCompMove);
     QCOMPARE(d.ui.notices.last().text, Translate(QStringLiteral("hlpMoveComp")));
 }
 
@@ -431,10 +422,10 @@ void TestSessionDialogs::clearingStatisticsAsksTwice() {
                        "localtimestamp(0), 1, 'old', min(id) FROM users"));
     const QString logs = d.db.admin(QStringLiteral("SELECT count(*) FROM logs"));
     d.ui.yes = false;
-    d.core.runAction(QStringLiteral("fnClearStatistics"));
+    d.core.runAction(Action::fnClearStatistics);
     QCOMPARE(d.db.admin(QStringLiteral("SELECT count(*) FROM logs")), logs);
     d.ui.yes = true;
-    d.core.runAction(QStringLiteral("fnClearStatistics"));
+    d.core.runAction(Action::fnClearStatistics);
     QVERIFY2(d.ui.errors.isEmpty(), qPrintable(d.ui.errors.join(u'\n')));
     QCOMPARE(d.db.admin(QStringLiteral("SELECT count(*) FROM logs WHERE message = 'old'")),
              QStringLiteral("0"));

@@ -1,10 +1,11 @@
 // The windows of the spine, driven offscreen as an operator would: the main window's menu and
 // its enabling rules, the logon dialog, the message box and the conversion dialog.
 #include "ClubFixture.h"
-#include "FakeUi.h"
+#include "ServerDesk.h"
 #include "TClub.h"
 #include "TestDatabase.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "frmConverting.h"
@@ -28,16 +29,13 @@ using namespace zk::test;
 
 namespace {
 
-struct Desk {
-    QTemporaryDir home;
-    SystemClock clock;
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("Zelkar3.conf"))), beeper};
-    FakeUi ui;
-    TClub club{core};
-    TformMain window{core, club};
+struct Desk : TestServer {
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
+    ServerDesk desk{server(), &ui};
+    TformMain& window = desk.window();
 
-    Desk() { core.setUi(&ui); }
+    Desk() : TestServer(Time::Running) {}
     QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
 };
 
@@ -132,9 +130,9 @@ void TestWindows::controlsFollowTheActionTable() {
         QVERIFY2(!desk.action(name)->isEnabled(), name);
     }
     ActionTable& actions = desk.core.actions();
-    actions.GrantAction(QStringLiteral("fnCompStart"));
-    actions.GrantAction(QStringLiteral("fnBossOptions"));
-    actions.GrantAction(QStringLiteral("fnLastSessions"));
+    actions.GrantAction(Action::fnCompStart);
+    actions.GrantAction(Action::fnBossOptions);
+    actions.GrantAction(Action::fnLastSessions);
     QVERIFY(desk.action("mnuStart")->isEnabled());
     QVERIFY(desk.action("tbCompStart")->isEnabled());
     QVERIFY(desk.action("mnuBossOptions")->isEnabled());
@@ -223,7 +221,7 @@ void TestWindows::managerGetsTheClockAndNoSessionCommands() {
             const ConnectParams p = db.login(QLatin1String(login));
             return desk.core.tryLogon({p.user, p.password, p.server});
         };
-        desk.core.runAction(QStringLiteral("evLogon"));
+        desk.core.runAction(Action::evLogon);
         QVERIFY2(desk.ui.errors.isEmpty(), qPrintable(desk.ui.errors.join(u'\n')));
         desk.window.refreshClockPanel();
         QCOMPARE(desk.window.findChild<QWidget*>(QStringLiteral("dtpIntTime"))->isEnabled(),
@@ -249,7 +247,7 @@ void TestWindows::computerListShowsEverySessionKind() {
     Desk desk;
     const ConnectParams p = db.login(QStringLiteral("t_staff"));
     desk.ui.logonDialog = [&] { return desk.core.tryLogon({p.user, p.password, p.server}); };
-    desk.core.runAction(QStringLiteral("evLogon"));
+    desk.core.runAction(Action::evLogon);
     QVERIFY2(desk.ui.errors.isEmpty(), qPrintable(desk.ui.errors.join(u'\n')));
 
     const TDateTime now = desk.core.gateway().ServerNow();
@@ -270,9 +268,9 @@ void TestWindows::computerListShowsEverySessionKind() {
     start(2, club.tariffId, club.packetId, 0, 100, 480);  // packet
     start(3, club.tariffId, 0, 1, 200, 200);              // post-paid
     start(4, 0, 0, 0, 0, 60);                             // repair
-    desk.core.runAction(QStringLiteral("evLoadSessions"));
-    desk.core.runAction(QStringLiteral("evRedrawComps"));
-    desk.core.runAction(QStringLiteral("evRedrawComps"));
+    desk.core.runAction(Action::evLoadSessions);
+    desk.core.runAction(Action::evRedrawComps);
+    desk.core.runAction(Action::evRedrawComps);
 
     auto* list = desk.window.findChild<QTreeWidget*>(QStringLiteral("lvComps"));
     QCOMPARE(list->topLevelItemCount(), 5);

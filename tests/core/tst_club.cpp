@@ -1,11 +1,11 @@
 // The club without a database: what the selection allows, what a session costs and how its
 // stop is described.
 #include "ActionTable.h"
-#include "FakeUi.h"
 #include "SelectionRules.h"
 #include "TClub.h"
 #include "TariffTable.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 
 #include <QTemporaryDir>
@@ -110,25 +110,26 @@ void TestClub::selectionRules() {
     QFETCH(QString, enabled);
     QFETCH(bool, shellMode);
     ActionTable actions;
-    for (const auto& entry : actions.entries()) {
-        actions.GrantAction(QLatin1String(entry.name));
+    for (int i = 0; i < kActionCount; ++i) {
+        actions.GrantAction(Action(i));
     }
     if (!remote) {
-        actions.SetActionEnabled(QStringLiteral("fnRemoteControl"), false);
+        actions.SetActionEnabled(Action::fnRemoteControl, false);
     }
     QVector<const TComputer*> pointers;
     for (const TComputer& c : selected) {
         pointers.append(&c);
     }
     UpdateSelectionActions(actions, pointers, false, false);
-    const char* const names[] = {"fnCompStart", "fnCompStop",   "fnCompMove",   "fnCompAdd",
-                                 "fnRemont1",   "fnRemontLong", "fnManualPrint"};
+    const Action names[] = {Action::fnCompStart,  Action::fnCompStop, Action::fnCompMove,
+                            Action::fnCompAdd,    Action::fnRemont1,  Action::fnRemontLong,
+                            Action::fnManualPrint};
     QString got;
     for (int i = 0; i < 7; ++i) {
-        got += actions.ActionAllowed(QLatin1String(names[i])) ? QChar(u"SSMAFRP"[i]) : QChar(u'-');
+        got += actions.ActionAllowed(names[i]) ? QChar(u"SSMAFRP"[i]) : QChar(u'-');
     }
     QCOMPARE(got, enabled);
-    QCOMPARE(actions.ActionAllowed(QStringLiteral("fnShellMode")), shellMode);
+    QCOMPARE(actions.ActionAllowed(Action::fnShellMode), shellMode);
 }
 
 void TestClub::sessionFigures_data() {
@@ -171,11 +172,9 @@ void TestClub::sessionFigures() {
 }
 
 void TestClub::stopDescriptions() {
-    QTemporaryDir home;
-    FixedClock clock(TDateTime::encode(2026, 12, 14, 10, 30));
-    RecordingBeeper beeper;
-    ZKServerCore core(clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper);
-    TClub club(core);
+    TestServer server;
+    server.clock.set(TDateTime::encode(2026, 12, 14, 10, 30));
+    TClub& club = server.club();
     TTarif t = hourly();
     t.variants[0].cost = 72;  // 7 minutes cost 8.40
     club.tariffs().setTariffs({repairTariff(), t});
@@ -203,11 +202,9 @@ void TestClub::stopDescriptions() {
 }
 
 void TestClub::unspentPrepaidMoney() {
-    QTemporaryDir home;
-    FixedClock clock(TDateTime::encode(2026, 12, 14, 10, 30));
-    RecordingBeeper beeper;
-    ZKServerCore core(clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper);
-    TClub club(core);
+    TestServer server;
+    server.clock.set(TDateTime::encode(2026, 12, 14, 10, 30));
+    TClub& club = server.club();
     club.tariffs().setTariffs({repairTariff(), hourly()});
     const auto busy = [&](int id, TSession s, double payed) {
         s.payed = s.summa = payed;

@@ -2,6 +2,7 @@
 #include "FakeUi.h"
 #include "TestDatabase.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -19,32 +20,13 @@ QString t(const char* key) {
 }
 
 // One server with its windows faked, pointed at a test database.
-struct Server {
-    QTemporaryDir home;
-    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("Zelkar3.conf"))), beeper};
-    FakeUi ui;
-    QStringList events;
-    QVector<int> priorities;
-
-    Server() {
-        core.setUi(&ui);
-        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
-                         [this](int, int priority, const QString& text) {
-                             events << text;
-                             priorities << priority;
-                         });
-    }
+struct Server : TestServer {
+    ZKServerCore& core = TestServer::core();
 
     // The logon dialog pressed once with these fields.
     void logonWith(const ConnectParams& params) {
         qputenv("ZK_DATABASE", params.database.toUtf8());
-        ui.logonDialog = [this, params] {
-            core.logonMemory().prepare();  // as the dialog does when it opens
-            return core.tryLogon({params.user, params.password, params.server});
-        };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(params);
     }
 };
 
@@ -84,9 +66,9 @@ void TestLogonChain::managerLogonLoadsAndShowsNoticesUntilTicked() {
     QCOMPARE(s.ui.titles.last(), QStringLiteral("Zelkar3 Server : ") + db.server() +
                                      QStringLiteral("\\t_boss [ ") + t("RemoteShort") +
                                      QStringLiteral(" ]"));
-    QVERIFY(!s.core.actions().ActionAllowed(QStringLiteral("evLogon")));
-    QVERIFY(s.core.actions().ActionAllowed(QStringLiteral("evLogout")));
-    QVERIFY(s.core.actions().ActionAllowed(QStringLiteral("fnBossOptions")));
+    QVERIFY(!s.core.actions().ActionAllowed(Action::evLogon));
+    QVERIFY(s.core.actions().ActionAllowed(Action::evLogout));
+    QVERIFY(s.core.actions().ActionAllowed(Action::fnBossOptions));
     QCOMPARE(s.ui.notices.size(), 2);
     QCOMPARE(s.ui.notices[0].text, t("EventMonitorModeOn"));
     QCOMPARE(s.ui.notices[1].text, t("EventEmptyPassword"));
@@ -98,13 +80,13 @@ void TestLogonChain::managerLogonLoadsAndShowsNoticesUntilTicked() {
              QStringLiteral("0"));
 
     // Ticked once, a notice stays away; the note of the last logon appears.
-    s.core.runAction(QStringLiteral("evLogout"));
+    s.core.runAction(Action::evLogout);
     s.ui.notices.clear();
     s.ui.tickNoticeBox = true;
     s.logonWith(db.login(QStringLiteral("t_boss")));
     QCOMPARE(s.ui.notices.size(), 2);
     QVERIFY(s.events.filter(t("LastLogin")).size() == 1);
-    s.core.runAction(QStringLiteral("evLogout"));
+    s.core.runAction(Action::evLogout);
     s.ui.notices.clear();
     s.logonWith(db.login(QStringLiteral("t_boss")));
     QCOMPARE(s.ui.notices.size(), 0);
@@ -236,12 +218,12 @@ void TestLogonChain::logoutWithdrawsEverything() {
     QCOMPARE(db.admin(QStringLiteral(
                  "SELECT value FROM registry WHERE key = 't_staff\\bShowTechCompsInfo'")),
              QStringLiteral("1"));
-    s.core.runAction(QStringLiteral("evLogout"));
+    s.core.runAction(Action::evLogout);
     QVERIFY(s.events.contains(t("LogoutOk")));
     QCOMPARE(s.ui.titles.last(), QStringLiteral("Zelkar3 Server"));
-    QVERIFY(!s.core.actions().ActionAllowed(QStringLiteral("fnCompStart")));
-    QVERIFY(s.core.actions().ActionAllowed(QStringLiteral("evLogon")));
-    QVERIFY(!s.core.actions().ActionAllowed(QStringLiteral("evLogout")));
+    QVERIFY(!s.core.actions().ActionAllowed(Action::fnCompStart));
+    QVERIFY(s.core.actions().ActionAllowed(Action::evLogon));
+    QVERIFY(!s.core.actions().ActionAllowed(Action::evLogout));
     QVERIFY(!s.core.profile().bShowTechCompsInfo);
     QVERIFY(!s.core.gateway().hasConnection());
     QVERIFY(!s.ui.quit);

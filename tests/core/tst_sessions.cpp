@@ -1,9 +1,9 @@
 // Sessions against a real club database: the reload that closes ended sessions, moves, the
 // manager's read-only view, link accounting and the fatal lookups.
 #include "ClubFixture.h"
-#include "FakeUi.h"
 #include "TClub.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -16,31 +16,17 @@ using namespace zk::test;
 namespace {
 
 // A server logged on to a test club, its clock held still unless a test moves it.
-struct Server {
-    QTemporaryDir home;
-    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
-    TClub club{core};
-    FakeUi ui;
-    QStringList events;
-    QVector<int> icons;
+struct Server : TestServer {
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
     QStringList sounds;
 
     Server(const TestDatabase& db, const char* login) {
-        core.setUi(&ui);
-        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
-                         [this](int icon, int, const QString& text) {
-                             events << text;
-                             icons << icon;
+        QObject::connect(&link(), &ClientLink::soundPlayed, &link(),
+                         [this](const TComputer& c, const QString& file) {
+                             sounds << QString::number(c.number) + u':' + file;
                          });
-        club.hooks().playSound = [this](const TComputer& c, const QString& file) {
-            sounds << QString::number(c.number) + u':' + file;
-        };
-        qputenv("ZK_DATABASE", db.name().toUtf8());
-        const ConnectParams p = db.login(QLatin1String(login));
-        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(db, QLatin1String(login));
         if (!ui.errors.isEmpty()) {
             qFatal("%s", qPrintable(ui.errors.join(u'\n')));
         }
@@ -259,7 +245,7 @@ void TestSessions::unknownComputerInASessionIsFatal() {
         x.stop = s.now() + 10 * TDateTime::kMinute;
         s.club.StartSession(x);
     });
-    s.core.runAction(QStringLiteral("evLoadSessions"));
+    s.core.runAction(Action::evLoadSessions);
     QVERIFY(s.events.contains(QStringLiteral("ComputersGetIndex: Lost id of computer")));
     QCOMPARE(s.ui.notices.last().text, Translate(QStringLiteral("HighCryticalError")));
     QVERIFY(s.ui.quit);

@@ -5,10 +5,10 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
-#include "FakeUi.h"
 #include "PasswordHash.h"
 #include "TClub.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "zkaccounts.h"
@@ -22,38 +22,26 @@ using namespace zk::test;
 
 namespace {
 
-struct Club {
+struct Club : TestServer {
     TestDatabase db;
     ClubFixture fixture{db, 3};
-    QTemporaryDir home;
-    SystemClock clock;
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
-    TClub club{core};
-    ClientLink link{core, club};
-    TAccountSystem accounts;
-    ClientAuthorization authorization{core, club, link, accounts};
-    FakeUi ui;
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
+    ClientLink& link = TestServer::link();
+    TAccountSystem& accounts = server().accounts();
+    ClientAuthorization& authorization = server().authorization();
     std::unique_ptr<ClientSimulator> sim;
-    QStringList events;
     int alex = 0;
     int poor = 0;
 
-    Club() {
+    Club() : TestServer(Time::Running) {
         db.admin(QStringLiteral(
             "INSERT INTO registry (key, value) VALUES ('AccountSystem\\bEnabled', '1')"));
         alex = account(QStringLiteral("Alex"), QStringLiteral("s3cret"), 100);
         poor = account(QStringLiteral("Poor"), QStringLiteral("pw"), 10);
-        attachAccounts(core, club, accounts);
         const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
-        core.setUi(&ui);
-        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
-                         [this](int, int, const QString& text) { events << text; });
-        qputenv("ZK_DATABASE", db.name().toUtf8());
-        const ConnectParams p = db.login(QStringLiteral("t_staff"));
-        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(db, QStringLiteral("t_staff"));
         sim->start();
         QTest::qWait(100);
         sim->clearReceived();

@@ -3,9 +3,9 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
-#include "FakeUi.h"
 #include "TClub.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -28,25 +28,18 @@ QStringList strings(std::initializer_list<const char*> texts) {
 }
 
 // A logged-on operator's server, the simulated computers and a stand-in gateway host.
-struct LinkedClub {
+struct LinkedClub : TestServer {
     TestDatabase db;
     ClubFixture fixture;
     int netTariffId = 0;
-    QTemporaryDir home;
-    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
-    RecordingBeeper beeper;
-    ZKServerCore core;
-    TClub club{core};
-    ClientLink link{core, club};
-    FakeUi ui;
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
+    ClientLink& link = TestServer::link();
     SimulatorSettings simSettings;
     std::unique_ptr<ClientSimulator> sim;
     QUdpSocket gateway;
-    QStringList events;
 
-    explicit LinkedClub(int computers = 6)
-        : fixture(db, computers),
-          core(clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper) {
+    explicit LinkedClub(int computers = 6) : fixture(db, computers) {
         netTariffId =
             db.admin(QStringLiteral(
                          "INSERT INTO tarifs (name, internet) VALUES ('Net', 1) RETURNING id"))
@@ -57,13 +50,7 @@ struct LinkedClub {
             {QString::number(netTariffId)});
         gateway.bind(QHostAddress::LocalHost, 0);
         simSettings = pairWithFreePorts(core.registry(), computers, gateway.localPort());
-        core.setUi(&ui);
-        QObject::connect(&core.console(), &TConsole::eventAdded, &core.console(),
-                         [this](int, int, const QString& text) { events << text; });
-        qputenv("ZK_DATABASE", db.name().toUtf8());
-        const ConnectParams p = db.login(QStringLiteral("t_staff"));
-        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(db, QStringLiteral("t_staff"));
         sim = std::make_unique<ClientSimulator>(simSettings);
     }
 
@@ -175,8 +162,8 @@ void TestLink::notifySendsEachStateItsMessages() {
 void TestLink::silentComputerIsMarkedAndWelcomedBack() {
     LinkedClub c(2);
     c.db.admin(QStringLiteral("UPDATE registry SET value = '1' WHERE key = 'bSoundLostLink'"));
-    c.core.runAction(QStringLiteral("evLogout"));
-    c.core.runAction(QStringLiteral("evLogon"));
+    c.core.runAction(Action::evLogout);
+    c.core.runAction(Action::evLogon);
     QVERIFY(c.startSimulator());
     c.sim->setSilent(1, true);
     for (int tick = 0; tick < 4; ++tick) {
@@ -277,7 +264,7 @@ void TestLink::fiveMinuteWarningAndSounds() {
 void TestLink::afterLogOffNothingIsSentOrHeard() {
     LinkedClub c(1);
     QVERIFY(c.startSimulator());
-    c.core.runAction(QStringLiteral("evLogout"));
+    c.core.runAction(Action::evLogout);
     QVERIFY(!c.link.endpointOpen());
     c.sim->clearReceived();
     c.link.NotifyClients();

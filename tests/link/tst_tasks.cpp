@@ -2,10 +2,10 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
-#include "FakeUi.h"
 #include "TClub.h"
 #include "TaskKilling.h"
 #include "TestLanguage.h"
+#include "TestServer.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "frmRemoteManage.h"
@@ -23,27 +23,19 @@ using namespace zk::test;
 
 namespace {
 
-struct Club {
+struct Club : TestServer {
     TestDatabase db;
     ClubFixture fixture{db, 3};
-    QTemporaryDir home;
-    FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};
-    RecordingBeeper beeper;
-    ZKServerCore core{clock, ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
-    TClub club{core};
-    ClientLink link{core, club};
-    TaskKilling killing{core, club, link};
-    FakeUi ui;
+    ZKServerCore& core = TestServer::core();
+    TClub& club = TestServer::club();
+    ClientLink& link = TestServer::link();
+    TaskKilling& killing = server().killing();
     std::unique_ptr<ClientSimulator> sim;
 
     explicit Club(const char* login = "t_staff") {
         const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
-        core.setUi(&ui);
-        qputenv("ZK_DATABASE", db.name().toUtf8());
-        const ConnectParams p = db.login(QLatin1String(login));
-        ui.logonDialog = [this, p] { return core.tryLogon({p.user, p.password, p.server}); };
-        core.runAction(QStringLiteral("evLogon"));
+        logOn(db, QLatin1String(login));
     }
     TComputer& computer(int n) { return club.computers().at(n - 1); }
     QStringList kills(int n) {
@@ -83,8 +75,8 @@ void TestTasks::templateIsStoredAtOnce() {
     QVERIFY(c.killing.removeFromTemplate(QStringLiteral("hl.exe")));
     QCOMPARE(c.db.admin(QStringLiteral("SELECT value FROM registry WHERE key = 'TasksTemplate'")),
              QStringLiteral("game.exe"));
-    c.core.runAction(QStringLiteral("evLogout"));
-    c.core.runAction(QStringLiteral("evLogon"));
+    c.core.runAction(Action::evLogout);
+    c.core.runAction(Action::evLogon);
     QCOMPARE(c.killing.templateNames(), QStringList{QStringLiteral("game.exe")});
 }
 

@@ -1,0 +1,43 @@
+#include "ServerDesk.h"
+
+#include "ClubServer.h"
+#include "WidgetUi.h"
+#include "frmAbout.h"
+#include "frmMail.h"
+
+namespace zk {
+
+ServerDesk::ServerDesk(ClubServer& server, ServerUi* ui)
+    : server_(server),
+      window_(server.core(), server.club()),
+      ui_(attachUi(ui)),
+      sessionActions_(server.core(), server.club(), server.link(), window_),
+      linkActions_(server.core(), server.club(), server.link(), server.killing(),
+                   server.authorization(), window_, ui_),
+      mail_(new TformMail(&window_)) {
+    ActionTable& actions = server.core().actions();
+    actions.setHandler(Action::fnSendMessage, [this] {
+        if (server_.core().actions().ActionAllowed(Action::fnSendMessage)) {
+            mail_->exec();
+        }
+    });
+    actions.setHandler(Action::evAbout, [this] {
+        TformAbout about(&window_);
+        about.exec();
+    });
+}
+
+ServerDesk::~ServerDesk() {
+    server_.core().setUi(nullptr);
+}
+
+ServerUi& ServerDesk::attachUi(ServerUi* ui) {
+    if (!ui) {
+        ownUi_ = std::make_unique<WidgetUi>(server_.core(), window_);
+        ui = ownUi_.get();
+    }
+    server_.core().setUi(ui);
+    return *ui;
+}
+
+}  // namespace zk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LinkActions.h"
+#include "SessionActions.h"
+#include "frmMain.h"
+
+#include <memory>
+
+namespace zk {
+
+class ClubServer;
+class ServerUi;
+class TformMail;
+
+// The operator's windows on top of a ClubServer: the main window, the answers to the core's
+// questions, and the commands that open dialogs.
+class ServerDesk {
+public:
+    // Without a ui of its own the desk answers through its real windows.
+    explicit ServerDesk(ClubServer& server, ServerUi* ui = nullptr);
+    ~ServerDesk();
+    ServerDesk(const ServerDesk&) = delete;
+    ServerDesk& operator=(const ServerDesk&) = delete;
+
+    TformMain& window() { return window_; }
+    SessionActions& sessionActions() { return sessionActions_; }
+    LinkActions& linkActions() { return linkActions_; }
+
+private:
+    ServerUi& attachUi(ServerUi* ui);
+
+    ClubServer& server_;
+    TformMain window_;
+    std::unique_ptr<ServerUi> ownUi_;
+    ServerUi& ui_;
+    SessionActions sessionActions_;
+    LinkActions linkActions_;
+    TformMail* mail_;
+};
+
+}  // namespace zk

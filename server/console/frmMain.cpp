@@ -156,7 +156,7 @@ QAction* TformMain::actionNamed(const QString& name) const {
 void TformMain::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuMain"));
-    auto submenu = [this](QWidget* parentMenu, const char* name) {
+    auto submenu = [](QWidget* parentMenu, const char* name) {
         auto* menu = new QMenu(parentMenu);
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));

@@ -2,6 +2,11 @@
 
 namespace zk {
 
+QString clubDatabaseName() {
+    const QString name = qEnvironmentVariable("ZK_DATABASE");
+    return name.isEmpty() ? QStringLiteral("Zelkar") : name;
+}
+
 Gateway::Gateway(ServerClock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
 
 Gateway::~Gateway() = default;
@@ -9,7 +14,19 @@ Gateway::~Gateway() = default;
 std::optional<ConnectFailure> Gateway::connectTo(const ConnectParams& params) {
     connection_ = std::make_unique<DbConnection>();
     lossReported_ = false;
-    return connection_->open(params);
+    ConnectionSettings settings;
+    try {
+        settings.server = parseServerAddress(params.server, defaultServerPort());
+    } catch (const BadServerAddress& error) {
+        return ConnectFailure(DbError::Kind::BadAddress, false, QString(), error.message());
+    }
+    settings.database = params.database.isEmpty() ? clubDatabaseName() : params.database;
+    settings.user = params.user;
+    settings.password = params.password;
+    settings.applicationName = QStringLiteral("ZKServer");
+    settings.connectTimeoutSeconds = params.connectTimeoutSeconds;
+    settings.statementTimeoutMs = params.statementTimeoutMs;
+    return connection_->open(settings);
 }
 
 void Gateway::closeConnection() {
@@ -28,7 +45,7 @@ bool Gateway::IsConnected() const {
 
 ResultSet Gateway::run(const ProcCall& call) {
     try {
-        return connection_->call(call);
+        return connection_->query(call.statement(), call.boundValues());
     } catch (const DbError& error) {
         if (error.kind() == DbError::Kind::ConnectionLost && !lossReported_) {
             lossReported_ = true;
@@ -50,7 +67,7 @@ void Gateway::ExecText(const QString& sql) {
     if (!IsConnected()) {
         return;
     }
-    connection_->execText(sql);
+    connection_->execute(sql.toUtf8());
 }
 
 ResultSet Gateway::OpenQuery(const ProcCall& call) {

@@ -2,6 +2,8 @@
 
 #include "DbConnection.h"
 #include "DbError.h"
+#include "ProcCall.h"
+#include "ResultSet.h"
 #include "clock.h"
 
 #include <QObject>
@@ -9,6 +11,19 @@
 #include <optional>
 
 namespace zk {
+
+// Where and as whom to log on. The server field is as the operator types it: "host",
+// "host:port", "[v6-address]:port", ...
+struct ConnectParams {
+    QString server;
+    QString user;
+    QString password;
+    QString database;  // empty: the club database
+    int connectTimeoutSeconds = 5;
+    int statementTimeoutMs = 5000;
+};
+
+QString clubDatabaseName();  // "Zelkar", or the name set in ZK_DATABASE
 
 // The one road to the club database: stored-procedure calls over the logon's connection, the
 // key/value store and the server clock.

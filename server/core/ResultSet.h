@@ -1,36 +1,20 @@
 #pragma once
 
+#include "DbRows.h"
 #include "zkdatetime.h"
-
-#include <QHash>
-#include <QString>
-#include <QVector>
-#include <optional>
 
 namespace zk {
 
-// The rows of one procedure call, read by column name. Values arrive as the database's text;
-// a NULL reads as the empty text.
-class ResultSet {
+// The rows of one procedure call, read by column name, with the database's timestamps read as
+// club time.
+class ResultSet : public DbRows {
 public:
+    using DbRows::DbRows;
     ResultSet() = default;
-    ResultSet(QStringList columns, QVector<QVector<std::optional<QString>>> rows);
+    // Implicit, so that the rows a connection read pass as they are.
+    ResultSet(DbRows rows) : DbRows(std::move(rows)) {}
 
-    int rowCount() const { return int(rows_.size()); }
-    bool isEmpty() const { return rows_.isEmpty(); }
-
-    QString text(int row, const QString& column) const;
-    bool isNull(int row, const QString& column) const;
-    qint64 integer(int row, const QString& column) const;
-    double number(int row, const QString& column) const;
     TDateTime dateTime(int row, const QString& column) const;
-
-private:
-    const std::optional<QString>& cell(int row, const QString& column) const;
-
-    QStringList columns_;
-    QHash<QString, int> index_;
-    QVector<QVector<std::optional<QString>>> rows_;
 };
 
 TDateTime parseDatabaseTimestamp(const QString& text);

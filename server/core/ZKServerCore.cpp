@@ -1,5 +1,6 @@
 #include "ZKServerCore.h"
 
+#include "DbErrorText.h"
 #include "FatalError.h"
 #include "OpenHelp.h"
 #include "ZKlangutils.h"
@@ -64,17 +65,7 @@ void ZKServerCore::showFailure(const std::exception& error) {
     }
     QString text;
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
-        switch (db->kind()) {
-            case DbError::Kind::PermissionDenied:
-                text = Translate("ErrDbPermission") + u'\n' + db->message();
-                break;
-            case DbError::Kind::Timeout:
-                text = Translate("ErrDbTimeout");
-                break;
-            default:
-                text = Translate("ErrDbFailure") + u'\n' + db->message();
-                break;
-        }
+        text = dbErrorText(*db);
     } else {
         text = Translate("ErrActionFailed") + u'\n' + QString::fromStdString(error.what());
     }
@@ -116,7 +107,7 @@ bool ZKServerCore::tryLogon(const LogonFields& fields) {
 
 void ZKServerCore::reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure) {
     if (!failure.serverReached) {
-        console_.Add(kIconError, kPriorityDetail, Translate("ErrSQLServerNotExist"));
+        console_.Add(kIconError, kPriorityDetail, dbErrorExplanation(failure.kind));
         if (ui_ && !logonMemory_.connectHelpSuppressed(fields.user)) {
             if (ui_->showNotice(Translate("ErrSQLServerNotExistHelp"), true, true)) {
                 logonMemory_.suppressConnectHelp(fields.user);
@@ -129,7 +120,8 @@ void ZKServerCore::reportConnectFailure(const LogonFields& fields, const Connect
              Translate("ErrSQLServerUnknown"), QStringLiteral("-------------------------------"),
              QStringLiteral("Error number = ") + failure.sqlState,
              QStringLiteral("Source = PostgreSQL"),
-             QStringLiteral("Description = ") + failure.description}) {
+             QStringLiteral("Description = ") + dbErrorExplanation(failure.kind) +
+                 QStringLiteral(" (") + failure.description + u')'}) {
         console_.Add(kIconError, kPriorityDetail, line);
     }
 }

@@ -326,6 +326,7 @@ void TestDatabaseGateway::connectFailuresAreTold() {
     QVERIFY(refused);
     QVERIFY(refused->serverReached);
     QCOMPARE(refused->sqlState, QStringLiteral("28P01"));
+    QCOMPARE(refused->kind, DbError::Kind::WrongPassword);
     QVERIFY(!gateway.IsConnected());
     QVERIFY(!gateway.ExecProc(ProcCall(QStringLiteral("OnInitDatabase"))));
     QVERIFY(gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo"))).isEmpty());
@@ -335,6 +336,21 @@ void TestDatabaseGateway::connectFailuresAreTold() {
     const auto unreachable = gateway.connectTo(nowhere);
     QVERIFY(unreachable);
     QVERIFY(!unreachable->serverReached);
+    QCOMPARE(unreachable->kind, DbError::Kind::ServerUnreachable);
+
+    nowhere.server = db.server() + QStringLiteral("0000");
+    const auto badAddress = gateway.connectTo(nowhere);
+    QVERIFY(badAddress);
+    QVERIFY(!badAddress->serverReached);
+    QCOMPARE(badAddress->kind, DbError::Kind::BadAddress);
+    QVERIFY(badAddress->description.contains(nowhere.server));
+
+    ConnectParams otherDatabase = db.login(QStringLiteral("t_staff"));
+    otherDatabase.database = db.name() + QStringLiteral("_missing");
+    const auto missing = gateway.connectTo(otherDatabase);
+    QVERIFY(missing);
+    QCOMPARE(missing->kind, DbError::Kind::UnknownDatabase);
+    QCOMPARE(missing->sqlState, QStringLiteral("3D000"));
 }
 
 void TestDatabaseGateway::lostConnectionIsReportedOnce() {

@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 
-#include <libpq-fe.h>
+#include "DbConnection.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -11,40 +11,22 @@ namespace zk::test {
 namespace {
 
 QString adminOn(const QString& database, const QString& sql, const QStringList& params) {
-    const QByteArray host = qgetenv("ZK_TEST_PGHOST");
-    const QByteArray port = qgetenv("ZK_TEST_PGPORT");
-    const QByteArray db = database.toUtf8();
-    const char* keywords[] = {"host", "port", "dbname", "user", nullptr};
-    const char* values[] = {host.constData(), port.constData(), db.constData(), "postgres",
-                            nullptr};
-    PGconn* conn = PQconnectdbParams(keywords, values, 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const std::string message = PQerrorMessage(conn);
-        PQfinish(conn);
-        throw std::runtime_error("admin connection: " + message);
+    ConnectionSettings settings;
+    settings.server = {qEnvironmentVariable("ZK_TEST_PGHOST"),
+                       qEnvironmentVariable("ZK_TEST_PGPORT")};
+    settings.database = database;
+    settings.user = QStringLiteral("postgres");
+    settings.applicationName = QStringLiteral("zk tests");
+    DbConnection connection;
+    if (const std::optional<ConnectFailure> failure = connection.open(settings)) {
+        throw std::runtime_error("admin connection: " + failure->description.toStdString());
     }
-    QVector<QByteArray> bytes;
-    std::vector<const char*> ptrs;
+    QVector<QByteArray> values;
     for (const QString& p : params) {
-        bytes.append(p.toUtf8());
+        values.append(p.toUtf8());
     }
-    for (const QByteArray& b : bytes) {
-        ptrs.push_back(b.constData());
-    }
-    PGresult* result = PQexecParams(conn, sql.toUtf8().constData(), int(ptrs.size()), nullptr,
-                                    ptrs.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    QString value;
-    if (status == PGRES_TUPLES_OK && PQntuples(result) > 0 && PQnfields(result) > 0) {
-        value = QString::fromUtf8(PQgetvalue(result, 0, 0));
-    }
-    const std::string error = PQresultErrorMessage(result);
-    PQclear(result);
-    PQfinish(conn);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        throw std::runtime_error("admin SQL failed: " + error);
-    }
-    return value;
+    const DbRows rows = connection.query(sql, values);
+    return rows.isEmpty() ? QString() : rows.text(0, rows.columns().first());
 }
 
 }  // namespace
@@ -54,9 +36,14 @@ bool TestDatabase::available() {
            qEnvironmentVariableIsSet("ZK_TEST_PGPORT");
 }
 
-TestDatabase::TestDatabase() {
+TestDatabase::TestDatabase(Content content) {
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("zk_t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    if (content == Content::Nothing) {
+        adminOn(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE \"%1\"").arg(name_),
+                {});
+        return;
+    }
     adminOn(QStringLiteral("postgres"),
             QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE zk_template").arg(name_), {});
     // A copy does not take over the template's database privileges; lock it down as the

@@ -1,19 +1,21 @@
 #pragma once
 
-#include "DbConnection.h"
+#include "Gateway.h"
 
 #include <QString>
 
 namespace zk::test {
 
-// A fresh club database for one test, copied from the installed template that the test command
-// prepares, and dropped again at the end. Logins t_staff, t_tech and t_boss exist in it, one
-// per group.
+// A fresh database for one test, dropped again at the end: by default a club database copied
+// from the installed template that the test command prepares, in which the logins t_staff,
+// t_tech and t_boss exist, one per group.
 class TestDatabase {
 public:
+    enum class Content { Club, Nothing };
+
     static bool available();  // the test command's cluster is there
 
-    TestDatabase();
+    explicit TestDatabase(Content content = Content::Club);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -22,7 +24,8 @@ public:
     ConnectParams login(const QString& user) const;
     QString server() const;  // 127.0.0.1:port
 
-    // Runs SQL as the superuser in this database; the value of the first cell, if any.
+    // Runs SQL as the superuser in this database; the value of the first cell, if any. Throws
+    // DbError.
     QString admin(const QString& sql, const QStringList& params = {}) const;
 
 private:
@@ -31,9 +34,16 @@ private:
 
 }  // namespace zk::test
 
-// Skips the test when no cluster was started for it (a run outside the test command).
-#define ZK_REQUIRE_DATABASE()                                                \
-    do {                                                                     \
-        if (!zk::test::TestDatabase::available())                            \
-            QSKIP("no test cluster: run the tests through scripts/test.sh"); \
+// Fails the test when no cluster was started for it (a run outside the test command): a test that
+// cannot reach its database must never count as passed. A local run may ask to skip instead with
+// ZK_ALLOW_SKIP=1, which no script sets.
+#define ZK_REQUIRE_DATABASE()                                                     \
+    do {                                                                          \
+        if (!zk::test::TestDatabase::available()) {                               \
+            if (qEnvironmentVariable("ZK_ALLOW_SKIP") == QLatin1String("1"))      \
+                QSKIP("no test cluster, skipped as ZK_ALLOW_SKIP=1 asks");        \
+            QFAIL(                                                                \
+                "no test cluster: run the tests through scripts/test.sh, or set " \
+                "ZK_ALLOW_SKIP=1 to skip them");                                  \
+        }                                                                         \
     } while (false)

@@ -10,7 +10,8 @@ ClubServer::ClubServer(const Clock& clock, ZkRegistry registry, Beeper& beeper)
       club_(core_),
       link_(core_, club_),
       authorization_(core_, club_, link_, accounts_),
-      killing_(core_, club_, link_) {
+      killing_(core_, club_, link_),
+      commands_(core_, club_, link_) {
     attachAccounts(core_, club_, accounts_);
     // A build that forgot to wire a part still runs, but the operator sees what is missing.
     for (const QString& step : missingSteps()) {

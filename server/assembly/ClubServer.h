@@ -2,6 +2,7 @@
 
 #include "ClientAuthorization.h"
 #include "ClientLink.h"
+#include "SessionCommands.h"
 #include "TClub.h"
 #include "TaskKilling.h"
 #include "ZKServerCore.h"
@@ -24,6 +25,7 @@ public:
     TAccountSystem& accounts() { return accounts_; }
     ClientAuthorization& authorization() { return authorization_; }
     TaskKilling& killing() { return killing_; }
+    SessionCommands& commands() { return commands_; }
 
     // The required steps of the logon chain, the tick and the sessions that no part filled.
     QStringList missingSteps() const;
@@ -35,6 +37,7 @@ private:
     TAccountSystem accounts_;
     ClientAuthorization authorization_;
     TaskKilling killing_;
+    SessionCommands commands_;
 };
 
 }  // namespace zk

@@ -11,10 +11,12 @@ ServerDesk::ServerDesk(ClubServer& server, ServerUi* ui)
     : server_(server),
       window_(server.core(), server.club()),
       ui_(attachUi(ui)),
-      sessionActions_(server.core(), server.club(), server.link(), window_),
+      sessionActions_(server.core(), server.club(), server.link(), server.commands(), window_),
       linkActions_(server.core(), server.club(), server.link(), server.killing(),
                    server.authorization(), window_, ui_),
       mail_(new TformMail(&window_)) {
+    QObject::connect(&server.commands(), &SessionCommands::sessionsChanged, &window_,
+                     &TformMain::UpdateSelectionActions);
     ActionTable& actions = server.core().actions();
     actions.setHandler(Action::fnSendMessage, [this] {
         if (server_.core().actions().ActionAllowed(Action::fnSendMessage)) {

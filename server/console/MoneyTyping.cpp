@@ -10,31 +10,13 @@ MoneyTyping::MoneyTyping(QLineEdit* edit, std::function<void()> edited)
 }
 
 void MoneyTyping::reset() {
-    accepted_.clear();
-    acceptedCaret_ = 0;
+    accepted_ = {};
 }
 
 void MoneyTyping::clean() {
-    QString text = edit_->text();
-    int caret = edit_->cursorPosition();
-    text.replace(u',', u'.');
-    for (QChar c : std::as_const(text)) {
-        if (!c.isDigit() && c != u'.') {
-            text.remove(c);
-            caret = std::max(0, caret - 1);
-            break;
-        }
-    }
-    if (text.startsWith(u'.')) {
-        text.prepend(u'0');
-        ++caret;
-    }
-    if (text.count(u'.') < 2) {
-        accepted_ = text;
-        acceptedCaret_ = std::min(caret, int(text.size()));
-    }
-    edit_->setText(accepted_);
-    edit_->setCursorPosition(acceptedCaret_);
+    accepted_ = cleanTypedMoney({edit_->text(), edit_->cursorPosition()}, accepted_);
+    edit_->setText(accepted_.text);
+    edit_->setCursorPosition(accepted_.caret);
     if (edited_) {
         edited_();
     }

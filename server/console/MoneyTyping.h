@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MoneyTypingRule.h"
+
 #include <QObject>
 #include <functional>
 
@@ -7,9 +9,7 @@ class QLineEdit;
 
 namespace zk {
 
-// Keeps a money field readable as the operator types: "," becomes ".", every occurrence of the
-// first stray character goes, a leading "." gets its "0", and a second "." is refused (the last
-// accepted text comes back).
+// Applies the money-typing rule to a line edit as the operator types.
 class MoneyTyping : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +21,7 @@ private:
 
     QLineEdit* edit_;
     std::function<void()> edited_;
-    QString accepted_;
-    int acceptedCaret_ = 0;
+    TypedMoney accepted_;
 };
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "SessionActions.h"
 
 #include "ClientLink.h"
+#include "SessionCommands.h"
 #include "TClub.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -16,8 +17,14 @@
 
 namespace zk {
 
-SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link, TformMain& window)
-    : QObject(&window), core_(core), club_(club), link_(link), window_(window) {
+SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link,
+                               SessionCommands& commands, TformMain& window)
+    : QObject(&window),
+      core_(core),
+      club_(club),
+      link_(link),
+      commands_(commands),
+      window_(window) {
     ActionTable& actions = core_.actions();
     actions.setHandler(Action::fnCompStart, [this] {
         if (!allowed(Action::fnCompStart)) {
@@ -25,7 +32,7 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
         }
         TformCompStart dialog(core_, club_, window_.selection().first(), &window_);
         if (dialog.exec() == QDialog::Accepted) {
-            startSession(dialog.pending());
+            commands_.start(dialog.pending());
         }
     });
     actions.setHandler(Action::fnCompStop, [this] {
@@ -35,17 +42,18 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
         TComputer& computer = club_.ComputersGetIndex(window_.selection().first());
         TformCompStop dialog(core_, club_, computer.id, &window_);
         if (dialog.exec() == QDialog::Accepted) {
-            stopSession(club_.ComputersGetIndex(computer.id));
+            commands_.stop(club_.ComputersGetIndex(computer.id));
         }
     });
     actions.setHandler(Action::fnCompAdd, [this] {
-        withDialog<TformCompAdd>(Action::fnCompAdd,
-                                 [this](TformCompAdd& d, TComputer& c) { addMoney(c, d.sum()); });
+        withDialog<TformCompAdd>(Action::fnCompAdd, [this](TformCompAdd& d, TComputer& c) {
+            commands_.addMoney(c, d.sum());
+        });
     });
     actions.setHandler(Action::fnManualPrint, [this] {
         withDialog<TformCompManualPrint>(
             Action::fnManualPrint,
-            [this](TformCompManualPrint& d, TComputer& c) { manualPrint(c, d.pages()); });
+            [this](TformCompManualPrint& d, TComputer& c) { commands_.manualPrint(c, d.pages()); });
     });
     actions.setHandler(Action::fnCompMove, [this] {
         if (!allowed(Action::fnCompMove)) {
@@ -57,11 +65,11 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
             }
             return;
         }
-        move(window_.selection()[0], window_.selection()[1]);
+        commands_.move(window_.selection()[0], window_.selection()[1]);
     });
     actions.setHandler(Action::fnRemont1, [this] {
         if (allowed(Action::fnRemont1)) {
-            freeMinute(first());
+            commands_.freeMinute(first());
         }
     });
     actions.setHandler(Action::fnRemontLong, [this] {
@@ -70,7 +78,7 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
         }
         TformRemontLong dialog(ComputerDisplayName(first()), &window_);
         if (dialog.exec() == QDialog::Accepted) {
-            longRepair(first(), dialog.reason());
+            commands_.longRepair(first(), dialog.reason());
         }
     });
     actions.setHandler(Action::fnClearStatistics, [this] {
@@ -105,81 +113,6 @@ void SessionActions::withDialog(Action right, After after) {
     }
 }
 
-void SessionActions::addMoney(TComputer& computer, double sum) {
-    if (!computer.session || core_.isManager()) {
-        return;
-    }
-    club_.AddMoney(computer, sum);
-    core_.console().Add(
-        kIconAction, kPriorityAction,
-        Translate(QStringLiteral("AddComp")) + u' ' + ComputerDisplayName(computer) +
-            QStringLiteral(" >> ") + FormatProcDateTime(core_.gateway().ServerNow()) +
-            QStringLiteral(" / ") + moneyText(sum) + u' ' + core_.options().Currency);
-    core_.actions().RunAction(Action::evLoadSessions);
-    core_.actions().RunAction(Action::evRedrawComps);
-}
-
-void SessionActions::manualPrint(TComputer& computer, int pages) {
-    if (!computer.session || core_.isManager()) {
-        return;
-    }
-    core_.console().Add(kIconPrinting, kPriorityInfo,
-                        FormatProcDateTime(core_.gateway().ServerNow()) + QStringLiteral(" > ") +
-                            Translate(QStringLiteral("Computer")) + u' ' +
-                            ComputerDisplayName(computer) + QStringLiteral(" > ") +
-                            Translate(QStringLiteral("Printed")) + u' ' + QString::number(pages) +
-                            u' ' + Translate(QStringLiteral("lblPages")));
-    club_.AddPrinted(computer, pages);
-    core_.actions().RunAction(Action::evLoadSessions);
-    core_.actions().RunAction(Action::evRedrawComps);
-}
-
-void SessionActions::move(int idA, int idB) {
-    TComputer& a = club_.ComputersGetIndex(idA);
-    TComputer& b = club_.ComputersGetIndex(idB);
-    for (TComputer* c : {&a, &b}) {
-        if (c->busy) {
-            link_.playSound(*c, QStringLiteral("movetoothercomp"));
-        }
-    }
-    if (!core_.isManager()) {
-        club_.MoveSessions(idA, idB);
-    }
-    std::swap(a.auth, b.auth);
-    core_.actions().RunAction(Action::evLoadSessions);
-    core_.actions().RunAction(Action::evRedrawComps);
-    link_.NotifyClients();
-    core_.console().Add(kIconAction, kPriorityInfo,
-                        FormatProcDateTime(core_.gateway().ServerNow()) + u' ' +
-                            Translate(QStringLiteral("MoveComp")) + u' ' + ComputerDisplayName(a) +
-                            QStringLiteral("<->") + ComputerDisplayName(b));
-}
-
-void SessionActions::startRepair(TComputer& computer, double minutes, const QString& description,
-                                 const char* eventKey) {
-    TSession s;
-    s.idComp = computer.id;
-    s.start = s.started = core_.gateway().ServerNow();
-    s.stop = s.start + minutes * TDateTime::kMinute;
-    s.description = description;
-    core_.console().Add(kIconAction, kPriorityAction,
-                        Translate(eventKey) + QStringLiteral(" >> ") +
-                            ComputerDisplayName(computer) + u' ' +
-                            FormatProcDateTime(core_.gateway().ServerNow()));
-    club_.StartSession(s);
-    window_.UpdateSelectionActions();
-    afterChange();
-}
-
-void SessionActions::freeMinute(TComputer& computer) {
-    startRepair(computer, 1, QString(), "GoRemont1");
-}
-
-void SessionActions::longRepair(TComputer& computer, const QString& reason) {
-    startRepair(computer, core_.options().MinutsForLongRepair, SanitizeText(reason),
-                "GoRemontLong");
-}
-
 void SessionActions::sendToSelected(const QString& body, bool firstOnly) {
     if (core_.isManager()) {
         return;
@@ -211,54 +144,12 @@ void SessionActions::clearStatistics() {
                       Translate(QStringLiteral("ClearStatAffirmation2")))) {
         return;
     }
-    core_.gateway().ExecProc(ProcCall(QStringLiteral("ClearStatistics")));
-    core_.console().Add(kIconAction, kPriorityAudit,
-                        Translate(QStringLiteral("ClearedStats")) + u' ' + core_.userName());
+    commands_.clearStatistics();
 }
 
 bool SessionActions::allowed(Action right) const {
     return !core_.isManager() && core_.actions().ActionAllowed(right) &&
            !window_.selection().isEmpty();
-}
-
-void SessionActions::afterChange() {
-    core_.actions().RunAction(Action::evLoadSessions);
-    core_.actions().RunAction(Action::evRedrawComps);
-    window_.UpdateSelectionActions();
-    link_.NotifyClients();
-}
-
-void SessionActions::startSession(TSession pending) {
-    const TComputer& computer = club_.ComputersGetIndex(pending.idComp);
-    pending.started = pending.start;
-    club_.SessionFill(pending, computer.vip);
-    core_.console().Add(
-        kIconAction, kPriorityAction,
-        Translate(QStringLiteral("ActionStart")) + u' ' + club_.LogDescription(computer, pending));
-    club_.StartSession(pending);
-    afterChange();
-}
-
-void SessionActions::stopSession(TComputer& computer) {
-    if (!computer.session) {
-        return;
-    }
-    const SessionMoney money = club_.money(computer);
-    core_.console().Add(
-        kIconAction, kPriorityAction,
-        Translate(QStringLiteral("ActionStop")) + u' ' + club_.StopDescription(computer, money));
-    link_.playSound(computer, computer.session->isPostpay() ? QStringLiteral("maxpostpay")
-                                                            : QStringLiteral("stopprepay"));
-    club_.StopSession(computer);
-    const TTarif* tariff = club_.tariffs().byId(computer.session->idTarif);
-    if (!core_.isManager() && core_.options().trafficControl && tariff && tariff->internet == 1) {
-        club_.hooks().blockInternet(computer.ip);
-    }
-    computer.session.reset();
-    computer.busy = false;
-    computer.killPending = true;
-    computer.sessionEnd = core_.gateway().ServerNow();
-    afterChange();
 }
 
 }  // namespace zk

@@ -1,43 +1,32 @@
 #pragma once
 
 #include "Action.h"
-#include "TSession.h"
 
 #include <QObject>
 
 namespace zk {
 
 class ClientLink;
+class SessionCommands;
 class TClub;
 struct TComputer;
 class TformMain;
 class ZKServerCore;
 
-// The operator's session commands: each opens its dialog, and on OK writes the change, tells
-// the event list and the club computer, and refreshes the window.
+// The operator's session commands as the window runs them: each checks the selection and the
+// right, opens its dialog, and on OK hands the change to SessionCommands.
 class SessionActions : public QObject {
     Q_OBJECT
 public:
-    SessionActions(ZKServerCore& core, TClub& club, ClientLink& link, TformMain& window);
+    SessionActions(ZKServerCore& core, TClub& club, ClientLink& link, SessionCommands& commands,
+                   TformMain& window);
 
-    // What follows the start dialog's OK, for the pending session it set up.
-    void startSession(TSession pending);
-    // What follows the stop dialog's OK.
-    void stopSession(TComputer& computer);
-    void addMoney(TComputer& computer, double sum);
-    void manualPrint(TComputer& computer, int pages);
-    void move(int idA, int idB);
-    void freeMinute(TComputer& computer);
-    void longRepair(TComputer& computer, const QString& reason);
     void sendToSelected(const QString& body, bool firstOnly);
     void shellMode(bool on);
     void clearStatistics();
 
 private:
     bool allowed(Action right) const;
-    void afterChange();
-    void startRepair(TComputer& computer, double minutes, const QString& description,
-                     const char* eventKey);
     TComputer& first();
     template <class Dialog, class After>
     void withDialog(Action right, After after);
@@ -45,6 +34,7 @@ private:
     ZKServerCore& core_;
     TClub& club_;
     ClientLink& link_;
+    SessionCommands& commands_;
     TformMain& window_;
 };
 

@@ -2,8 +2,6 @@
 
 #include "DialogParts.h"
 #include "MoneyTyping.h"
-#include "TClub.h"
-#include "TariffEngine.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 #include "zkcommon.h"
@@ -18,21 +16,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace zk {
 namespace {
 
-constexpr int kTariffRole = Qt::UserRole;
-constexpr int kPacketRole = Qt::UserRole + 1;
-
 QLabel* label(QWidget* parent, const char* name, const char* key) {
     auto* l = named(new QLabel(Translate(key), parent), name);
     return l;
-}
-
-double lengthOf(const QTime& t) {
-    return (t.hour() * 60 + t.minute()) / 1440.0;
 }
 
 }  // namespace
@@ -40,8 +33,7 @@ double lengthOf(const QTime& t) {
 TformCompStart::TformCompStart(ZKServerCore& core, TClub& club, int computerId, QWidget* parent)
     : QDialog(parent),
       core_(core),
-      club_(club),
-      computerId_(computerId),
+      model_(club, core.options(), computerId),
       lvTarifs_(named(new QListWidget(this), "lvTarifs")),
       dtpStart_(named(new QDateTimeEdit(this), "dtpStart")),
       dtpStop_(named(new QDateTimeEdit(this), "dtpStop")),
@@ -71,12 +63,18 @@ TformCompStart::TformCompStart(ZKServerCore& core, TClub& club, int computerId, 
     butOk_->setDefault(true);
     for (const char* hours : {"1:00", "1:30", "2:00", "2:30", "3:00", "3:30", "4:00"}) {
         const QString text = QLatin1String(hours);
-        popupHours_->addAction(text, this, [this, text] { durationChosen(text); });
+        const QTime length = QTime::fromString(text, QStringLiteral("H:mm"));
+        popupHours_->addAction(text, this, [this, length] {
+            model_.chooseLength(length.hour() * 60 + length.minute());
+            showModel();
+        });
     }
     for (const char* minutes : {"10", "15", "20", "25", "30", "35", "40", "45", "50", "55"}) {
         const QString text = QLatin1String(minutes);
-        popupMinuts_->addAction(text, this,
-                                [this, text] { durationChosen(QStringLiteral("0:") + text); });
+        popupMinuts_->addAction(text, this, [this, text] {
+            model_.chooseLength(text.toInt());
+            showModel();
+        });
     }
     butHours_->setMenu(popupHours_);
     butMinutes_->setMenu(popupMinuts_);
@@ -105,30 +103,30 @@ TformCompStart::TformCompStart(ZKServerCore& core, TClub& club, int computerId, 
     connect(lvTarifs_, &QListWidget::itemClicked, this, &TformCompStart::chooseItem);
     connect(lvTarifs_, &QListWidget::currentRowChanged, this, &TformCompStart::chooseItem);
     typing_ = new MoneyTyping(editMoney_, [this] {
-        moneyIsInput_ = true;
-        recompute();
+        model_.typeMoney(editMoney_->text());
+        showModel();
     });
-    connect(dtpTimeLength_, &QTimeEdit::timeChanged, this, [this] {
-        if (!guard_) {
-            moneyIsInput_ = false;
-            recompute();
+    connect(dtpTimeLength_, &QTimeEdit::timeChanged, this, [this](const QTime& length) {
+        if (!showing_) {
+            model_.chooseLength(length.hour() * 60 + length.minute());
+            showModel();
         }
     });
-    connect(cbPostPay_, &QCheckBox::toggled, this, [this] {
-        if (!guard_) {
-            recompute();
+    connect(cbPostPay_, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (!showing_) {
+            model_.setPostPay(ticked);
+            showModel();
+            if (!ticked) {
+                editMoney_->setFocus();
+            }
         }
     });
     connect(butOk_, &QPushButton::clicked, this, &TformCompStart::tryAccept);
     connect(butCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TformCompStart::computerTaken() const {
-    return club_.ComputersGetIndex(computerId_).busy;
-}
-
-double TformCompStart::minimum() const {
-    return core_.options().StartMoneyMinimum;
+TDateTime TformCompStart::now() const {
+    return core_.gateway().ServerNow();
 }
 
 void TformCompStart::showEvent(QShowEvent* event) {
@@ -138,221 +136,77 @@ void TformCompStart::showEvent(QShowEvent* event) {
          std::initializer_list<QWidget*>{butHours_, butMinutes_, cbPostPay_, butCancel_}) {
         static_cast<QAbstractButton*>(w)->setText(Translate(w->objectName()));
     }
-    saved_.reset();
-    butOk_->setEnabled(false);
-    pending_ = TSession{};
-    guard_ = true;
-    moneyIsInput_ = true;
-    editMoney_->clear();
     typing_->reset();
     cmbClients_->setCurrentIndex(0);
-    editComputer_->setText(ComputerDisplayName(club_.ComputersGetIndex(computerId_)));
-    dtpTimeLength_->setTime(QTime(0, 0));
-    const TOptions& o = core_.options();
-    cbPostPay_->setEnabled(!o.OnlyPrePayMode);
-    cbPostPay_->setChecked(!o.OnlyPrePayMode && o.PostPayMode);
-    guard_ = false;
+    model_.open(now());
     fillTariffs();
+    editComputer_->setText(model_.computerName());
+    showModel();
     QDialog::showEvent(event);
     editMoney_->setFocus();
-    tick();
     timer_->start(1000);
 }
 
 void TformCompStart::fillTariffs() {
-    lvTarifs_->blockSignals(true);
+    const QSignalBlocker blocker(lvTarifs_);
     lvTarifs_->clear();
-    const TDateTime now = core_.gateway().ServerNow();
-    const TariffTable& tariffs = club_.tariffs();
-    for (int i = 1; i < tariffs.count(); ++i) {
-        const TTarif& t = tariffs.at(i);
-        auto* item = new QListWidgetItem(t.name, lvTarifs_);
-        item->setData(kTariffRole, t.id);
-        item->setData(kPacketRole, 0);
-        for (const TTarifVariants& v : t.variants) {
-            if (PacketOnSale(v, now)) {
-                auto* packet = new QListWidgetItem(t.name + u'-' + v.name, lvTarifs_);
-                packet->setData(kTariffRole, t.id);
-                packet->setData(kPacketRole, v.id);
-            }
-        }
+    for (const CompStartModel::Item& item : model_.items()) {
+        lvTarifs_->addItem(item.text);
     }
-    lvTarifs_->blockSignals(false);
-    if (lvTarifs_->count() > 0) {
-        lvTarifs_->setCurrentRow(0);
-        chooseItem();
-    }
+    lvTarifs_->setCurrentRow(model_.currentItem());
 }
 
 void TformCompStart::tick() {
-    if (computerTaken()) {
+    if (!model_.tick(now())) {
         timer_->stop();
         reject();
         return;
     }
-    if (!pending_.isPacket()) {
-        guard_ = true;
-        start_ = core_.gateway().ServerNow();
-        dtpStart_->setDateTime(start_.toQDateTime());
-        guard_ = false;
-    }
-    recompute();
+    showModel();
 }
 
 void TformCompStart::chooseItem() {
-    QListWidgetItem* item = lvTarifs_->currentItem();
-    if (!item) {
-        return;
-    }
-    const TTarif& tariff = club_.TarifsGetIndex(item->data(kTariffRole).toInt());
-    const int packet = item->data(kPacketRole).toInt();
-    const bool vip = club_.ComputersGetIndex(computerId_).vip;
-    const bool wasGuarded = guard_;
-    guard_ = true;
-    if (packet != 0) {
-        if (!saved_) {
-            saved_ = SavedState{cbPostPay_->isEnabled(), cbPostPay_->isChecked(),
-                                editMoney_->isEnabled(), editMoney_->text()};
-            cbPostPay_->setChecked(false);
-            cbPostPay_->setEnabled(false);
-        }
-        pending_.description = PacketName(tariff, packet);
-        pending_.idTarif = tariff.id;
-        pending_.whole = packet;
-        pending_.postpay = 0;
-        timer_->stop();
-        const TDateTime now = core_.gateway().ServerNow();
-        const double day =
-            now.dateOnly().value - (PacketStartedYesterday(tariff, packet, now) ? 1 : 0);
-        const TDateTime end{day + PacketStart(tariff, packet) + PacketLength(tariff, packet)};
-        dtpTimeLength_->setTime(
-            QTime::fromMSecsSinceStartOfDay(SecondsOf(PacketLength(tariff, packet)) * 1000));
-        stop_ = end;
-        dtpStop_->setDateTime(end.toQDateTime());
-        start_ = now;
-        dtpStart_->setDateTime(now.toQDateTime());
-        editMoney_->setText(moneyText(PacketPrice(tariff, core_.options(), packet, vip)));
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{editMoney_, dtpTimeLength_, butHours_, butMinutes_}) {
-            w->setEnabled(false);
-        }
-    } else {
-        if (saved_) {
-            cbPostPay_->setEnabled(saved_->postPayEnabled);
-            cbPostPay_->setChecked(saved_->postPayTicked);
-            editMoney_->setEnabled(saved_->moneyEnabled);
-            editMoney_->setText(saved_->money);
-            saved_.reset();
-        }
-        for (QWidget* w : std::initializer_list<QWidget*>{dtpTimeLength_, butHours_, butMinutes_}) {
-            w->setEnabled(!pending_.isPostpay());
-        }
-        pending_.idTarif = tariff.id;
-        pending_.whole = 0;
-        pending_.description.clear();
-        if (isVisible()) {
-            timer_->start(1000);
-        }
-    }
-    guard_ = wasGuarded;
-    if (packet == 0 && isVisible()) {
-        tick();
-    } else {
-        recompute();
+    if (!showing_) {
+        model_.chooseItem(lvTarifs_->currentRow(), now());
+        showModel();
     }
 }
 
-void TformCompStart::recompute() {
-    const bool wasGuarded = guard_;
-    guard_ = true;
-    const TComputer& computer = club_.ComputersGetIndex(computerId_);
-    pending_.idComp = computer.id;
-    pending_.start = start_;
-    if (!pending_.isPacket()) {
-        stop_ = start_ + lengthOf(dtpTimeLength_->time());
-        dtpStop_->setDateTime(stop_.toQDateTime());
+void TformCompStart::showModel() {
+    const QScopedValueRollback<bool> showing(showing_, true);
+    dtpStart_->setDateTime(model_.start().toQDateTime());
+    dtpStop_->setDateTime(model_.stop().toQDateTime());
+    dtpTimeLength_->setTime(QTime::fromMSecsSinceStartOfDay(model_.lengthSeconds() * 1000));
+    // Rewriting the text the operator is typing would move the caret.
+    if (editMoney_->text() != model_.moneyText()) {
+        editMoney_->setText(model_.moneyText());
     }
-    pending_.stop = stop_;
-    if (!pending_.isPacket()) {
-        if (cbPostPay_->isChecked() && !pending_.isPostpay()) {
-            pending_.postpay = 1;
-            editMoney_->setText(QString::number(core_.options().MaximumTrustPostPay, 'g', 15));
-            for (QWidget* w : std::initializer_list<QWidget*>{editMoney_, butHours_, butMinutes_}) {
-                w->setEnabled(false);
-            }
-            moneyIsInput_ = true;
-        } else if (!cbPostPay_->isChecked() && pending_.isPostpay()) {
-            for (QWidget* w : std::initializer_list<QWidget*>{editMoney_, butHours_, butMinutes_}) {
-                w->setEnabled(true);
-            }
-            editMoney_->clear();
-            editMoney_->setFocus();
-            moneyIsInput_ = true;
-            pending_.postpay = 0;
-        }
-    }
-    pending_.idClients = 0;
-    const TTarif* tariff = club_.tariffs().byId(pending_.idTarif);
-    if (pending_.isPacket() || !tariff) {
-        pending_.payed = ParseMoney(editMoney_->text());
-    } else if (moneyIsInput_) {
-        const QString text = editMoney_->text();
-        pending_.payed =
-            text.isEmpty() || text == u'0' || text == QLatin1String("0.") ? 0.0 : ParseMoney(text);
-        const double length =
-            TimeForMoney(*tariff, core_.options(), computer.vip, pending_.payed, pending_.start);
-        dtpTimeLength_->setTime(QTime::fromMSecsSinceStartOfDay(SecondsOf(length) * 1000));
-        stop_ = pending_.start + length;
-        pending_.stop = stop_;
-        dtpStop_->setDateTime(stop_.toQDateTime());
-    } else {
-        const double cost = RoundMoney(
-            tariff->roundmoney, 1,
-            CostOfSpan(*tariff, core_.options(), computer.vip, pending_.stop, pending_.start));
-        editMoney_->setText(moneyText(cost));
-        pending_.payed = ParseMoney(editMoney_->text());
-    }
-    pending_.summa = pending_.payed;
-    pending_.started = pending_.start;
-    const QTime length = dtpTimeLength_->time();
-    butOk_->setEnabled(length.hour() != 0 || length.minute() != 0);
-    guard_ = wasGuarded;
-}
-
-void TformCompStart::durationChosen(const QString& hoursAndMinutes) {
-    moneyIsInput_ = false;
-    guard_ = true;
-    dtpTimeLength_->setTime(QTime::fromString(hoursAndMinutes, QStringLiteral("H:mm")));
-    guard_ = false;
-    recompute();
+    editMoney_->setEnabled(model_.moneyEnabled());
+    dtpTimeLength_->setEnabled(model_.lengthEnabled());
+    butHours_->setEnabled(model_.lengthButtonsEnabled());
+    butMinutes_->setEnabled(model_.lengthButtonsEnabled());
+    cbPostPay_->setEnabled(model_.postPayEnabled());
+    cbPostPay_->setChecked(model_.postPayTicked());
+    butOk_->setEnabled(model_.okEnabled());
 }
 
 void TformCompStart::tryAccept() {
-    tick();
-    if (computerTaken()) {
-        return;  // the tick has closed the dialog
+    switch (model_.accept(now())) {
+        case CompStartModel::Outcome::ComputerTaken:
+            timer_->stop();
+            reject();
+            return;
+        case CompStartModel::Outcome::Refused:
+            showModel();
+            if (ServerUi* ui = core_.ui()) {
+                ui->showNotice(model_.refusal(), false, false);
+            }
+            return;
+        case CompStartModel::Outcome::Accepted:
+            timer_->stop();
+            accept();
+            return;
     }
-    const double sum = ParseMoney(editMoney_->text());
-    const TOptions& o = core_.options();
-    const char* key = nullptr;
-    double limit = 0;
-    if (sum < o.StartMoneyMinimum) {
-        key = "ErrorCompStart1";
-        limit = o.StartMoneyMinimum;
-    } else if (sum > o.StartMoneyMaximum) {
-        key = "ErrorCompStart2";
-        limit = o.StartMoneyMaximum;
-    }
-    if (key) {
-        if (ServerUi* ui = core_.ui()) {
-            ui->showNotice(
-                Translate(key) + u' ' + QString::number(limit, 'g', 15) + u' ' + o.Currency, false,
-                false);
-        }
-        return;
-    }
-    timer_->stop();
-    accept();
 }
 
 }  // namespace zk

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "TSession.h"
+#include "CompStartModel.h"
 
 #include <QDialog>
-#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,16 +18,18 @@ namespace zk {
 
 class MoneyTyping;
 class TClub;
+struct TDateTime;
 class ZKServerCore;
 
-// Sells time on one free computer: by sum, by duration, as a packet, or post-paid.
+// Sells time on one free computer: by sum, by duration, as a packet, or post-paid. What it
+// decides lives in CompStartModel; the dialog shows the model and forwards the operator's input.
 class TformCompStart : public QDialog {
     Q_OBJECT
 public:
     TformCompStart(ZKServerCore& core, TClub& club, int computerId, QWidget* parent = nullptr);
 
     // The session as the operator set it up; valid after the dialog closed with OK.
-    const TSession& pending() const { return pending_; }
+    const TSession& pending() const { return model_.pending(); }
     void tick();  // what the one-second timer does
 
 protected:
@@ -37,29 +38,14 @@ protected:
 private:
     void fillTariffs();
     void chooseItem();
-    void recompute();
-    void durationChosen(const QString& hoursAndMinutes);
+    void showModel();
     void tryAccept();
-    bool computerTaken() const;
-    double minimum() const;
+    TDateTime now() const;
 
     ZKServerCore& core_;
-    TClub& club_;
-    int computerId_;
-    TSession pending_;
-    // The pickers only show these: a format without a year cannot carry them back.
-    TDateTime start_;
-    TDateTime stop_;
-    bool moneyIsInput_ = true;
-    bool guard_ = false;
+    CompStartModel model_;
+    bool showing_ = false;
     MoneyTyping* typing_;
-    struct SavedState {
-        bool postPayEnabled;
-        bool postPayTicked;
-        bool moneyEnabled;
-        QString money;
-    };
-    std::optional<SavedState> saved_;
 
     QListWidget* lvTarifs_;
     QDateTimeEdit* dtpStart_;

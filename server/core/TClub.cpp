@@ -257,15 +257,23 @@ void TClub::AddMoney(TComputer& computer, double sum) {
 }
 
 void TClub::StopSession(TComputer& computer) {
-    if (!writes()) {
-        return;
+    if (writes()) {
+        TSession& s = *computer.session;
+        s.stop = core_.gateway().ServerNow();
+        core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsStopIt"))
+                                     .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
+                                     .dateTime(QStringLiteral("newstop"), s.stop)
+                                     .money(QStringLiteral("summa"), money(computer).totalCost));
     }
-    TSession& s = *computer.session;
-    s.stop = core_.gateway().ServerNow();
-    core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsStopIt"))
-                                 .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
-                                 .dateTime(QStringLiteral("newstop"), s.stop)
-                                 .money(QStringLiteral("summa"), money(computer).totalCost));
+    freeComputer(computer);
+}
+
+void TClub::freeComputer(TComputer& computer) {
+    computer.wasBusy = false;
+    computer.busy = false;
+    computer.sessionEnd = core_.gateway().ServerNow();
+    computer.killPending = true;
+    computer.session.reset();
 }
 
 void TClub::AutoStopSession(TComputer& computer) {
@@ -352,11 +360,8 @@ void TClub::ReloadSessions() {
 }
 
 void TClub::stopEnded(TComputer& c) {
-    c.wasBusy = false;
-    c.busy = false;
-    c.sessionEnd = core_.gateway().ServerNow();
-    c.killPending = true;
     if (!c.session) {
+        freeComputer(c);
         return;
     }
     const int idSessions = c.session->idSessions;
@@ -364,7 +369,7 @@ void TClub::stopEnded(TComputer& c) {
         const TComputer& other = computers_.at(i);
         if (&other != &c && other.busy && other.session &&
             other.session->idSessions == idSessions) {
-            c.session.reset();  // the session moved to another computer
+            freeComputer(c);  // the session moved to another computer
             return;
         }
     }
@@ -387,7 +392,7 @@ void TClub::stopEnded(TComputer& c) {
     } else {
         core_.console().Add(kIconAction, kPriorityAction, text);
     }
-    c.session.reset();
+    freeComputer(c);
 }
 
 }  // namespace zk

@@ -62,6 +62,7 @@ public:
     void AddPrinted(TComputer& computer, int pages);
     void SaveUsage(TComputer& computer);
     void AddMoney(TComputer& computer, double sum);
+    // Writes the stop and frees the computer.
     void StopSession(TComputer& computer);
     void AutoStopSession(TComputer& computer);
     void MoveSessions(int idA, int idB);
@@ -75,6 +76,8 @@ private:
     [[noreturn]] void fatal(const QString& event);
     bool writes() const;
     void stopEnded(TComputer& computer);
+    // The one place that changes a computer's state when its session ends.
+    void freeComputer(TComputer& computer);
 
     ZKServerCore& core_;
     ComputerTable computers_;

@@ -7,15 +7,6 @@
 #include "zkcommon.h"
 
 namespace zk {
-namespace {
-
-void call(const std::function<void()>& step) {
-    if (step) {
-        step();
-    }
-}
-
-}  // namespace
 
 ZKServerCore::ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beeper, QObject* parent)
     : QObject(parent),
@@ -25,23 +16,21 @@ ZKServerCore::ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beep
       registry_(std::move(registry)),
       logonMemory_(registry_),
       beeper_(beeper) {
-    actions_.setHandler(QStringLiteral("evLogon"), [this] { onLogon(); });
-    actions_.setHandler(QStringLiteral("evLogout"), [this] { onLogout(); });
-    actions_.setHandler(QStringLiteral("evExit"), [this] { onExit(); });
-    actions_.setHandler(QStringLiteral("evHelp"), [this] {
+    actions_.setHandler(Action::evLogon, [this] { onLogon(); });
+    actions_.setHandler(Action::evLogout, [this] { onLogout(); });
+    actions_.setHandler(Action::evExit, [this] { onExit(); });
+    actions_.setHandler(Action::evHelp, [this] {
         if (ui_) {
             OpenHelp(*ui_, QStringLiteral("/html/what_is.html"));
         }
     });
-    actions_.setHandler(QStringLiteral("evLangRussian"),
-                        [this] { switchLanguage(Language::Russian); });
-    actions_.setHandler(QStringLiteral("evLangEnglish"),
-                        [this] { switchLanguage(Language::English); });
+    actions_.setHandler(Action::evLangRussian, [this] { switchLanguage(Language::Russian); });
+    actions_.setHandler(Action::evLangEnglish, [this] { switchLanguage(Language::English); });
     connect(&gateway_, &Gateway::connectionLost, this, &ZKServerCore::onConnectionLost);
 }
 
-void ZKServerCore::runAction(const QString& name) {
-    guarded([&] { actions_.RunAction(name); });
+void ZKServerCore::runAction(Action action) {
+    guarded([&] { actions_.RunAction(action); });
 }
 
 void ZKServerCore::guarded(const std::function<void()>& work) {
@@ -160,7 +149,7 @@ bool ZKServerCore::versionAccepted() {
     }
     if (isRemote()) {
         if (!ui_->runConversion(found)) {
-            actions_.RunAction(QStringLiteral("evExit"));
+            actions_.RunAction(Action::evExit);
         }
         return false;
     }
@@ -168,35 +157,35 @@ bool ZKServerCore::versionAccepted() {
     ui_->showNotice(Translate("ErrorDifferentBaseAndApp") + QStringLiteral("\nApp version = ") +
                         QLatin1String(kBaseVersion) + QStringLiteral("\nBase version = ") + found,
                     false, false);
-    actions_.RunAction(QStringLiteral("evExit"));
+    actions_.RunAction(Action::evExit);
     return false;
 }
 
 void ZKServerCore::loadAfterLogon() {
     gateway_.ExecProc(ProcCall(QStringLiteral("OnInitDatabase")));
     isManager_ = LoadLogonInfo(gateway_).value_or(isManager_);
-    call(loaders_.switchEndpointOn);
-    call(loaders_.loadComputers);
+    loaders_.switchEndpointOn();
+    loaders_.loadComputers();
     if (gateway_.IsConnected()) {
         LoadOptions(gateway_, options_, clientOptions_);
-        call(loaders_.loadGoods);
+        loaders_.loadGoods();
     }
-    call(loaders_.loadMappings);
+    loaders_.loadMappings();
     options_.trafficControl =
         !isManager_ && gateway_.ReadStoreValue(QStringLiteral("ActivateTrafficControl"),
                                                QStringLiteral("0")) == u'1';
     if (options_.trafficControl) {
-        call(loaders_.startTrafficControl);
+        loaders_.startTrafficControl();
     }
-    call(loaders_.startPrinterScanner);
-    call(loaders_.pushClientOptions);
+    loaders_.startPrinterScanner();
+    loaders_.pushClientOptions();
     profile_.LoadProfile(gateway_, user_);
-    call(loaders_.loadTariffs);
-    const int accounts = loaders_.loadAccounts ? loaders_.loadAccounts() : 0;
+    loaders_.loadTariffs();
+    const int accounts = loaders_.loadAccounts();
     console_.Add(
         kIconLoad, kPriorityInfo,
         Translate("dsLoadClientsOk") + QStringLiteral(" [") + QString::number(accounts) + u']');
-    actions_.RunAction(QStringLiteral("evLoadSessions"));
+    actions_.RunAction(Action::evLoadSessions);
 
     if (isRemote()) {
         console_.Add(kIconAction, kPriorityAction, Translate("RemoteModeOn"));
@@ -206,13 +195,13 @@ void ZKServerCore::loadAfterLogon() {
         gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubStart"))
                               .dateTime(QStringLiteral("now"), gateway_.ServerNow()));
     }
-    actions_.SetActionEnabled(QStringLiteral("evLogon"), false);
-    actions_.SetActionEnabled(QStringLiteral("evLogout"), true);
-    actions_.RunAction(QStringLiteral("evRedrawComps"));
-    actions_.RunAction(QStringLiteral("evRedrawComps"));
-    call(loaders_.deleteReportFiles);
+    actions_.SetActionEnabled(Action::evLogon, false);
+    actions_.SetActionEnabled(Action::evLogout, true);
+    actions_.RunAction(Action::evRedrawComps);
+    actions_.RunAction(Action::evRedrawComps);
+    loaders_.deleteReportFiles();
     showLastLogonNote();
-    call(loaders_.requestExtendedInfo);
+    loaders_.requestExtendedInfo();
 }
 
 void ZKServerCore::showLastLogonNote() {
@@ -226,12 +215,12 @@ void ZKServerCore::showLastLogonNote() {
 }
 
 void ZKServerCore::showFirstLogonNotices() {
-    showNoticeOnce("fnRemoteControl", "dontshowManagerFirstLogon", "EventMonitorModeOn");
-    showNoticeOnce("fnBossOptions", "dontshowManagerEmptyPassword", "EventEmptyPassword");
+    showNoticeOnce(Action::fnRemoteControl, "dontshowManagerFirstLogon", "EventMonitorModeOn");
+    showNoticeOnce(Action::fnBossOptions, "dontshowManagerEmptyPassword", "EventEmptyPassword");
 }
 
-void ZKServerCore::showNoticeOnce(const char* right, const char* flagKey, const char* textKey) {
-    if (!actions_.ActionAllowed(QLatin1String(right)) ||
+void ZKServerCore::showNoticeOnce(Action right, const char* flagKey, const char* textKey) {
+    if (!actions_.ActionAllowed(right) ||
         gateway_.ReadStoreValue(QLatin1String(flagKey), QStringLiteral("0")) != u'0') {
         return;
     }
@@ -242,23 +231,23 @@ void ZKServerCore::showNoticeOnce(const char* right, const char* flagKey, const 
 
 void ZKServerCore::onLogout() {
     if (!isManager_) {
-        call(loaders_.stopTrafficControl);
+        loaders_.stopTrafficControl();
     }
-    call(loaders_.freePrinterScanner);
+    loaders_.freePrinterScanner();
     // The log-off must finish even when its log line cannot be written.
     guarded([this] { console_.Add(kIconAction, kPriorityAction, Translate("LogoutOk")); });
     gateway_.closeConnection();
     profile_.ClearProfile();
-    call(loaders_.freeComputersAndTariffs);
-    actions_.RunAction(QStringLiteral("evRedrawComps"));
+    loaders_.freeComputersAndTariffs();
+    actions_.RunAction(Action::evRedrawComps);
     actions_.RevokeAllActions();
     if (ui_) {
         ui_->setWindowTitle(QString::fromLatin1(kAppTitle));
     }
-    actions_.SetActionEnabled(QStringLiteral("evLogon"), true);
-    actions_.SetActionEnabled(QStringLiteral("evLogout"), false);
-    call(loaders_.deleteReportFiles);
-    call(loaders_.updateEndpoint);
+    actions_.SetActionEnabled(Action::evLogon, true);
+    actions_.SetActionEnabled(Action::evLogout, false);
+    loaders_.deleteReportFiles();
+    loaders_.updateEndpoint();
     gateway_.releaseConnection();
     isManager_ = false;
 }
@@ -276,7 +265,7 @@ void ZKServerCore::onConnectionLost() {
         ui_->showError(QStringLiteral("Zelkar Error"), Translate("msgBaseConnectLost"));
         ui_->setTickRunning(true);
     }
-    actions_.RunAction(QStringLiteral("evExit"));
+    actions_.RunAction(Action::evExit);
 }
 
 void ZKServerCore::tick() {
@@ -284,17 +273,17 @@ void ZKServerCore::tick() {
         gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubTimer"))
                               .dateTime(QStringLiteral("now"), gateway_.ServerNow()));
     } else {
-        call(tickSteps_.readUncontrolState);
+        tickSteps_.readUncontrolState();
     }
-    call(tickSteps_.notifyClients);
-    call(tickSteps_.warnFiveMinutes);
-    call(tickSteps_.autoKillTasks);
+    tickSteps_.notifyClients();
+    tickSteps_.warnFiveMinutes();
+    tickSteps_.autoKillTasks();
     if (!isManager_) {
-        call(tickSteps_.scanPrinters);
-        call(tickSteps_.expireAuthorizations);
+        tickSteps_.scanPrinters();
+        tickSteps_.expireAuthorizations();
     }
-    actions_.RunAction(QStringLiteral("evLoadSessions"));
-    actions_.RunAction(QStringLiteral("evRedrawComps"));
+    actions_.RunAction(Action::evLoadSessions);
+    actions_.RunAction(Action::evRedrawComps);
 }
 
 void ZKServerCore::fatalInconsistency(const QString& event) {
@@ -302,7 +291,7 @@ void ZKServerCore::fatalInconsistency(const QString& event) {
     if (ui_) {
         ui_->showNotice(Translate("HighCryticalError"), false, false);
     }
-    actions_.RunAction(QStringLiteral("evExit"));
+    actions_.RunAction(Action::evExit);
 }
 
 void ZKServerCore::toggleTechInfo() {

@@ -230,10 +230,6 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
         c.auth.balance = accounts_.at(index).balance;
     }
     send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
-    c.session.reset();
-    c.busy = false;
-    c.killPending = true;
-    c.sessionEnd = core_.gateway().ServerNow();
     afterChange();
 }
 

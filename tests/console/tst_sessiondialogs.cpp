@@ -44,7 +44,7 @@ struct Desk : TestServer {
     ClientLink& link = TestServer::link();
     ServerDesk desk{server(), &ui};
     TformMain& window = desk.window();
-    SessionActions& actions = desk.sessionActions();
+    SessionCommands& commands = server().commands();
     std::unique_ptr<ClientSimulator> sim;
 
     explicit Desk(const char* login = "t_staff") {
@@ -236,7 +236,7 @@ void TestSessionDialogs::okStartsTheSession() {
     QTest::keyClicks(child<QLineEdit>(dialog, "editMoney"), QStringLiteral("30"));
     QTest::mouseClick(child<QPushButton>(dialog, "butOk"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    d.actions.startSession(dialog.pending());
+    d.commands.start(dialog.pending());
     QVERIFY2(d.ui.errors.isEmpty(), qPrintable(d.ui.errors.join(u'\n')));
     QVERIFY(d.computer(3).busy);
     QCOMPARE(qRound((d.computer(3).session->stop - kNoon) * 1440), 30);
@@ -275,7 +275,7 @@ void TestSessionDialogs::stopDialogShowsTheBillAndStops() {
 
     QTest::mouseClick(child<QPushButton>(pre, "butOk"), Qt::LeftButton);
     QCOMPARE(pre.result(), int(QDialog::Accepted));
-    d.actions.stopSession(d.computer(1));
+    d.commands.stop(d.computer(1));
     QVERIFY2(d.ui.errors.isEmpty(), qPrintable(d.ui.errors.join(u'\n')));
     QVERIFY(!d.computer(1).busy);
     QVERIFY(d.computer(1).killPending);
@@ -314,7 +314,7 @@ void TestSessionDialogs::addMoneyKeepsToItsLimits() {
     QTest::keyClicks(money, QStringLiteral("100"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    d.actions.addMoney(d.computer(1), dialog.sum());
+    d.commands.addMoney(d.computer(1), dialog.sum());
     QVERIFY2(d.ui.errors.isEmpty(), qPrintable(d.ui.errors.join(u'\n')));
     QCOMPARE(d.computer(1).session->payed, 120.0);
     QVERIFY(d.events.last().startsWith(Translate(QStringLiteral("AddComp")) +
@@ -324,7 +324,7 @@ void TestSessionDialogs::addMoneyKeepsToItsLimits() {
     // A session that ends while the dialog is open closes it.
     TformCompAdd late(d.core, d.club, d.computer(1).id);
     late.show();
-    d.actions.stopSession(d.computer(1));
+    d.commands.stop(d.computer(1));
     QTest::qWait(1200);
     QVERIFY(!late.isVisible());
 }
@@ -338,7 +338,7 @@ void TestSessionDialogs::manualPrintAddsPages() {
     QCOMPARE(child<QLineEdit>(dialog, "editMoney")->text(), QStringLiteral("9"));
     QTest::mouseClick(child<QPushButton>(dialog, "butOk"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    d.actions.manualPrint(d.computer(2), dialog.pages());
+    d.commands.manualPrint(d.computer(2), dialog.pages());
     QCOMPARE(d.computer(2).session->printed, 3);
     QVERIFY(d.events.last().contains(QStringLiteral(" > ") + Translate(QStringLiteral("Printed")) +
                                      QStringLiteral(" 3 ")));
@@ -351,7 +351,7 @@ void TestSessionDialogs::moveCarriesSessionSoundAndLogon() {
     d.computer(1).auth.state = 2;
     d.computer(1).auth.name = QStringLiteral("Ivan");
     d.sim->clearReceived();
-    d.actions.move(d.computer(1).id, d.computer(2).id);
+    d.commands.move(d.computer(1).id, d.computer(2).id);
     d.at(kNoon + TDateTime::kMinute);
     d.club.ReloadSessions();
     QVERIFY(!d.computer(1).busy);
@@ -372,7 +372,7 @@ void TestSessionDialogs::moveCarriesSessionSoundAndLogon() {
 
 void TestSessionDialogs::repairsKeepTheComputerBusy() {
     Desk d;
-    d.actions.freeMinute(d.computer(1));
+    d.commands.freeMinute(d.computer(1));
     QVERIFY(d.computer(1).busy);
     QVERIFY(d.computer(1).session->isRepair());
     QCOMPARE(d.club.tariffTextOf(*d.computer(1).session), Translate(QStringLiteral("subRemont")));
@@ -389,7 +389,7 @@ void TestSessionDialogs::repairsKeepTheComputerBusy() {
     QVERIFY(!ok->isEnabled());
     reason->setText(QStringLiteral("Fan; noisy!"));
     QVERIFY(ok->isEnabled());
-    d.actions.longRepair(d.computer(2), dialog.reason());
+    d.commands.longRepair(d.computer(2), dialog.reason());
     QVERIFY(d.computer(2).busy);
     QCOMPARE(d.computer(2).session->description, QStringLiteral("Fan* noisy*"));
     QCOMPARE(qRound((d.computer(2).session->stop - kNoon) * 1440), 360);

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang (when clang is there) and runs it for a bounded time.
+# Runs the fuzz target for a bounded time on a corpus seeded with real datagrams.
+#   run-fuzz.sh FUZZER CORPUS_DIR [SECONDS]
+# The fuzz target exists only in the sanitizer build (scripts/test.sh builds it); without it this
+# fails, unless ZK_ALLOW_SKIP=1 asks for a skip (exit 77, which ctest reports as skipped).
 set -euo pipefail
-src=$1 build=$2 seconds=${3:-30}
-if ! command -v clang++ >/dev/null; then
-    echo "clang++ not found: the fuzz target is not built"
-    exit 0
+fuzzer=$1 corpus=$2 seconds=${3:-30}
+if [ ! -x "$fuzzer" ]; then
+    echo "fuzz target $fuzzer not found: it is built by the sanitizer build (clang and libFuzzer)" >&2
+    [ "${ZK_ALLOW_SKIP:-}" = 1 ] && exit 77
+    exit 1
 fi
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$src" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" >/dev/null
-mkdir -p "$build/corpus"
+mkdir -p "$corpus"
 for seed in 'v01.pinganswer' 'v01.restarting' 'v01.RetInfo=hello' 'v01.RetGetextendedinfo=a/b/c/d' \
     'v01.RetTasksList=a.exe/b.exe' 'v01.auth_gostate0' 'v01.RetGetHardware=CPU:x'; do
-    printf '%s' "$seed" >"$build/corpus/$(printf '%s' "$seed" | md5sum | cut -c1-8)"
+    printf '%s' "$seed" >"$corpus/$(printf '%s' "$seed" | md5sum | cut -c1-8)"
 done
-ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_dispatch" -max_total_time="$seconds" -max_len=9000 \
-    -print_final_stats=1 "$build/corpus" 2>&1 | tail -n 15
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! "$fuzzer" -max_total_time="$seconds" -max_len=9000 -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+    cat "$log"
+    exit 1
+fi
+tail -n 15 "$log"

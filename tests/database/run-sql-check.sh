@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Runs the database's own SQL checks on a fresh copy of the installed template.
+# Runs one file of SQL checks on a fresh copy of the installed template.
+#   run-sql-check.sh FILE
+# Without the test command's cluster or without psql this fails, unless ZK_ALLOW_SKIP=1 asks
+# for a skip (exit 77, which ctest reports as skipped).
 set -euo pipefail
-if [ -z "${ZK_TEST_PGHOST:-}" ]; then
-    echo "no test cluster: run the tests through scripts/test.sh"
-    exit 0
-fi
+cannot_run() {
+    echo "$1" >&2
+    [ "${ZK_ALLOW_SKIP:-}" = 1 ] && exit 77
+    exit 1
+}
+[ -n "${ZK_TEST_PGHOST:-}" ] && [ -n "${ZK_TEST_PGPORT:-}" ] ||
+    cannot_run "no test cluster: run the tests through scripts/test.sh"
+command -v psql >/dev/null || cannot_run "psql not found: install postgresql-client (scripts/deps.sh)"
+
 db="zk_sqlcheck_$$"
 psql=(psql -X -q -h "$ZK_TEST_PGHOST" -p "$ZK_TEST_PGPORT" -U postgres)
 "${psql[@]}" -d postgres -c "CREATE DATABASE $db TEMPLATE zk_template"

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void managerIsOfferedTheConversion();
     void lostConnectionEndsTheProgram();
     void logoutWithdrawsEverything();
+    void everyRightOfTheDatabaseIsACommand();
 };
 
 void TestLogonChain::initTestCase() {
@@ -230,6 +231,23 @@ void TestLogonChain::logoutWithdrawsEverything() {
 
     s.logonWith(db.login(QStringLiteral("t_staff")));
     QVERIFY2(s.core.profile().bShowTechCompsInfo, "the profile comes back with the login");
+}
+
+void TestLogonChain::everyRightOfTheDatabaseIsACommand() {
+    // A right spelt differently on either side would never be granted.
+    TestDatabase db;
+    const QStringList rights =
+        db.admin(QStringLiteral("SELECT string_agg(name, ' ' ORDER BY name) FROM functions"))
+            .split(u' ');
+    QStringList commands{QStringLiteral("fnManagerRights")};  // the rights page's own lock
+    for (int i = 0; i < kActionCount; ++i) {
+        const QString name = QLatin1String(actionName(Action(i)));
+        if (name.startsWith(QLatin1String("fn"))) {
+            commands << name;
+        }
+    }
+    commands.sort();
+    QCOMPARE(rights, commands);
 }
 
 QTEST_GUILESS_MAIN(TestLogonChain)

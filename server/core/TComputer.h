@@ -8,9 +8,17 @@
 
 namespace zk {
 
-// The customer logon screen of one computer: 0 none, 1 logon allowed, 2 customer logged on.
+// The states of a computer's customer logon screen, numbered as the "auth_gostate" messages
+// number them.
+enum AuthState : int {
+    kAuthClosed = 0,
+    kAuthAllowed = 1,
+    kAuthLoggedOn = 2,
+};
+
+// The customer logon screen of one computer.
 struct TAuthorization {
-    int state = 0;
+    int state = kAuthClosed;
     int account = 0;
     QString name;
     TDateTime deadline;

@@ -36,10 +36,10 @@ void ClientAuthorization::allowLogon(const QVector<int>& computerIds) {
     const ToptClientType& o = core_.clientOptions();
     for (int id : computerIds) {
         TComputer& c = club_.ComputersGetIndex(id);
-        if (c.auth.state != 0 || c.busy) {
+        if (c.auth.state != kAuthClosed || c.busy) {
             continue;
         }
-        c.auth.state = 1;
+        c.auth.state = kAuthAllowed;
         c.auth.deadline =
             core_.gateway().ServerNow() + o.nAuthorizationSeconds * TDateTime::kSecond;
         c.auth.failures = 0;
@@ -53,8 +53,9 @@ void ClientAuthorization::expire() {
     const TDateTime now = core_.gateway().ServerNow();
     for (int i = 0; i < club_.computers().count(); ++i) {
         TComputer& c = club_.computers().at(i);
-        if ((c.auth.state == 1 || c.auth.state == 2) && c.auth.deadline < now) {
-            c.auth.state = 0;
+        if ((c.auth.state == kAuthAllowed || c.auth.state == kAuthLoggedOn) &&
+            c.auth.deadline < now) {
+            c.auth.state = kAuthClosed;
         }
     }
 }
@@ -106,7 +107,7 @@ void ClientAuthorization::handle(int computerIndex, const QString& name, const Q
     } else if (name == QLatin1String("auth_orderstop3")) {
         stopOrdered(c);
     } else if (name == QLatin1String("auth_gostate0")) {
-        c.auth.state = 0;
+        c.auth.state = kAuthClosed;
     }
 }
 
@@ -118,9 +119,9 @@ void ClientAuthorization::logOn(TComputer& c, const QString& value) {
     if (index < 0) {
         send(c, kWrongLogon);
         // Three wrong logons in a row close this computer's logon screen.
-        if (accounts_.bBlockIfLogonFailed3times && c.auth.state != 0 &&
+        if (accounts_.bBlockIfLogonFailed3times && c.auth.state != kAuthClosed &&
             ++c.auth.failures >= kFailuresBeforeClosing) {
-            c.auth.state = 0;
+            c.auth.state = kAuthClosed;
             c.auth.failures = 0;
             send(c, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
             core_.console().Add(kIconWarning, kPriorityAction,
@@ -132,13 +133,13 @@ void ClientAuthorization::logOn(TComputer& c, const QString& value) {
     const int number = accounts_.at(index).id;
     for (int i = 0; i < club_.computers().count(); ++i) {
         const TComputer& other = club_.computers().at(i);
-        if ((other.auth.state == 2 && other.auth.account == number) ||
+        if ((other.auth.state == kAuthLoggedOn && other.auth.account == number) ||
             (other.busy && other.session && other.session->idClients == number)) {
             send(c, kInUse);
             return;
         }
     }
-    c.auth.state = 2;
+    c.auth.state = kAuthLoggedOn;
     c.auth.failures = 0;
     c.auth.account = number;
     c.auth.name = accounts_.at(index).name;
@@ -166,7 +167,7 @@ void ClientAuthorization::askCost(TComputer& c, const QString& value) {
 void ClientAuthorization::order(TComputer& c, const QString& value) {
     const int tariffId = tariffByName(GetParam(value, 0));
     // Only a customer logged on at this very computer may order, and only on a free computer.
-    if (tariffId < 0 || c.auth.account <= 0 || c.auth.state != 2 || c.busy) {
+    if (tariffId < 0 || c.auth.account <= 0 || c.auth.state != kAuthLoggedOn || c.busy) {
         return;
     }
     // The desk's limits hold for customers too: nothing below the least or above the most a
@@ -215,7 +216,7 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
     }
     send(c, QStringLiteral("auth_orderstopok"));
     link_.playSound(c, QStringLiteral("stopprepay"));
-    c.auth.state = 2;
+    c.auth.state = kAuthLoggedOn;
     c.auth.account = c.session->idClients;
     if (c.auth.account < 0) {
         return;

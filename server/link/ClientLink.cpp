@@ -98,7 +98,7 @@ void ClientLink::NotifyClients() {
                                                 : QStringLiteral("inet_block=")) +
                                           c.ip);
         } else {
-            if (c.auth.state == 0) {
+            if (c.auth.state == kAuthClosed) {
                 SendToClient(c.ip, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
             }
             SendToClient(gatewayHost, QStringLiteral("inet_block=") + c.ip);

@@ -348,7 +348,7 @@ void TestSessionDialogs::moveCarriesSessionSoundAndLogon() {
     Desk d;
     d.startMoney(1, 30);
     const int session = d.computer(1).session->idSessions;
-    d.computer(1).auth.state = 2;
+    d.computer(1).auth.state = kAuthLoggedOn;
     d.computer(1).auth.name = QStringLiteral("Ivan");
     d.sim->clearReceived();
     d.commands.move(d.computer(1).id, d.computer(2).id);

@@ -105,14 +105,14 @@ void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
     QVERIFY(c.core.accountSystemOn());
     c.authorization.allowLogon({c.computer(1).id});
     QCOMPARE(c.reply(1, "auth_gostate1"), QStringLiteral("auth_gostate1=0"));
-    QCOMPARE(c.computer(1).auth.state, 1);
+    QCOMPARE(c.computer(1).auth.state, int(kAuthAllowed));
 
     c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("wrong"));
     QCOMPARE(c.reply(1, "auth_failedpass2"),
              QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
     c.sim->logOn(1, QString::number(c.alex).prepend(u'0'), QStringLiteral("s3cret"));
     QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
-    QCOMPARE(c.computer(1).auth.state, 2);
+    QCOMPARE(c.computer(1).auth.state, int(kAuthLoggedOn));
 
     c.sim->askTariffs(1);
     QCOMPARE(c.reply(1, "auth_rettarifs2"), QStringLiteral("auth_rettarifs2=Day"));
@@ -137,7 +137,7 @@ void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
     QCOMPARE(c.reply(1, "auth_orderstopok"), QStringLiteral("auth_orderstopok"));
     QTest::qWait(100);
     QVERIFY(!c.computer(1).busy);
-    QCOMPARE(c.computer(1).auth.state, 2);
+    QCOMPARE(c.computer(1).auth.state, int(kAuthLoggedOn));
     const QString refunded = c.balance(c.alex);
     QVERIFY2(refunded.toDouble() > 90, qPrintable(refunded));  // only the minutes used were paid
     QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")),
@@ -153,16 +153,16 @@ void TestAuthorization::threeWrongLogonsCloseTheScreen() {
         QCOMPARE(c.reply(2, "auth_failedpass2"),
                  QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
     }
-    QTRY_COMPARE(c.computer(2).auth.state, 0);
+    QTRY_COMPARE(c.computer(2).auth.state, int(kAuthClosed));
     QVERIFY(!c.events.filter(Translate(QStringLiteral("AuthClosedAfterFailures"))).isEmpty());
     // Allowed again, the count starts afresh.
     c.authorization.allowLogon({c.computer(2).id});
     c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("guess"));
     QVERIFY(!c.reply(2, "auth_failedpass2").isEmpty());
-    QCOMPARE(c.computer(2).auth.state, 1);
+    QCOMPARE(c.computer(2).auth.state, int(kAuthAllowed));
     c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("s3cret"));
     QVERIFY(!c.reply(2, "auth_gostate2").isEmpty());
-    QCOMPARE(c.computer(2).auth.state, 2);
+    QCOMPARE(c.computer(2).auth.state, int(kAuthLoggedOn));
 }
 
 void TestAuthorization::refusedOrdersAndStrangersChangeNothing() {

@@ -128,7 +128,7 @@ void TestLink::notifySendsEachStateItsMessages() {
     repair.stop = c.now() + TDateTime::kMinute;
     c.club.StartSession(repair);
     c.club.ReloadSessions();
-    c.computer(5).auth.state = 1;
+    c.computer(5).auth.state = kAuthAllowed;
     c.sim->clearReceived();
     c.link.NotifyClients();
 

@@ -21,9 +21,8 @@ CREATE SCHEMA chk;
 
 -- Names the checks write as <name> inside statements and keys: the logins
 -- (<staff>, <tech>, <boss>, <stranger>, and <superuser>, who runs the file)
--- and whatever a check file sets. The
--- functions that read them are volatile, so that the planner never reads a
--- name before a check has set it.
+-- and whatever a check file sets. The functions that read them are
+-- volatile, so that the planner never reads a name before a check sets it.
 CREATE TABLE chk.names (name text PRIMARY KEY, value text NOT NULL);
 
 CREATE FUNCTION chk.value(p_name text)

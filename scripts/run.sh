@@ -52,8 +52,12 @@ if [ -z "${ZK_SERVER:-}" ]; then
         ZK_DATABASE=Zelkar "$stage/zkinstall" postgres null "$stage/zelkar-install.zks" "$cluster/socket:$port"
         sha256sum <"$stage/zelkar-install.zks" >"$data/installed-script.sha256"
     elif ! sha256sum <"$stage/zelkar-install.zks" | cmp -s - "$data/installed-script.sha256"; then
-        echo "Note: the club database was installed by another build of Zelkar." >&2
-        echo "If the server reports missing functions, back it up and install it anew." >&2
+        echo "Upgrading the club database 'Zelkar' to this build..."
+        if ! ZK_DATABASE=Zelkar "$stage/zkinstall" postgres null "$stage/zelkar-install.zks" "$cluster/socket:$port"; then
+            echo "The upgrade failed and changed nothing of the failed part; back the database up and install it anew." >&2
+            exit 1
+        fi
+        sha256sum <"$stage/zelkar-install.zks" >"$data/installed-script.sha256"
     fi
     if [ "$("${psql[@]}" -d Zelkar -tAc "SELECT count(*) FROM users WHERE isdelete = 0")" = 0 ]; then
         echo "The club needs its first two logins: 'manager' (management) and 'operator' (staff)."

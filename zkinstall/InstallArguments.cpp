@@ -2,6 +2,8 @@
 
 #include "InstallError.h"
 
+#include <QSysInfo>
+
 namespace zk::install {
 namespace {
 
@@ -45,12 +47,29 @@ InstallArguments parseInstallArguments(const QStringList& words) {
 QString installUsage() {
     return QStringLiteral(
         "Usage: zkinstall USER PASSWORD SCRIPT [SERVER]\n"
-        "Runs an enciphered install script against the club database.\n"
+        "Runs an enciphered install script against the club database: installs the club on\n"
+        "a database that has none, or applies the upgrade steps an existing club lacks.\n"
+        "USER must be a superuser of the database server.\n"
         "  PASSWORD  the word \"null\" (any letter case) stands for an empty password\n"
-        "  SERVER    host, host:port or a socket folder such as /run/postgresql;\n"
+        "  SERVER    host, host:port, [IPv6-address]:port or a socket folder such as\n"
+        "            /run/postgresql;\n"
         "            default: this computer, port PGPORT or 5432\n"
         "Environment: ZK_DATABASE (default Zelkar), ZK_SCRIPT_KEY or ZK_SCRIPT_KEY_FILE,\n"
         "ZK_INSTALL_VERBOSE (report every batch).");
+}
+
+ServerAddress installServerAddress(const QString& server, const QProcessEnvironment& environment) {
+    ServerAddress address;
+    try {
+        address = parseServerAddress(server, defaultServerPort(environment));
+    } catch (const BadServerAddress& error) {
+        throw InstallError(error.message(), kExitUsage);
+    }
+    // The installer reaches this computer over the network like any other.
+    if (address.host.isEmpty()) {
+        address.host = QSysInfo::machineHostName();
+    }
+    return address;
 }
 
 }  // namespace zk::install

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ServerAddress.h"
+
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -23,5 +26,9 @@ QStringList splitCommandLine(QStringView commandLine);
 InstallArguments parseInstallArguments(const QStringList& words);
 
 QString installUsage();
+
+// The server word as an address (see parseServerAddress); a missing host is this computer's
+// name, a missing port PGPORT, else 5432. Throws InstallError (usage) for a bad address.
+ServerAddress installServerAddress(const QString& server, const QProcessEnvironment& environment);
 
 }  // namespace zk::install

@@ -1,38 +1,33 @@
 #include "InstallDatabase.h"
 
-#include "DatabaseError.h"
+#include "ConnectionFailed.h"
+#include "DbConnection.h"
 
 namespace zk::install {
 namespace {
 
-const QString kInvalidCatalogName = QStringLiteral("3D000");
 const QString kDuplicateDatabase = QStringLiteral("42P04");
+
+void connect(DbConnection& connection, const ConnectionSettings& settings) {
+    if (const std::optional<ConnectFailure> failure = connection.open(settings)) {
+        throw ConnectionFailed(*failure);
+    }
+}
 
 void createDatabase(const ConnectionSettings& settings) {
     ConnectionSettings maintenance = settings;
     maintenance.database = QStringLiteral("postgres");
-    DatabaseConnection connection(maintenance);
+    DbConnection connection;
+    connect(connection, maintenance);
     try {
         const QByteArray name = connection.quotedIdentifier(settings.database);
         connection.execute(QByteArray("CREATE DATABASE ").append(name));
-    } catch (const CommandFailed& failure) {
+    } catch (const DbError& failure) {
         // Another installer may have been quicker; its database serves as well.
         if (failure.sqlState() != kDuplicateDatabase) {
             throw ConnectionFailed({{failure.message(), failure.sqlState()}});
         }
     }
-}
-
-DatabaseConnection connectOrCreate(const ConnectionSettings& settings) {
-    try {
-        return DatabaseConnection(settings);
-    } catch (const ConnectionFailed& failure) {
-        if (!failure.hasSqlState(kInvalidCatalogName)) {
-            throw;
-        }
-    }
-    createDatabase(settings);
-    return DatabaseConnection(settings);
 }
 
 }  // namespace
@@ -42,14 +37,16 @@ QString installDatabaseName(const QProcessEnvironment& environment) {
     return name.isEmpty() ? QStringLiteral("Zelkar") : name;
 }
 
-DatabaseConnection openInstallDatabase(const ConnectionSettings& settings) {
-    DatabaseConnection connection = connectOrCreate(settings);
-    try {
-        connection.execute("SET DateStyle = 'ISO, YMD'");
-    } catch (const CommandFailed& failure) {
-        throw ConnectionFailed({{failure.message(), failure.sqlState()}});
+void openInstallDatabase(DbConnection& connection, const ConnectionSettings& settings) {
+    const std::optional<ConnectFailure> failure = connection.open(settings);
+    if (!failure) {
+        return;
     }
-    return connection;
+    if (failure->kind != DbError::Kind::UnknownDatabase) {
+        throw ConnectionFailed(*failure);
+    }
+    createDatabase(settings);
+    connect(connection, settings);
 }
 
 }  // namespace zk::install

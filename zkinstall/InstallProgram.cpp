@@ -1,9 +1,11 @@
 #include "InstallProgram.h"
 
+#include "DbConnection.h"
 #include "InstallArguments.h"
 #include "InstallDatabase.h"
 #include "InstallError.h"
 #include "ScriptCipher.h"
+#include "ScriptInstall.h"
 #include "ScriptKey.h"
 #include "ScriptReader.h"
 #include "ScriptRunner.h"
@@ -16,6 +18,10 @@ namespace {
 
 void printMessage(const QString& message) {
     std::fputs(message.toLocal8Bit().append('\n').constData(), stderr);
+}
+
+void printNotice(const QString& notice) {
+    std::fputs(notice.toLocal8Bit().constData(), stderr);
 }
 
 void openScript(QFile& script) {
@@ -32,21 +38,29 @@ void install(const QStringList& commandLineArguments, const QProcessEnvironment&
     const InstallArguments arguments =
         parseInstallArguments(splitCommandLine(commandLineArguments.join(u' ')));
     const bool verbose = !environment.value(QStringLiteral("ZK_INSTALL_VERBOSE")).isEmpty();
-    const ConnectionSettings settings{parseServerAddress(arguments.server, environment),
-                                      installDatabaseName(environment), arguments.user,
-                                      arguments.password, verbose};
+    ConnectionSettings settings;
+    settings.server = installServerAddress(arguments.server, environment);
+    settings.database = installDatabaseName(environment);
+    settings.user = arguments.user;
+    settings.password = arguments.password;
+    settings.applicationName = QStringLiteral("zkinstall");
     const ScriptCipher cipher(scriptKeyFromEnvironment(environment));
-    QFile script(arguments.scriptPath);
-    openScript(script);
+    QFile scriptFile(arguments.scriptPath);
+    openScript(scriptFile);
+    ScriptReader reader(scriptFile, cipher);
+    const ScriptParts script = readScriptParts(reader);
 
-    DatabaseConnection connection = openInstallDatabase(settings);
+    DbConnection connection;
+    connection.setNoticeHandler(verbose ? DbConnection::NoticeHandler(printNotice)
+                                        : [](const QString&) {});
+    openInstallDatabase(connection, settings);
     if (verbose) {
         printMessage(
             QStringLiteral("Connected to database \"%1\" on %2:%3 as \"%4\".")
                 .arg(settings.database, settings.server.host, settings.server.port, settings.user));
     }
-    ScriptReader reader(script, cipher);
-    runScript(reader, connection, verbose ? ProgressReport(printMessage) : ProgressReport());
+    BatchRunner runner(connection, verbose ? ProgressReport(printMessage) : ProgressReport());
+    installScript(script, connection, runner);
 }
 
 }  // namespace
@@ -57,6 +71,10 @@ int runInstall(const QStringList& arguments, const QProcessEnvironment& environm
     } catch (const InstallError& error) {
         printMessage(error.message());
         return error.exitCode();
+    } catch (const DbError& error) {
+        printMessage(
+            QStringLiteral("The database refused: %1: %2").arg(error.sqlState(), error.message()));
+        return kExitFailure;
     }
     return 0;
 }

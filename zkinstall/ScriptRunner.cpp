@@ -1,46 +1,42 @@
 #include "ScriptRunner.h"
 
-#include "BatchCollector.h"
-#include "DatabaseConnection.h"
-#include "DatabaseError.h"
-#include "ScriptReader.h"
+#include "DbConnection.h"
+#include "InstallError.h"
 
 namespace zk::install {
 namespace {
 
-QString failureText(const ScriptBatch& batch, const CommandFailed& failure) {
+QString failureText(const ScriptBatch& batch, const DbError& failure) {
+    QString error = failure.sqlState() + QStringLiteral(": ") + failure.message();
+    if (!failure.detail().isEmpty()) {
+        error += u'\n' + failure.detail();
+    }
     return QStringLiteral("The batch of script lines %1 to %2 failed:\n%3\nIts first line: %4")
         .arg(batch.firstLineNumber)
         .arg(batch.goLineNumber)
-        .arg(failure.message(), QString::fromUtf8(batch.firstLine.trimmed()));
+        .arg(error, QString::fromUtf8(batch.firstLine.trimmed()));
 }
 
 }  // namespace
 
-void runScript(ScriptReader& reader, DatabaseConnection& connection,
-               const ProgressReport& progress) {
-    BatchCollector collector;
-    int batchCount = 0;
-    while (const std::optional<QByteArray> line = reader.nextLine()) {
-        const std::optional<ScriptBatch> batch = collector.take(*line, reader.lineNumber());
-        if (!batch) {
-            continue;
-        }
+void BatchRunner::run(const QList<ScriptBatch>& batches) {
+    for (const ScriptBatch& batch : batches) {
         try {
-            connection.execute(batch->text);
-        } catch (const CommandFailed& failure) {
-            throw InstallError(failureText(*batch, failure));
+            connection_.execute(batch.text);
+        } catch (const DbError& failure) {
+            throw InstallError(failureText(batch, failure));
         }
-        ++batchCount;
-        if (progress) {
-            progress(QStringLiteral("Batch %1 (script lines %2 to %3) done.")
-                         .arg(batchCount)
-                         .arg(batch->firstLineNumber)
-                         .arg(batch->goLineNumber));
-        }
+        ++batchCount_;
+        report(QStringLiteral("Batch %1 (script lines %2 to %3) done.")
+                   .arg(batchCount_)
+                   .arg(batch.firstLineNumber)
+                   .arg(batch.goLineNumber));
     }
-    if (progress && collector.hasUnfinishedBatch()) {
-        progress(QStringLiteral("Lines after the last GO were not run."));
+}
+
+void BatchRunner::report(const QString& message) const {
+    if (progress_) {
+        progress_(message);
     }
 }
 

@@ -1,19 +1,33 @@
 #pragma once
 
+#include "BatchCollector.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
-namespace zk::install {
+namespace zk {
+class DbConnection;
+}
 
-class DatabaseConnection;
-class ScriptReader;
+namespace zk::install {
 
 using ProgressReport = std::function<void(const QString&)>;
 
-// Sends the script to the server batch by batch. No transaction wraps the run: batches that
-// succeeded before a failing one stay in effect, so a script must be written to be run again.
-// Throws InstallError naming the failing batch. progress, when set, hears of every batch.
-void runScript(ScriptReader& reader, DatabaseConnection& connection,
-               const ProgressReport& progress = {});
+// Sends batches to the server one by one, counting them across calls for the progress report.
+class BatchRunner {
+public:
+    BatchRunner(DbConnection& connection, ProgressReport progress)
+        : connection_(connection), progress_(std::move(progress)) {}
+
+    // Throws InstallError naming the failing batch; the batches before it stay run.
+    void run(const QList<ScriptBatch>& batches);
+    void report(const QString& message) const;
+
+private:
+    DbConnection& connection_;
+    ProgressReport progress_;
+    int batchCount_ = 0;
+};
 
 }  // namespace zk::install

@@ -5,7 +5,7 @@
 -- that opened the connection, and what he may do is what the rights table
 -- gives his group in this database. These helpers are granted to nobody.
 
-CREATE FUNCTION zk_caller_id()
+CREATE OR REPLACE FUNCTION zk_caller_id()
 RETURNS integer
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -27,7 +27,7 @@ COMMENT ON FUNCTION zk_caller_id() IS
     'Users id of the calling login (session_user); 42501 when the login is not a Zelkar user of this database.';
 GO
 
-CREATE FUNCTION zk_caller_group()
+CREATE OR REPLACE FUNCTION zk_caller_group()
 RETURNS integer
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -49,7 +49,7 @@ COMMENT ON FUNCTION zk_caller_group() IS
     'Group id (1 staff, 2 technical, 3 management) of the calling login; 42501 when it is not a Zelkar user.';
 GO
 
-CREATE FUNCTION zk_has_right(fn text)
+CREATE OR REPLACE FUNCTION zk_has_right(fn text)
 RETURNS boolean
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -73,7 +73,7 @@ COMMENT ON FUNCTION zk_has_right(text) IS
     'True when the group of the calling login holds the right fn; false for an unknown right; 42501 for an unknown login.';
 GO
 
-CREATE FUNCTION zk_require_right(fn text)
+CREATE OR REPLACE FUNCTION zk_require_right(fn text)
 RETURNS void
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -89,7 +89,7 @@ COMMENT ON FUNCTION zk_require_right(text) IS
     'Raises 42501 unless the group of the calling login holds the right fn.';
 GO
 
-CREATE FUNCTION zk_is_manager()
+CREATE OR REPLACE FUNCTION zk_is_manager()
 RETURNS boolean
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -102,7 +102,7 @@ COMMENT ON FUNCTION zk_is_manager() IS
     'True when the calling login is a manager (its group holds fnManagerRights): its server only watches.';
 GO
 
-CREATE FUNCTION zk_require_not_manager(what text)
+CREATE OR REPLACE FUNCTION zk_require_not_manager(what text)
 RETURNS void
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -118,7 +118,7 @@ COMMENT ON FUNCTION zk_require_not_manager(text) IS
     'Raises 42501 when the calling login is a manager; what names the refused kind of write for the message.';
 GO
 
-CREATE FUNCTION zk_require_flag(val integer, param text)
+CREATE OR REPLACE FUNCTION zk_require_flag(val integer, param text)
 RETURNS smallint
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -135,7 +135,7 @@ COMMENT ON FUNCTION zk_require_flag(integer, text) IS
     'Returns a 0/1 flag parameter as smallint; 22023 for NULL or any other value.';
 GO
 
-CREATE FUNCTION zk_require_value(val anyelement, param text)
+CREATE OR REPLACE FUNCTION zk_require_value(val anyelement, param text)
 RETURNS anyelement
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp

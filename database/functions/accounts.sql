@@ -13,7 +13,7 @@
 -- and to the management, whose accounts window edits accounts too,
 -- although its logins are managers and write no sessions.
 
-CREATE FUNCTION zk_require_account_writer()
+CREATE OR REPLACE FUNCTION zk_require_account_writer()
 RETURNS void
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -30,7 +30,7 @@ COMMENT ON FUNCTION zk_require_account_writer() IS
     'Raises 42501 unless the calling login is a management login, or a login that is no manager and holds fnCompStart.';
 GO
 
-CREATE FUNCTION zk_require_amount(val numeric, param text)
+CREATE OR REPLACE FUNCTION zk_require_amount(val numeric, param text)
 RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -54,7 +54,7 @@ COMMENT ON FUNCTION zk_require_amount(numeric, text) IS
     'Returns val rounded to four places; 22004 when it is NULL, 22023 when it is NaN, not above 0 after rounding, or above 1e9. param names the parameter for the message.';
 GO
 
-CREATE FUNCTION zk_require_seccodes(codes text)
+CREATE OR REPLACE FUNCTION zk_require_seccodes(codes text)
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -74,7 +74,7 @@ COMMENT ON FUNCTION zk_require_seccodes(text) IS
     'Returns codes; 22004 when it is NULL, 22023 unless it is exactly 80 decimal digits.';
 GO
 
-CREATE FUNCTION zk_is_password_hash(pw text)
+CREATE OR REPLACE FUNCTION zk_is_password_hash(pw text)
 RETURNS boolean
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -90,7 +90,7 @@ COMMENT ON FUNCTION zk_is_password_hash(text) IS
     'True when pw is an encoded Argon2id hash ($argon2id$v=..$m=..,t=..,p=..$salt$hash, at most 512 bytes).';
 GO
 
-CREATE FUNCTION zk_lock_account(id_account integer, usable boolean)
+CREATE OR REPLACE FUNCTION zk_lock_account(id_account integer, usable boolean)
 RETURNS accounts
 LANGUAGE plpgsql VOLATILE
 SET search_path = public, pg_temp
@@ -122,7 +122,7 @@ COMMENT ON FUNCTION zk_lock_account(integer, boolean) IS
     'Locks and returns the account id_account. 22004 for NULL; P0002 when it does not exist or is deleted; with usable, 55000 when it is switched off or blocked.';
 GO
 
-CREATE FUNCTION zk_require_funds(acc accounts, amount numeric)
+CREATE OR REPLACE FUNCTION zk_require_funds(acc accounts, amount numeric)
 RETURNS void
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -140,7 +140,7 @@ COMMENT ON FUNCTION zk_require_funds(accounts, numeric) IS
     'Raises ZK001 (balance too low) when taking amount off the account acc would leave its balance below its zerobalance.';
 GO
 
-CREATE FUNCTION zk_account_move(id_account integer, amount numeric, move_kind text, id_session integer,
+CREATE OR REPLACE FUNCTION zk_account_move(id_account integer, amount numeric, move_kind text, id_session integer,
                                 at_moment timestamp without time zone, id_user integer)
 RETURNS numeric
 LANGUAGE plpgsql VOLATILE
@@ -170,7 +170,7 @@ COMMENT ON FUNCTION zk_account_move(integer, numeric, text, integer, timestamp w
     'Adds the signed amount to the balance of the account id_account (and to its summary for kind pay) and records the movement with its kind, session, moment, operator and the balance after it; returns that balance. No checks beyond the account''s existence (P0002).';
 GO
 
-CREATE FUNCTION "AccountsSelect"("number" integer DEFAULT NULL)
+CREATE OR REPLACE FUNCTION "AccountsSelect"("number" integer DEFAULT NULL)
 RETURNS TABLE (id integer, name text, password text, email text, phone text, balance numeric, seccodes text,
                isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer,
                "zeroBalance" numeric, summary numeric)
@@ -193,7 +193,7 @@ COMMENT ON FUNCTION "AccountsSelect"(integer) IS
     'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). password is the Argon2id hash string, or empty when none was set. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "AccountsNew"("seccodes" text)
+CREATE OR REPLACE FUNCTION "AccountsNew"("seccodes" text)
 RETURNS TABLE (id integer)
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -214,7 +214,7 @@ COMMENT ON FUNCTION "AccountsNew"(text) IS
     'Creates an account, enabled and not blocked, with balance 0, no name or password, and the security codes seccodes (exactly 80 digits, else 22023); returns its number in id. Management logins, or logins that are no manager and hold fnCompStart (42501). 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsUpdate"("id" integer, "name" text, "password" text, "email" text, "phone" text,
+CREATE OR REPLACE FUNCTION "AccountsUpdate"("id" integer, "name" text, "password" text, "email" text, "phone" text,
                                  "isenabled" integer, "isblocked" integer, "isprivileged" integer,
                                  "privilegedDiscount" integer, "zeroBalance" numeric)
 RETURNS void
@@ -282,7 +282,7 @@ COMMENT ON FUNCTION "AccountsUpdate"(integer, text, text, text, text, integer, i
     'Sets name, password, email, phone, the 0/1 flags isenabled, isblocked and isprivileged, privilegedDiscount (0 to 100) and zeroBalance (may be negative) of the account id; balance, summary and codes stay. password is an Argon2id hash string ($argon2id$v=..$m=..,t=..,p=..$salt$hash) or empty, which keeps the stored one; anything else is refused (22023). A name another account not deleted has, with A-Z read as a-z, is refused (23505). NULL texts count as empty. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad flag, discount or zeroBalance; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsDelete"("number" integer)
+CREATE OR REPLACE FUNCTION "AccountsDelete"("number" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -301,7 +301,7 @@ COMMENT ON FUNCTION "AccountsDelete"(integer) IS
     'Marks the account number deleted: it leaves AccountsSelect and can start no session, and its name is free again. A session it paid for still gets its unspent money back at the stop. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or already deleted account; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsUpdateCodes"("number" integer, "seccodes" text)
+CREATE OR REPLACE FUNCTION "AccountsUpdateCodes"("number" integer, "seccodes" text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -321,7 +321,7 @@ COMMENT ON FUNCTION "AccountsUpdateCodes"(integer, text) IS
     'Replaces the security codes of the account number with seccodes (exactly 80 digits, else 22023). Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsUnblock"("number" integer)
+CREATE OR REPLACE FUNCTION "AccountsUnblock"("number" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -339,7 +339,7 @@ COMMENT ON FUNCTION "AccountsUnblock"(integer) IS
     'Clears the blocked mark of the account number (switched off stays as it is). Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsMoneyPay"("id" integer, "summa" numeric, "moment" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "AccountsMoneyPay"("id" integer, "summa" numeric, "moment" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -362,7 +362,7 @@ COMMENT ON FUNCTION "AccountsMoneyPay"(integer, numeric, timestamp without time 
     'Money paid in at the desk: adds summa (above 0, at most 1e9, four places) to the balance and to the summary of the account id and records a movement of kind pay at moment. A switched-off or blocked account takes money too. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsMoneyReturn"("id" integer, "summa" numeric, "moment" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "AccountsMoneyReturn"("id" integer, "summa" numeric, "moment" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -391,7 +391,7 @@ COMMENT ON FUNCTION "AccountsMoneyReturn"(integer, numeric, timestamp without ti
     'Money paid back at the desk: takes summa (above 0, at most 1e9, four places) off the balance of the account id, never below 0, and records a movement of kind return at moment; the summary stays. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa or one above the balance; 22004 for NULL.';
 GO
 
-CREATE FUNCTION zk_require_discount_row(val_summary numeric, val_discount integer, except_id integer)
+CREATE OR REPLACE FUNCTION zk_require_discount_row(val_summary numeric, val_discount integer, except_id integer)
 RETURNS numeric
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -422,7 +422,7 @@ COMMENT ON FUNCTION zk_require_discount_row(numeric, integer, integer) IS
     'Returns val_summary rounded to four places. 22004 for NULL; 22023 for a summary outside 0 to 1e9 or NaN, or a discount outside 0 to 100; 23505 when a row other than except_id has that summary or that discount.';
 GO
 
-CREATE FUNCTION "AccountsDiscountSelect"()
+CREATE OR REPLACE FUNCTION "AccountsDiscountSelect"()
 RETURNS TABLE (id integer, summary numeric, discount integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -440,7 +440,7 @@ COMMENT ON FUNCTION "AccountsDiscountSelect"() IS
     'The discount table in summary order: id, summary (the accumulated total from which the row applies) and discount in percent. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "AccountsDiscountInsert"("summary" numeric, "discount" integer)
+CREATE OR REPLACE FUNCTION "AccountsDiscountInsert"("summary" numeric, "discount" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -460,7 +460,7 @@ COMMENT ON FUNCTION "AccountsDiscountInsert"(numeric, integer) IS
     'Requires fnBossOptions. Adds the discount row summary (0 to 1e9, four places) -> discount (0 to 100 percent). 23505 when a row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsDiscountUpdate"("id" integer, "summary" numeric, "discount" integer)
+CREATE OR REPLACE FUNCTION "AccountsDiscountUpdate"("id" integer, "summary" numeric, "discount" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -486,7 +486,7 @@ COMMENT ON FUNCTION "AccountsDiscountUpdate"(integer, numeric, integer) IS
     'Requires fnBossOptions. Sets the summary (0 to 1e9, four places) and discount (0 to 100) of the discount row id. P0002 for an unknown row; 23505 when another row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
 GO
 
-CREATE FUNCTION "AccountsDiscountDelete"("summary" numeric)
+CREATE OR REPLACE FUNCTION "AccountsDiscountDelete"("summary" numeric)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

@@ -4,7 +4,7 @@
 -- computer keeps its row (its sessions and periods name it) and only leaves
 -- the list; its number is free again for a new computer.
 
-CREATE FUNCTION "ComputersSelect"()
+CREATE OR REPLACE FUNCTION "ComputersSelect"()
 RETURNS TABLE (id integer, number integer, ipaddress text, vip integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -23,7 +23,7 @@ COMMENT ON FUNCTION "ComputersSelect"() IS
     'The computers that are not deleted, in number order: id, number, ipaddress and vip (1 for a VIP computer, else 0). Any Zelkar login.';
 GO
 
-CREATE FUNCTION zk_require_free_number(num integer, except_id integer)
+CREATE OR REPLACE FUNCTION zk_require_free_number(num integer, except_id integer)
 RETURNS void
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -40,7 +40,7 @@ COMMENT ON FUNCTION zk_require_free_number(integer, integer) IS
     'Raises 23505 when a computer other than except_id that is not deleted has the number num.';
 GO
 
-CREATE FUNCTION zk_require_address(addr text)
+CREATE OR REPLACE FUNCTION zk_require_address(addr text)
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -60,7 +60,7 @@ COMMENT ON FUNCTION zk_require_address(text) IS
     'Returns addr; 22004 when it is NULL, 22023 when it is blank.';
 GO
 
-CREATE FUNCTION "ComputersAdd"("number" integer, "ipaddress" text, "vip" integer)
+CREATE OR REPLACE FUNCTION "ComputersAdd"("number" integer, "ipaddress" text, "vip" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -83,7 +83,7 @@ COMMENT ON FUNCTION "ComputersAdd"(integer, text, integer) IS
     'Requires fnBossOptions. Adds a computer with this number, address and VIP flag (0/1). 23505 when a computer that is not deleted has the number, 22023 for a blank address or a bad flag, 22004 for NULL. The running server sees it after the next logon.';
 GO
 
-CREATE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer)
+CREATE OR REPLACE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -116,7 +116,7 @@ COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer) IS
     'Requires fnBossOptions. Sets the number, address and VIP flag (0/1) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number, 22023 for a blank address or a bad flag, 22004 for NULL.';
 GO
 
-CREATE FUNCTION "ComputersDelete"("idComp" integer)
+CREATE OR REPLACE FUNCTION "ComputersDelete"("idComp" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

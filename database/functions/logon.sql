@@ -1,6 +1,6 @@
 -- What the server asks right after a logon.
 
-CREATE FUNCTION "OnInitDatabase"()
+CREATE OR REPLACE FUNCTION "OnInitDatabase"()
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -16,7 +16,7 @@ COMMENT ON FUNCTION "OnInitDatabase"() IS
     'Run once after each logon: records the logon (login, time, client address) in the operators'' journal. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "GetLogonInfo"()
+CREATE OR REPLACE FUNCTION "GetLogonInfo"()
 RETURNS TABLE ("isManager" integer, "Date" timestamp without time zone)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -31,7 +31,7 @@ COMMENT ON FUNCTION "GetLogonInfo"() IS
     'One row: isManager = 1 when the calling login''s group holds fnManagerRights, else 0; Date = the database clock (club local time, whole seconds). Any Zelkar login.';
 GO
 
-CREATE FUNCTION "FunctionsSelect"()
+CREATE OR REPLACE FUNCTION "FunctionsSelect"()
 RETURNS TABLE ("name" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp

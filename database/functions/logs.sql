@@ -1,6 +1,6 @@
 -- The database log.
 
-CREATE FUNCTION "LogsInsert"("prioritet" integer, "message" text, "moment" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "LogsInsert"("prioritet" integer, "message" text, "moment" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

@@ -5,7 +5,7 @@
 -- open to all; changing a key that exists takes the settings right, except
 -- for the keys that the desk's own server writes in its ordinary work.
 
-CREATE FUNCTION "RegistrySelect"("key" text)
+CREATE OR REPLACE FUNCTION "RegistrySelect"("key" text)
 RETURNS TABLE ("value" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -23,7 +23,7 @@ COMMENT ON FUNCTION "RegistrySelect"(text) IS
     'The stored value of key: one row, or none when the key is not stored. Any Zelkar login.';
 GO
 
-CREATE FUNCTION zk_registry_writable(k text, new_value text, old_value text)
+CREATE OR REPLACE FUNCTION zk_registry_writable(k text, new_value text, old_value text)
 RETURNS boolean
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -65,7 +65,7 @@ COMMENT ON FUNCTION zk_registry_writable(text, text, text) IS
     'True when the calling login may change the existing key k from old_value to new_value.';
 GO
 
-CREATE FUNCTION "RegistryInsert"("key" text, "value" text)
+CREATE OR REPLACE FUNCTION "RegistryInsert"("key" text, "value" text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

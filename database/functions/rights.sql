@@ -1,6 +1,6 @@
 -- The rights page.
 
-CREATE FUNCTION "RightsSelect"()
+CREATE OR REPLACE FUNCTION "RightsSelect"()
 RETURNS TABLE (id integer, name text, "rOperators" integer, "rAdmins" integer, "rBosses" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -18,7 +18,7 @@ COMMENT ON FUNCTION "RightsSelect"() IS
     'Every right with its 0/1 flag for staff (rOperators), technical staff (rAdmins) and management (rBosses), in id order; fnManagerRights included. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "RightsUpdate"("idFunctions" integer, "rOperators" integer, "rAdmins" integer, "rBosses" integer)
+CREATE OR REPLACE FUNCTION "RightsUpdate"("idFunctions" integer, "rOperators" integer, "rAdmins" integer, "rBosses" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

@@ -18,7 +18,7 @@
 -- in the same transaction: the first payment and every added sum are taken
 -- off the balance, and at the stop the money not used goes back to it.
 
-CREATE FUNCTION zk_require_not_negative(val numeric, param text)
+CREATE OR REPLACE FUNCTION zk_require_not_negative(val numeric, param text)
 RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -39,7 +39,7 @@ COMMENT ON FUNCTION zk_require_not_negative(numeric, text) IS
     'Returns val; 22004 when it is NULL, 22023 when it is negative. param names the parameter for the message.';
 GO
 
-CREATE FUNCTION zk_lock_current_part(id_part integer, id_session integer)
+CREATE OR REPLACE FUNCTION zk_lock_current_part(id_part integer, id_session integer)
 RETURNS sessionsadd
 LANGUAGE plpgsql VOLATILE
 SET search_path = public, pg_temp
@@ -78,7 +78,7 @@ COMMENT ON FUNCTION zk_lock_current_part(integer, integer) IS
     'Locks the session of the part id_part and returns the part. P0002 for an unknown part or one of another session than id_session (when not NULL); 55000 when the session is stopped or the part is not its current one.';
 GO
 
-CREATE FUNCTION "SessionsGo"("idClients" integer, "idComp" integer, "idTarif" integer, "postpay" integer,
+CREATE OR REPLACE FUNCTION "SessionsGo"("idClients" integer, "idComp" integer, "idTarif" integer, "postpay" integer,
                              "traffic" bigint, "printed" integer, "payed" numeric, "descript" text,
                              "start" timestamp without time zone, "stop" timestamp without time zone,
                              "summa" numeric, "whole" integer, "minpenalty" integer)
@@ -187,7 +187,7 @@ COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, int
     'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed.';
 GO
 
-CREATE FUNCTION "SessionsSelect"("now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "SessionsSelect"("now" timestamp without time zone)
 RETURNS TABLE ("idComp" integer, "idClients" integer, "idTarif" integer, "start" timestamp without time zone,
                "stop" timestamp without time zone, "postpay" integer, "payed" numeric, "description" text,
                "printed" integer, "traffic" bigint, "summa" numeric, "started" timestamp without time zone,
@@ -226,7 +226,7 @@ COMMENT ON FUNCTION "SessionsSelect"(timestamp without time zone) IS
     'The sessions running at now, one row each: those with a part that occupies its computer over [moment, stop) with now inside (a session whose stop is now is over). idComp, idSessionsAdd, start and stop are that part''s; payed and summa are the money of the session''s parts that began by now; started is the session''s start; idClients is 0 for a guest. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "SessionsUpdate"("idSessions" integer, "traffic" bigint, "printed" integer, "idSessionsAdd" integer,
+CREATE OR REPLACE FUNCTION "SessionsUpdate"("idSessions" integer, "traffic" bigint, "printed" integer, "idSessionsAdd" integer,
                                  "newstop" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
@@ -281,7 +281,7 @@ COMMENT ON FUNCTION "SessionsUpdate"(integer, bigint, integer, integer, timestam
     'Adds traffic bytes and printed pages (increments not saved yet, not negative: 22023) to the session idSessions and sets the planned stop of its current part and of the session to newstop (not before the part began). idSessionsAdd must be a part of the session, though not necessarily the current one. A stopped session only takes the increments. Any login but a manager (42501); P0002 for an unknown session or part, 22004 for NULL.';
 GO
 
-CREATE FUNCTION "SessionsAddMoney"("idSessions" integer, "idSessionsAdd" integer, "newstop" timestamp without time zone,
+CREATE OR REPLACE FUNCTION "SessionsAddMoney"("idSessions" integer, "idSessionsAdd" integer, "newstop" timestamp without time zone,
                                    "summa" numeric, "moment" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
@@ -347,7 +347,7 @@ COMMENT ON FUNCTION "SessionsAddMoney"(integer, integer, timestamp without time 
     'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL. For a session of a prepaid account summa is taken off the account''s balance and recorded as a movement of kind session at moment: P0002 when the account is deleted, 55000 when it is switched off or blocked, ZK001 (balance too low) when the balance would fall below its zerobalance.';
 GO
 
-CREATE FUNCTION "SessionsStopIt"("idSessionsAdd" integer, "newstop" timestamp without time zone, "summa" numeric,
+CREATE OR REPLACE FUNCTION "SessionsStopIt"("idSessionsAdd" integer, "newstop" timestamp without time zone, "summa" numeric,
                                  "autostop" integer DEFAULT 0)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
@@ -406,7 +406,7 @@ COMMENT ON FUNCTION "SessionsStopIt"(integer, timestamp without time zone, numer
     'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL. For a session of a prepaid account, payed - summa goes back to the account''s balance when positive, recorded as a movement of kind refund at the stop, even when the account has since been deleted, switched off or blocked; a cost above payed takes nothing more from the account.';
 GO
 
-CREATE FUNCTION "SessionsMoveComps"("idSessionsAdd" integer, "idComp" integer)
+CREATE OR REPLACE FUNCTION "SessionsMoveComps"("idSessionsAdd" integer, "idComp" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

@@ -1,6 +1,6 @@
 -- Clearing the statistics.
 
-CREATE FUNCTION "ClearStatistics"()
+CREATE OR REPLACE FUNCTION "ClearStatistics"()
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

@@ -3,7 +3,7 @@
 -- The server loads them at every logon and the tariff page lists them. The
 -- repair tariff 0 is built into the program, so it is never listed.
 
-CREATE FUNCTION "TarifsSelect"()
+CREATE OR REPLACE FUNCTION "TarifsSelect"()
 RETURNS TABLE (id integer, name text, internet integer, calctraffic integer, roundtime integer,
                roundmoney numeric)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
@@ -23,7 +23,7 @@ COMMENT ON FUNCTION "TarifsSelect"() IS
     'The tariffs that are not deleted, without the repair tariff 0, in the order of the tariff list (sortorder, then id): id, name, internet and calctraffic (0/1), roundtime (seconds), roundmoney. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "TarifsVariantsSelect"("idTarifs" integer)
+CREATE OR REPLACE FUNCTION "TarifsVariantsSelect"("idTarifs" integer)
 RETURNS TABLE (id integer, name text, start time without time zone, stop time without time zone,
                cost numeric, ispacket integer, daysofweek text, condition text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER

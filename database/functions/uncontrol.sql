@@ -5,7 +5,7 @@
 -- the moment it stops answering until it answers again. A manager's server
 -- only watches, so it never writes marks.
 
-CREATE FUNCTION "UnControlClubStart"("now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "UnControlClubStart"("now" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -35,7 +35,7 @@ COMMENT ON FUNCTION "UnControlClubStart"(timestamp without time zone) IS
     'The club is watched again from now: the span from the last mark to now (if there was an earlier mark) becomes an uncontrolled period of the club, and now becomes the last mark. 42501 for managers.';
 GO
 
-CREATE FUNCTION "UnControlClubTimer"("now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "UnControlClubTimer"("now" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -55,7 +55,7 @@ COMMENT ON FUNCTION "UnControlClubTimer"(timestamp without time zone) IS
     'The club is watched at this moment: now becomes the last mark. 42501 for managers.';
 GO
 
-CREATE FUNCTION zk_require_computer(id_comp integer)
+CREATE OR REPLACE FUNCTION zk_require_computer(id_comp integer)
 RETURNS void
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -71,7 +71,7 @@ COMMENT ON FUNCTION zk_require_computer(integer) IS
     'Raises P0002 when there is no computer with id id_comp.';
 GO
 
-CREATE FUNCTION "UnControlCompStart"("idComp" integer, "now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "UnControlCompStart"("idComp" integer, "now" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -92,7 +92,7 @@ COMMENT ON FUNCTION "UnControlCompStart"(integer, timestamp without time zone) I
     'The computer idComp stopped answering: opens a new uncontrolled period for it, from now to now. P0002 for an unknown computer, 42501 for managers.';
 GO
 
-CREATE FUNCTION "UnControlCompTimer"("idComp" integer, "now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "UnControlCompTimer"("idComp" integer, "now" timestamp without time zone)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -119,7 +119,7 @@ COMMENT ON FUNCTION "UnControlCompTimer"(integer, timestamp without time zone) I
     'The computer idComp is still (or was until now) unwatched: its latest uncontrolled period is extended to now; nothing happens when it has none. P0002 for an unknown computer, 42501 for managers.';
 GO
 
-CREATE FUNCTION "SessionsReadUncontrolState"("now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "SessionsReadUncontrolState"("now" timestamp without time zone)
 RETURNS TABLE ("idComputers" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp

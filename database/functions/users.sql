@@ -9,7 +9,7 @@
 -- hash. They are never stored, logged or put into an error message: errors
 -- of those statements are raised again without the statement text.
 
-CREATE FUNCTION zk_check_login_name(login_name text)
+CREATE OR REPLACE FUNCTION zk_check_login_name(login_name text)
 RETURNS void
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -40,7 +40,7 @@ COMMENT ON FUNCTION zk_check_login_name(text) IS
     'Raises 22023 for a name that cannot be a club login: empty, over 63 bytes, with a backslash, control character or surrounding blanks, or reserved (pg_..., zk_..., public, ...).';
 GO
 
-CREATE FUNCTION zk_group_id(group_name text)
+CREATE OR REPLACE FUNCTION zk_group_id(group_name text)
 RETURNS integer
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -62,7 +62,7 @@ COMMENT ON FUNCTION zk_group_id(text) IS
     'Id of the group named group_name (Operators, Admins, Bosses) or whose role is group_name (zk_staff, ...), in any letter case; 22023 when there is none.';
 GO
 
-CREATE FUNCTION zk_set_password(login_name text, password text, create_role boolean)
+CREATE OR REPLACE FUNCTION zk_set_password(login_name text, password text, create_role boolean)
 RETURNS void
 LANGUAGE plpgsql
 SET search_path = public, pg_temp
@@ -93,7 +93,7 @@ COMMENT ON FUNCTION zk_set_password(text, text, boolean) IS
     'Creates the login role login_name (create_role) or makes it a login again, with the password; the server keeps only its SCRAM hash. 22023 for an empty password.';
 GO
 
-CREATE FUNCTION zk_login_setup(login_name text, group_id integer, password text, adopt_role boolean)
+CREATE OR REPLACE FUNCTION zk_login_setup(login_name text, group_id integer, password text, adopt_role boolean)
 RETURNS integer
 LANGUAGE plpgsql
 SET search_path = public, pg_temp
@@ -148,7 +148,7 @@ COMMENT ON FUNCTION zk_login_setup(text, integer, text, boolean) IS
     'Makes login_name a club login of group group_id with the password: creates the role, or takes over an existing plain login role when adopt_role (42710 otherwise; 42501 for a role with administrative attributes or other memberships), grants the group role and inserts or undeletes the users row. Returns the users id.';
 GO
 
-CREATE FUNCTION zk_bootstrap_login(login_name text, group_name text, password text)
+CREATE OR REPLACE FUNCTION zk_bootstrap_login(login_name text, group_name text, password text)
 RETURNS integer
 LANGUAGE plpgsql
 SET search_path = public, pg_temp
@@ -161,7 +161,7 @@ COMMENT ON FUNCTION zk_bootstrap_login(text, text, text) IS
     'For the set-up scripts, run by a superuser: makes login_name a club login of group_name (Operators, Admins, Bosses or the role name) with the password, creating the role or setting the password of an existing one. Returns the users id. Granted to nobody.';
 GO
 
-CREATE FUNCTION "UsersSelect"()
+CREATE OR REPLACE FUNCTION "UsersSelect"()
 RETURNS TABLE (id integer, name text, "group" text, "idUsersGroup" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -181,7 +181,7 @@ COMMENT ON FUNCTION "UsersSelect"() IS
     'Requires fnBossOptions. The club logins that are not deleted, with their group''s name and id, by login name.';
 GO
 
-CREATE FUNCTION "GroupsSelect"()
+CREATE OR REPLACE FUNCTION "GroupsSelect"()
 RETURNS TABLE (id integer, name text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -199,7 +199,7 @@ COMMENT ON FUNCTION "GroupsSelect"() IS
     'The three groups (1 Operators, 2 Admins, 3 Bosses), in id order. Any Zelkar login.';
 GO
 
-CREATE FUNCTION "UsersCreate"("login_name" text, "group_name" text, "password" text)
+CREATE OR REPLACE FUNCTION "UsersCreate"("login_name" text, "group_name" text, "password" text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -227,7 +227,7 @@ COMMENT ON FUNCTION "UsersCreate"(text, text, text) IS
     'Requires fnBossOptions. Creates the club login login_name in the group group_name (name or role name) with the password. 42710 when the login or a role of that name exists (a deleted login of this club is brought back), 22023 for an invalid name, unknown group or empty password.';
 GO
 
-CREATE FUNCTION "UsersDelete"("idUsers" integer)
+CREATE OR REPLACE FUNCTION "UsersDelete"("idUsers" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -264,7 +264,7 @@ COMMENT ON FUNCTION "UsersDelete"(integer) IS
     'Requires fnBossOptions. Deletes the club login idUsers: marks its row deleted, takes it out of its group and makes its role NOLOGIN. P0002 for an unknown id, 42501 for the caller''s own login.';
 GO
 
-CREATE FUNCTION "UsersChangePass"("login_name" text, "pw" text)
+CREATE OR REPLACE FUNCTION "UsersChangePass"("login_name" text, "pw" text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -283,7 +283,7 @@ COMMENT ON FUNCTION "UsersChangePass"(text, text) IS
     'Requires fnBossOptions. Sets the password of the club login login_name. P0002 for an unknown login, 22023 for an empty password.';
 GO
 
-CREATE FUNCTION "secChangePass"("oldpass" text, "newpass" text)
+CREATE OR REPLACE FUNCTION "secChangePass"("oldpass" text, "newpass" text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp

@@ -1,6 +1,6 @@
--- Last step of the install, back as the installing superuser: the one
--- function that must read pg_authid, then the grants, then a check that
--- the rules of access hold for every table and function.
+-- Last step of every install and upgrade, back as the installing superuser:
+-- the one function that must read pg_authid, then the grants, then a check
+-- that the rules of access hold for every table and function.
 
 RESET ROLE;
 GO
@@ -11,7 +11,7 @@ GO
 -- for the calling login's own secret (what he could test by logging on),
 -- and it calls nothing outside pg_catalog: no code that zk_owner could
 -- replace ever runs with a superuser's rights.
-CREATE FUNCTION zk_password_matches(candidate text)
+CREATE OR REPLACE FUNCTION zk_password_matches(candidate text)
 RETURNS boolean
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, pg_temp
@@ -123,7 +123,10 @@ GO
 -- Every function in public whose name does not begin with zk_ is the API
 -- and is granted to the three groups; the zk_ helpers are granted to
 -- nobody. The same loop refuses the install when a function breaks the
--- rules the whole model rests on.
+-- rules the whole model rests on. The functions are all (re)created in the
+-- transaction that runs this, so a function this transaction did not touch
+-- is one that database/functions no longer holds: an upgrade step must drop
+-- it, or it would stay callable with the rights it had.
 DO $$
 DECLARE
     f     record;
@@ -136,12 +139,16 @@ BEGIN
                p.prosecdef,
                coalesce(p.proconfig, '{}') AS config,
                pg_catalog.pg_get_userbyid(p.proowner) AS owner,
-               pg_catalog.obj_description(p.oid, 'pg_proc') AS descr
+               pg_catalog.obj_description(p.oid, 'pg_proc') AS descr,
+               p.xmin = pg_catalog.xid(pg_catalog.pg_current_xact_id()) AS fresh
           FROM pg_catalog.pg_proc p
          WHERE p.pronamespace = 'public'::regnamespace
          ORDER BY p.proname
     LOOP
         EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f.sig);
+        IF NOT f.fresh THEN
+            v_bad := v_bad || format(E'\n%s is not in database/functions any more (drop it in an upgrade step)', f.sig);
+        END IF;
         IF f.descr IS NULL THEN
             v_bad := v_bad || format(E'\n%s has no comment', f.sig);
         END IF;

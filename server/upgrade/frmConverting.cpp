@@ -56,6 +56,10 @@ void TformConverting::showEvent(QShowEvent* event) {
         butStart_->setText(QStringLiteral("Start"));
     } else {
         memoInfo_->appendPlainText(QStringLiteral("Convertation unpossible!"));
+        // Upgrade steps change the schema, which no login may do; the installer runs them.
+        memoInfo_->appendPlainText(
+            QStringLiteral("To upgrade the club database, run zkinstall with the install script "
+                           "of this program version as a database superuser."));
         memoInfo_->appendPlainText(QStringLiteral("Press Close button to exit.."));
         butStart_->setText(QStringLiteral("Close"));
     }

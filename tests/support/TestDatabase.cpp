@@ -11,16 +11,8 @@ namespace zk::test {
 namespace {
 
 QString adminOn(const QString& database, const QString& sql, const QStringList& params) {
-    ConnectionSettings settings;
-    settings.server = {qEnvironmentVariable("ZK_TEST_PGHOST"),
-                       qEnvironmentVariable("ZK_TEST_PGPORT")};
-    settings.database = database;
-    settings.user = QStringLiteral("postgres");
-    settings.applicationName = QStringLiteral("zk tests");
     DbConnection connection;
-    if (const std::optional<ConnectFailure> failure = connection.open(settings)) {
-        throw std::runtime_error("admin connection: " + failure->description.toStdString());
-    }
+    openAsSuperuser(connection, database);
     QVector<QByteArray> values;
     for (const QString& p : params) {
         values.append(p.toUtf8());
@@ -30,6 +22,18 @@ QString adminOn(const QString& database, const QString& sql, const QStringList& 
 }
 
 }  // namespace
+
+void openAsSuperuser(DbConnection& connection, const QString& database) {
+    ConnectionSettings settings;
+    settings.server = {qEnvironmentVariable("ZK_TEST_PGHOST"),
+                       qEnvironmentVariable("ZK_TEST_PGPORT")};
+    settings.database = database;
+    settings.user = QStringLiteral("postgres");
+    settings.applicationName = QStringLiteral("zk tests");
+    if (const std::optional<ConnectFailure> failure = connection.open(settings)) {
+        throw std::runtime_error("admin connection: " + failure->description.toStdString());
+    }
+}
 
 bool TestDatabase::available() {
     return qEnvironmentVariableIsSet("ZK_TEST_PGHOST") &&
@@ -81,6 +85,12 @@ ConnectParams TestDatabase::login(const QString& user) const {
 
 QString TestDatabase::admin(const QString& sql, const QStringList& params) const {
     return adminOn(name_, sql, params);
+}
+
+void TestDatabase::adminScript(const QByteArray& sql) const {
+    DbConnection connection;
+    openAsSuperuser(connection, name_);
+    connection.execute(sql);
 }
 
 }  // namespace zk::test

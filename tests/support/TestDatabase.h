@@ -4,7 +4,15 @@
 
 #include <QString>
 
+namespace zk {
+class DbConnection;
+}
+
 namespace zk::test {
+
+// Opens the connection as the superuser over the test cluster's socket, where it needs no
+// password. Throws std::runtime_error when it does not open.
+void openAsSuperuser(DbConnection& connection, const QString& database);
 
 // A fresh database for one test, dropped again at the end: by default a club database copied
 // from the installed template that the test command prepares, in which the logins t_staff,
@@ -27,6 +35,8 @@ public:
     // Runs SQL as the superuser in this database; the value of the first cell, if any. Throws
     // DbError.
     QString admin(const QString& sql, const QStringList& params = {}) const;
+    // Runs a text of several statements, without values, as the superuser in this database.
+    void adminScript(const QByteArray& sql) const;
 
 private:
     QString name_;

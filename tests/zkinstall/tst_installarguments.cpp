@@ -1,10 +1,10 @@
 #include "InstallArguments.h"
 #include "InstallError.h"
-#include "ServerAddress.h"
 
 #include <QSysInfo>
 #include <QTest>
 
+using namespace zk;
 using namespace zk::install;
 
 class TestInstallArguments : public QObject {
@@ -101,7 +101,7 @@ void TestInstallArguments::fewerThanThreeWordsIsUsageError() {
 void TestInstallArguments::threeWordsMeanThisComputer() {
     const InstallArguments arguments =
         parseInstallArguments(splitCommandLine(QStringLiteral("sa null s.zks")));
-    const ServerAddress address = parseServerAddress(arguments.server, QProcessEnvironment());
+    const ServerAddress address = installServerAddress(arguments.server, QProcessEnvironment());
     QCOMPARE(address.host, QSysInfo::machineHostName());
     QCOMPARE(address.port, QStringLiteral("5432"));
 }
@@ -112,26 +112,18 @@ void TestInstallArguments::parsesServer_data() {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
 
+    // How addresses are written is the database layer's rule; these rows are the installer's.
     const QString thisComputer = QSysInfo::machineHostName();
     QTest::newRow("default port from PGPORT")
         << QString() << QStringLiteral("6543") << thisComputer << QStringLiteral("6543");
-    QTest::newRow("host") << QStringLiteral("db") << QString() << QStringLiteral("db")
-                          << QStringLiteral("5432");
-    QTest::newRow("host and port") << QStringLiteral("db:5433") << QStringLiteral("6543")
-                                   << QStringLiteral("db") << QStringLiteral("5433");
+    QTest::newRow("host and port win over PGPORT")
+        << QStringLiteral("db:5433") << QStringLiteral("6543") << QStringLiteral("db")
+        << QStringLiteral("5433");
     QTest::newRow("port only") << QStringLiteral(":5433") << QString() << thisComputer
                                << QStringLiteral("5433");
-    QTest::newRow("empty port") << QStringLiteral("db:") << QString() << QStringLiteral("db")
-                                << QStringLiteral("5432");
-    QTest::newRow("socket folder") << QStringLiteral("/run/postgresql") << QString()
-                                   << QStringLiteral("/run/postgresql") << QStringLiteral("5432");
     QTest::newRow("socket folder and port")
         << QStringLiteral("/tmp/pg/socket:55998") << QString() << QStringLiteral("/tmp/pg/socket")
         << QStringLiteral("55998");
-    QTest::newRow("IPv6 in brackets")
-        << QStringLiteral("[::1]") << QString() << QStringLiteral("::1") << QStringLiteral("5432");
-    QTest::newRow("IPv6 in brackets and port") << QStringLiteral("[::1]:5433") << QString()
-                                               << QStringLiteral("::1") << QStringLiteral("5433");
 }
 
 void TestInstallArguments::parsesServer() {
@@ -144,23 +136,22 @@ void TestInstallArguments::parsesServer() {
     if (!pgPort.isEmpty()) {
         environment.insert(QStringLiteral("PGPORT"), pgPort);
     }
-    const ServerAddress address = parseServerAddress(server, environment);
+    const ServerAddress address = installServerAddress(server, environment);
     QCOMPARE(address.host, host);
     QCOMPARE(address.port, port);
 }
 
 void TestInstallArguments::refusesBadPort_data() {
+    // Which addresses are bad is the database layer's rule; the installer calls them usage.
     QTest::addColumn<QString>("server");
-    QTest::newRow("letters") << QStringLiteral("db:abc");
-    QTest::newRow("zero") << QStringLiteral("db:0");
-    QTest::newRow("too large") << QStringLiteral("db:65536");
-    QTest::newRow("sign") << QStringLiteral("db:+5432");
+    QTest::newRow("port with letters") << QStringLiteral("db:abc");
+    QTest::newRow("text after the bracket") << QStringLiteral("[::1]5432");
 }
 
 void TestInstallArguments::refusesBadPort() {
     QFETCH(QString, server);
     try {
-        parseServerAddress(server, QProcessEnvironment());
+        installServerAddress(server, QProcessEnvironment());
         QFAIL("port accepted");
     } catch (const InstallError& error) {
         QCOMPARE(error.exitCode(), kExitUsage);

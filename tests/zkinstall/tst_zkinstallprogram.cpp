@@ -1,35 +1,17 @@
-#include "ScriptCipher.h"
-#include "ScriptFile.h"
-#include "ScriptKey.h"
-
-#include <libpq-fe.h>
+#include "DbConnection.h"
+#include "InstallerRun.h"
+#include "TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
-using namespace zk::install;
+using namespace zk;
+using zk::test::InstallerRun;
 
 namespace {
-
-struct InstallerRun {
-    int exitCode = -1;
-    QString errors;
-};
-
-struct Finisher {
-    void operator()(PGconn* connection) const { PQfinish(connection); }
-};
-using Connection = std::unique_ptr<PGconn, Finisher>;
-
-struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 const QString kPassword = QStringLiteral("zki-secret-word");
 
@@ -55,26 +37,19 @@ private Q_SLOTS:
     void stopsAtFailingBatch();
 
 private:
-    bool haveCluster() const { return !pgHost_.isEmpty(); }
-    QString clusterServer() const { return pgHost_ + u':' + pgPort_; }
+    bool haveCluster() const { return test::TestDatabase::available(); }
     QString writeScript(const QString& name, const QByteArray& plainText);
     InstallerRun runInstaller(const QStringList& words);
-    Connection connectTo(const QString& database);
     QStringList firstColumn(const QString& sql);
 
-    QString program_;
-    QString pgHost_;
-    QString pgPort_;
     QString database_;
     QTemporaryDir folder_;
 };
 
 void TestZkinstallProgram::initTestCase() {
-    program_ = qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkinstall");
-    QVERIFY2(QFileInfo(program_).isExecutable(), qPrintable(program_));
+    const QString program = qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkinstall");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
     QVERIFY(folder_.isValid());
-    pgHost_ = qEnvironmentVariable("ZK_TEST_PGHOST");
-    pgPort_ = qEnvironmentVariable("ZK_TEST_PGPORT", QStringLiteral("5432"));
     // Blank and capitals: the name only works when the runner quotes it as an identifier.
     database_ = QStringLiteral("Zki Test %1").arg(QCoreApplication::applicationPid());
 }
@@ -83,15 +58,11 @@ void TestZkinstallProgram::cleanupTestCase() {
     if (!haveCluster()) {
         return;
     }
-    const Connection connection = connectTo(QStringLiteral("postgres"));
-    QCOMPARE(PQstatus(connection.get()), CONNECTION_OK);
-    const QByteArray name = database_.toUtf8();
-    char* quoted = PQescapeIdentifier(connection.get(), name.constData(), name.size());
-    const Result result(PQexec(
-        connection.get(),
-        QByteArray("DROP DATABASE IF EXISTS ").append(quoted).append(" WITH (FORCE)").constData()));
-    PQfreemem(quoted);
-    QCOMPARE(PQresultStatus(result.get()), PGRES_COMMAND_OK);
+    DbConnection connection;
+    test::openAsSuperuser(connection, QStringLiteral("postgres"));
+    connection.execute(QByteArray("DROP DATABASE IF EXISTS ")
+                           .append(connection.quotedIdentifier(database_))
+                           .append(" WITH (FORCE)"));
 }
 
 void TestZkinstallProgram::fewerThanThreeWordsShowUsage() {
@@ -103,7 +74,7 @@ void TestZkinstallProgram::fewerThanThreeWordsShowUsage() {
 void TestZkinstallProgram::missingScriptIsReportedNotCreated() {
     const QString path = folder_.filePath(QStringLiteral("missing.zks"));
     const QString server =
-        haveCluster() ? clusterServer() : QStringLiteral("127.0.0.1:") + closedPort();
+        haveCluster() ? test::clusterSocketServer() : QStringLiteral("127.0.0.1:") + closedPort();
     const InstallerRun run =
         runInstaller({QStringLiteral("postgres"), QStringLiteral("null"), path, server});
     QCOMPARE(run.exitCode, 1);
@@ -119,15 +90,15 @@ void TestZkinstallProgram::connectionFailureListsErrors_data() {
     QTest::newRow("nobody listens")
         << QStringLiteral("postgres") << QStringLiteral("127.0.0.1:") + closedPort() << QString();
     QTest::newRow("server refuses an unknown role")
-        << QStringLiteral("zki_nobody") << clusterServer() << QStringLiteral("28000");
+        << QStringLiteral("zki_nobody") << test::clusterSocketServer() << QStringLiteral("28000");
 }
 
 void TestZkinstallProgram::connectionFailureListsErrors() {
     QFETCH(QString, user);
     QFETCH(QString, server);
     QFETCH(QString, sqlState);
-    if (!sqlState.isEmpty() && !haveCluster()) {
-        QSKIP("ZK_TEST_PGHOST names no PostgreSQL cluster");
+    if (!sqlState.isEmpty()) {
+        ZK_REQUIRE_DATABASE();
     }
 
     const QString script = writeScript(QStringLiteral("unused.zks"), "SELECT 1\nGO\n");
@@ -142,9 +113,7 @@ void TestZkinstallProgram::connectionFailureListsErrors() {
 }
 
 void TestZkinstallProgram::runsScriptBatchByBatch() {
-    if (!haveCluster()) {
-        QSKIP("ZK_TEST_PGHOST names no PostgreSQL cluster");
-    }
+    ZK_REQUIRE_DATABASE();
     const QString script =
         writeScript(QStringLiteral("install.zks"),
                     "CREATE TABLE probe (step text PRIMARY KEY, val text)\n"
@@ -157,8 +126,8 @@ void TestZkinstallProgram::runsScriptBatchByBatch() {
                     "b$$);\n"
                     " Go \n"
                     "INSERT INTO probe VALUES ('after the last GO', 'x');\n");
-    const InstallerRun run =
-        runInstaller({QStringLiteral("postgres"), QStringLiteral("NULL"), script, clusterServer()});
+    const InstallerRun run = runInstaller(
+        {QStringLiteral("postgres"), QStringLiteral("NULL"), script, test::clusterSocketServer()});
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(firstColumn(QStringLiteral("SELECT step || '=' || val FROM probe ORDER BY step")),
@@ -167,9 +136,7 @@ void TestZkinstallProgram::runsScriptBatchByBatch() {
 }
 
 void TestZkinstallProgram::stopsAtFailingBatch() {
-    if (!haveCluster()) {
-        QSKIP("ZK_TEST_PGHOST names no PostgreSQL cluster");
-    }
+    ZK_REQUIRE_DATABASE();
     const QString script = writeScript(QStringLiteral("failing.zks"),
                                        "CREATE TABLE failure_probe (step text)\n"
                                        "GO\n"
@@ -178,8 +145,8 @@ void TestZkinstallProgram::stopsAtFailingBatch() {
                                        "GO\n"
                                        "INSERT INTO failure_probe VALUES ('after the failure')\n"
                                        "GO\n");
-    const InstallerRun run =
-        runInstaller({QStringLiteral("postgres"), QStringLiteral("null"), script, clusterServer()});
+    const InstallerRun run = runInstaller(
+        {QStringLiteral("postgres"), QStringLiteral("null"), script, test::clusterSocketServer()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.errors.contains(QLatin1String("lines 3 to 5")), qPrintable(run.errors));
     QVERIFY2(run.errors.contains(QLatin1String("INSERT INTO failure_probe VALUES ('before GO;')")),
@@ -189,54 +156,24 @@ void TestZkinstallProgram::stopsAtFailingBatch() {
 }
 
 QString TestZkinstallProgram::writeScript(const QString& name, const QByteArray& plainText) {
-    const QString path = folder_.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(encipherScript(plainText, ScriptCipher(builtInScriptKey())));
-    }
-    return path;
+    return test::writeInstallScript(folder_.filePath(name), plainText);
 }
 
 InstallerRun TestZkinstallProgram::runInstaller(const QStringList& words) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"ZK_SCRIPT_KEY", "ZK_SCRIPT_KEY_FILE", "ZK_INSTALL_VERBOSE"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    environment.insert(QStringLiteral("ZK_DATABASE"), database_);
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program_, words);
-    InstallerRun run;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit) {
-        run.exitCode = process.exitCode();
-    } else {
-        process.kill();
-        process.waitForFinished();
-    }
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-Connection TestZkinstallProgram::connectTo(const QString& database) {
-    const QByteArray host = pgHost_.toUtf8();
-    const QByteArray port = pgPort_.toUtf8();
-    const QByteArray name = database.toUtf8();
-    const char* const keywords[] = {"host", "port", "dbname", "user", nullptr};
-    const char* const values[] = {host.constData(), port.constData(), name.constData(), "postgres",
-                                  nullptr};
-    return Connection(PQconnectdbParams(keywords, values, 0));
+    return test::runInstaller(words, database_);
 }
 
 QStringList TestZkinstallProgram::firstColumn(const QString& sql) {
-    const Connection connection = connectTo(database_);
-    const Result result(PQexec(connection.get(), sql.toUtf8().constData()));
+    DbConnection connection;
     QStringList values;
-    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) {
-        values.append(QString::fromUtf8(PQerrorMessage(connection.get())));
-        return values;
-    }
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-        values.append(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
+    try {
+        test::openAsSuperuser(connection, database_);
+        const DbRows rows = connection.query(sql);
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            values.append(rows.text(row, rows.columns().first()));
+        }
+    } catch (const std::runtime_error& error) {
+        values.append(QString::fromUtf8(error.what()));
     }
     return values;
 }

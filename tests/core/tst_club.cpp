@@ -1,6 +1,7 @@
 // The club without a database: what the selection allows, what a session costs and how its
 // stop is described.
 #include "ActionTable.h"
+#include "DayTariff.h"
 #include "SelectionRules.h"
 #include "TClub.h"
 #include "TariffTable.h"
@@ -31,32 +32,6 @@ TComputer computer(bool vip, std::optional<TSession> s) {
     c.busy = s.has_value();
     c.session = s;
     return c;
-}
-
-// An hour costs 60 between 0:00 and 0:00 every day; money is rounded to 0.1.
-TTarif hourly() {
-    TTarif t;
-    t.id = 1;
-    t.name = QStringLiteral("Day");
-    t.roundtime = 60;
-    t.roundmoney = 0.1;
-    TTarifVariants v;
-    v.id = 11;
-    v.cost = 60;
-    v.daysOfWeek = QStringLiteral("1234567");
-    v.deriveEndDays();
-    t.variants = {v};
-    TTarifVariants packet;
-    packet.id = 12;
-    packet.name = QStringLiteral("Night");
-    packet.ispacket = true;
-    packet.cost = 50;
-    packet.start = 22 / 24.0;
-    packet.stop = 6 / 24.0;
-    packet.daysOfWeek = QStringLiteral("1234567");
-    packet.deriveEndDays();
-    t.variants.append(packet);
-    return t;
 }
 
 }  // namespace
@@ -164,7 +139,7 @@ void TestClub::sessionFigures() {
     s.start = TDateTime::encode(2026, 12, 14, 10, 0);
     s.stop = TDateTime::encode(2026, 12, 14, 12, 0);
     TOptions options;
-    const TTarif t = s.isRepair() ? repairTariff() : hourly();
+    const TTarif t = s.isRepair() ? repairTariff() : dayTariff();
     const SessionMoney m =
         sessionMoney(s, t, false, options, TDateTime::encode(2026, 12, 14, 10, 30));
     QVERIFY2(qAbs(m.totalCost - total) < 1e-9, qPrintable(QString::number(m.totalCost)));
@@ -175,7 +150,7 @@ void TestClub::stopDescriptions() {
     TestServer server;
     server.clock.set(TDateTime::encode(2026, 12, 14, 10, 30));
     TClub& club = server.club();
-    TTarif t = hourly();
+    TTarif t = dayTariff();
     t.variants[0].cost = 72;  // 7 minutes cost 8.40
     club.tariffs().setTariffs({repairTariff(), t});
     TComputer c = computer(false, session(1));
@@ -205,7 +180,7 @@ void TestClub::unspentPrepaidMoney() {
     TestServer server;
     server.clock.set(TDateTime::encode(2026, 12, 14, 10, 30));
     TClub& club = server.club();
-    club.tariffs().setTariffs({repairTariff(), hourly()});
+    club.tariffs().setTariffs({repairTariff(), dayTariff()});
     const auto busy = [&](int id, TSession s, double payed) {
         s.payed = s.summa = payed;
         s.start = TDateTime::encode(2026, 12, 14, 10, 0);

@@ -1,5 +1,6 @@
 // What the start dialog decides, driven step by step without a window or a database.
 #include "CompStartModel.h"
+#include "DayTariff.h"
 #include "TClub.h"
 #include "TestLanguage.h"
 #include "TestServer.h"
@@ -19,31 +20,6 @@ TDateTime at(int hour, int minute = 0) {
     return TDateTime::encode(2026, 12, 14, hour, minute);
 }
 
-// An hour costs 60 all week; a night packet from 22:00 to 6:00 costs 50.
-TTarif day() {
-    TTarif t;
-    t.id = 1;
-    t.name = QStringLiteral("Day");
-    t.roundtime = 60;
-    t.roundmoney = 0.1;
-    TTarifVariants hour;
-    hour.id = 11;
-    hour.cost = 60;
-    hour.daysOfWeek = QStringLiteral("1234567");
-    hour.deriveEndDays();
-    TTarifVariants night;
-    night.id = 12;
-    night.name = QStringLiteral("Night");
-    night.ispacket = true;
-    night.cost = 50;
-    night.start = 22 / 24.0;
-    night.stop = 6 / 24.0;
-    night.daysOfWeek = QStringLiteral("1234567");
-    night.deriveEndDays();
-    t.variants = {hour, night};
-    return t;
-}
-
 // One free computer, number 3, and the club's start options.
 struct Desk {
     TestServer server;
@@ -54,7 +30,7 @@ struct Desk {
         c.id = 7;
         c.number = 3;
         server.club().computers().add(c);
-        server.club().tariffs().setTariffs({repairTariff(), day()});
+        server.club().tariffs().setTariffs({repairTariff(), dayTariff()});
         TOptions& o = server.core().options();
         o.StartMoneyMinimum = 10;
         o.StartMoneyMaximum = 1000;

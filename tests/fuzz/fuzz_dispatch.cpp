@@ -1,8 +1,7 @@
 // libFuzzer target: any datagram, from a club computer's address or a stranger's, through the
-// decoder and the dispatch of a server that has two computers and no database.
-#include "ClientLink.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
+// decoder and the dispatch of the whole server (customer logon and task lists included), with two
+// computers and no database.
+#include "ClubServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,9 +22,7 @@ struct Server {
     QTemporaryDir home;
     Still clock;
     Silent beeper;
-    zk::ZKServerCore core{clock, zk::ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
-    zk::TClub club{core};
-    zk::ClientLink link{core, club};
+    zk::ClubServer server{clock, zk::ZkRegistry(home.filePath(QStringLiteral("z.conf"))), beeper};
 
     Server() {
         for (int n = 1; n <= 2; ++n) {
@@ -33,7 +30,7 @@ struct Server {
             c.id = n;
             c.number = n;
             c.ip = QStringLiteral("127.0.0.%1").arg(n + 1);
-            club.computers().add(c);
+            server.club().computers().add(c);
         }
     }
 };
@@ -50,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the sender, so strangers are fuzzed too.
     const QString sender =
         size > 0 && data[0] % 4 == 0 ? QStringLiteral("10.1.2.3") : QStringLiteral("127.0.0.2");
-    server.link.handleDatagram(payload, sender);
+    server.server.link().handleDatagram(payload, sender);
     return 0;
 }

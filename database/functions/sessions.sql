@@ -449,3 +449,37 @@ $$;
 COMMENT ON FUNCTION "SessionsMoveComps"(integer, integer) IS
     'Requires fnCompMove; 42501 for managers. Moves the session whose current part is idSessionsAdd to the computer idComp: the part ends now and a new part with the same start and planned stop and no money runs on idComp from now. The target may still hold another session (the first half of a swap). P0002 for an unknown part or computer; 55000 when the session is stopped, its time is over or the part is not its current one; 22023 for a move onto the computer it is on; 22004 for NULL.';
 GO
+
+CREATE OR REPLACE FUNCTION "SessionsSwapComps"("idSessionsAddA" integer, "idSessionsAddB" integer)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_a sessionsadd%ROWTYPE;
+    v_b sessionsadd%ROWTYPE;
+BEGIN
+    PERFORM zk_require_not_manager('sessions');
+    PERFORM zk_require_right('fnCompMove');
+    PERFORM zk_require_value("SessionsSwapComps"."idSessionsAddA", 'idSessionsAddA');
+    PERFORM zk_require_value("SessionsSwapComps"."idSessionsAddB", 'idSessionsAddB');
+    -- Lock in one order, so that two desks swapping the same pair wait for each other.
+    IF "SessionsSwapComps"."idSessionsAddA" < "SessionsSwapComps"."idSessionsAddB" THEN
+        v_a := zk_lock_current_part("SessionsSwapComps"."idSessionsAddA", NULL);
+        v_b := zk_lock_current_part("SessionsSwapComps"."idSessionsAddB", NULL);
+    ELSE
+        v_b := zk_lock_current_part("SessionsSwapComps"."idSessionsAddB", NULL);
+        v_a := zk_lock_current_part("SessionsSwapComps"."idSessionsAddA", NULL);
+    END IF;
+    IF v_a.idsessions = v_b.idsessions THEN
+        RAISE EXCEPTION 'both parts belong to session %', v_a.idsessions
+            USING ERRCODE = '22023';
+    END IF;
+    -- Either session may have ended meanwhile: then its move raises and neither moves.
+    PERFORM "SessionsMoveComps"(v_a.id, v_b.idcomputers);
+    PERFORM "SessionsMoveComps"(v_b.id, v_a.idcomputers);
+END
+$$;
+COMMENT ON FUNCTION "SessionsSwapComps"(integer, integer) IS
+    'Requires fnCompMove; 42501 for managers. Swaps the computers of the two running sessions whose current parts are idSessionsAddA and idSessionsAddB, all or nothing: each moves as SessionsMoveComps moves it. P0002 for an unknown part; 55000 when either session is stopped, its time is over or a part is not its current one; 22023 for two parts of one session; 22004 for NULL.';
+GO

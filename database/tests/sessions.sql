@@ -15,6 +15,7 @@ CALL chk.signature('"SessionsAddMoney"(integer, integer, timestamp, numeric, tim
 CALL chk.signature('"SessionsStopIt"(integer, timestamp, numeric, integer)',
                    '"idSessionsAdd" integer, newstop timestamp without time zone, summa numeric, autostop integer DEFAULT 0', 'void');
 CALL chk.signature('"SessionsMoveComps"(integer, integer)', '"idSessionsAdd" integer, "idComp" integer', 'void');
+CALL chk.signature('"SessionsSwapComps"(integer, integer)', '"idSessionsAddA" integer, "idSessionsAddB" integer', 'void');
 
 -- Who may start, pay, move, save and stop sessions, and what a start
 -- refuses. Rights listed under "revoke" are taken from staff and technical
@@ -276,6 +277,15 @@ CALL chk.expect('staff', $$SELECT "SessionsMoveComps"(<a4>, 914)$$, '22023');
 CALL chk.expect('staff', $$SELECT "SessionsMoveComps"(<a4>, 999999)$$, 'P0002');
 CALL chk.expect('staff', $$SELECT "SessionsMoveComps"(<a4>, 917)$$, 'P0002');
 CALL chk.expect('staff', $$SELECT "SessionsMoveComps"(999999, 913)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "SessionsSwapComps"(<a4>, <d1>)$$, '42501');
+CALL chk.expect('stranger', $$SELECT "SessionsSwapComps"(<a4>, <d1>)$$, '42501');
+CALL chk.expect('staff', $$SELECT "SessionsSwapComps"(<a4>, <d1>)$$, '42501', '{fnCompMove}');
+CALL chk.expect('staff', $$SELECT "SessionsSwapComps"(<a4>, <d1>)$$, '55000');  -- D is over
+CALL chk.expect('staff', $$SELECT "SessionsSwapComps"(<c1>, <a4>)$$, '55000');  -- C is stopped
+CALL chk.expect('staff', $$SELECT "SessionsMoveComps"(<a4>, 914)$$, '22023');  -- A did not move
+CALL chk.expect('staff', $$SELECT "SessionsSwapComps"(<a4>, <a4>)$$, '22023');
+CALL chk.expect('staff', $$SELECT "SessionsSwapComps"(<a4>, 999999)$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "SessionsSwapComps"(<a4>, NULL)$$, '22004');
 CALL chk.expect('staff', $$SELECT "SessionsStopIt"(<c1>, '<n>'::timestamp, 3)$$, '55000');
 CALL chk.expect('staff', $$SELECT "SessionsStopIt"(<a1>, '<n>'::timestamp, 3)$$, '55000');
 CALL chk.expect('staff', $$SELECT "SessionsStopIt"(999999, '<n>'::timestamp, 3)$$, 'P0002');

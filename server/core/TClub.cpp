@@ -301,8 +301,11 @@ void TClub::MoveSessions(int idA, int idB) {
                 .integer(QStringLiteral("idComp"), to.id));
     };
     if (a.busy && b.busy) {
-        move(b, a);
-        move(a, b);
+        // One call: if either session ends meanwhile, neither moves.
+        core_.gateway().ExecProc(
+            ProcCall(QStringLiteral("SessionsSwapComps"))
+                .integer(QStringLiteral("idSessionsAddA"), a.session->idSessionsAdd)
+                .integer(QStringLiteral("idSessionsAddB"), b.session->idSessionsAdd));
     } else if (b.busy) {
         move(b, a);
     } else if (a.busy) {
@@ -374,13 +377,25 @@ void TClub::stopEnded(TComputer& c) {
         }
     }
     if (writes()) {
-        hooks_.playSound(c, c.session->isPostpay() ? QStringLiteral("maxpostpay")
-                                                   : QStringLiteral("stopprepay"));
         if (core_.options().trafficControl && hooks_.takeTraffic.filled()) {
             AddTraffic(c, hooks_.takeTraffic(c.ip));
             hooks_.blockInternet(c.ip);
         }
-        AutoStopSession(c);
+        try {
+            AutoStopSession(c);
+        } catch (const DbError& error) {
+            if (error.kind() == DbError::Kind::ConnectionLost) {
+                throw;
+            }
+            // The computer stays busy with its session, so the next reload tries the stop
+            // again until the database has it and an account gets its unused money back.
+            core_.console().Add(kIconError, kPriorityDetail,
+                                Translate("AutoStopFailed") + u' ' + ComputerDisplayName(c) +
+                                    QStringLiteral(" / ") + error.message());
+            return;
+        }
+        hooks_.playSound(c, c.session->isPostpay() ? QStringLiteral("maxpostpay")
+                                                   : QStringLiteral("stopprepay"));
     }
     const SessionMoney m = money(c);
     const QString text = Translate("ActionStop") + u' ' + StopDescription(c, m);

@@ -75,6 +75,8 @@ Q_SIGNALS:
 private:
     [[noreturn]] void fatal(const QString& event);
     bool writes() const;
+    // Closes a session the database no longer returns; a refused stop is tried again on the
+    // next reload.
     void stopEnded(TComputer& computer);
     // The one place that changes a computer's state when its session ends.
     void freeComputer(TComputer& computer);

@@ -10,6 +10,15 @@ TConsole::TConsole(Gateway& gateway, const TOptions& options, QObject* parent)
 
 void TConsole::Add(int icon, int priority, const QString& text) {
     Q_EMIT eventAdded(icon, priority, text);
+    write(priority, text);
+}
+
+void TConsole::AddOnceWritten(int icon, int priority, const QString& text) {
+    write(priority, text);
+    Q_EMIT eventAdded(icon, priority, text);
+}
+
+void TConsole::write(int priority, const QString& text) {
     if (priority != kPriorityAudit && priority != kPriorityAction) {
         return;
     }

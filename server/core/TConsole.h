@@ -33,6 +33,8 @@ public:
     TConsole(Gateway& gateway, const TOptions& options, QObject* parent = nullptr);
 
     void Add(int icon, int priority, const QString& text);
+    // Shows the event only once the database log has it; a refused write shows nothing.
+    void AddOnceWritten(int icon, int priority, const QString& text);
 
 Q_SIGNALS:
     void eventAdded(int icon, int priority, const QString& text);
@@ -40,6 +42,8 @@ Q_SIGNALS:
     void attentionRequested();
 
 private:
+    void write(int priority, const QString& text);
+
     Gateway& gateway_;
     const TOptions& options_;
 };

@@ -73,8 +73,9 @@ bool ZKServerCore::tryLogon(const LogonFields& fields) {
         return true;
     }
     try {
-        // The first write also proves that the login is one of the club's.
-        console_.Add(kIconAction, kPriorityAction, Translate("LoginOK"));
+        // The first write also proves that the login is one of the club's; a login the
+        // database refuses never reads as logged on.
+        console_.AddOnceWritten(kIconAction, kPriorityAction, Translate("LoginOK"));
     } catch (const DbError& error) {
         if (error.kind() == DbError::Kind::PermissionDenied) {
             gateway_.releaseConnection();

@@ -214,18 +214,41 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
     if (!c.busy || !c.session) {
         return;
     }
-    send(c, QStringLiteral("auth_orderstopok"));
-    link_.playSound(c, QStringLiteral("stopprepay"));
-    c.auth.state = kAuthLoggedOn;
-    c.auth.account = c.session->idClients;
-    if (c.auth.account < 0) {
+    // A customer stops only what he ordered from his account; a guest, post-paid or repair
+    // session belongs to the desk.
+    if (c.session->idClients <= 0) {
+        core_.console().Add(kIconWarning, kPriorityAction,
+                            Translate("AuthStopNotOwn") + u' ' + ComputerDisplayName(c));
+        link_.NotifyClients();
         return;
     }
-    const int index = accounts_.IndexOfNumber(c.auth.account);
+    const int account = c.session->idClients;
+    const QString sound =
+        c.session->isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay");
+    const int index = accounts_.IndexOfNumber(account);
+    try {
+        club_.StopSession(c);
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::ConnectionLost) {
+            throw;
+        }
+        // The session goes on; the customer sees his account again and the operator reads why.
+        if (index >= 0) {
+            accounts_.at(index).Reload(core_.gateway());
+        }
+        send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+        core_.console().Add(kIconWarning, kPriorityAction,
+                            Translate("AuthStopFailed") + u' ' + ComputerDisplayName(c) +
+                                QStringLiteral(" / ") + error.message());
+        return;
+    }
+    send(c, QStringLiteral("auth_orderstopok"));
+    link_.playSound(c, sound);
+    c.auth.state = kAuthLoggedOn;
+    c.auth.account = account;
     c.auth.name = index < 0 ? QString() : accounts_.at(index).name;
     c.auth.deadline = core_.gateway().ServerNow() +
                       core_.clientOptions().nAuthorizedNotOrderSeconds * TDateTime::kSecond;
-    club_.StopSession(c);
     if (index >= 0) {
         accounts_.at(index).Reload(core_.gateway());
         c.auth.balance = accounts_.at(index).balance;

@@ -147,17 +147,23 @@ void ClientLink::FiveMinuteWarning() {
     if (core_.isManager()) {
         return;
     }
+    constexpr int kWarnBelowSeconds = 5 * 60;
     const TDateTime now = core_.gateway().ServerNow();
+    QSet<int> running;
     for (int i = 0; i < club_.computers().count(); ++i) {
         const TComputer& c = club_.computers().at(i);
         if (!c.busy || !c.session || c.session->stop < now) {
             continue;
         }
-        const int left = SecondsOf(c.session->stop - now);
-        if (left / 3600 == 0 && left / 60 % 60 == 4 && left % 60 >= 55 && left % 60 < 59) {
+        const int id = c.session->idSessions;
+        running.insert(id);
+        if (SecondsOf(c.session->stop - now) >= kWarnBelowSeconds) {
+            armedSessions_.insert(id);
+        } else if (armedSessions_.remove(id)) {
             playSound(c, QStringLiteral("5minsleft"));
         }
     }
+    armedSessions_.intersect(running);
 }
 
 void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender) {

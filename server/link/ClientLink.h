@@ -4,6 +4,7 @@
 #include "ZKProtocol.h"
 
 #include <QObject>
+#include <QSet>
 
 namespace zk {
 
@@ -26,6 +27,8 @@ public:
     void SendToClient(const QString& address, const QString& body);
     void NotifyClients();
     void PushClientOptions(const TComputer& computer);
+    // Warns each session once when its time left first drops below five minutes, wherever the
+    // tick falls; a session extended past five minutes is warned again when it comes back down.
     void FiveMinuteWarning();
     // Plays a sound on the computer ("stopprepay" plays zkcl_stopprepay_eng.wav or _ru.wav).
     void playSound(const TComputer& computer, const QString& sound);
@@ -48,6 +51,9 @@ private:
     TClub& club_;
     ClientEndpoint endpoint_;
     LinkSettings settings_;
+    // Sessions seen with five minutes or more left: they are warned when they drop below. A
+    // session bought for less (a repair minute) is never warned.
+    QSet<int> armedSessions_;
 };
 
 }  // namespace zk

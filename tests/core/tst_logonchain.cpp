@@ -40,13 +40,15 @@ private Q_SLOTS:
     void managerLogonLoadsAndShowsNoticesUntilTicked();
     void operatorLogonMarksTheClubControlled();
     void unreachableServerOffersHelpPerUser();
-    void refusedPasswordShowsTheDetails();
+    void refusedLogonShowsTheDetails_data();
+    void refusedLogonShowsTheDetails();
     void otherVersionEndsTheProgram();
     void foreignDatabaseIsAVersionMismatch();
     void managerIsOfferedTheConversion();
     void lostConnectionEndsTheProgram();
     void logoutWithdrawsEverything();
     void everyRightOfTheDatabaseIsACommand();
+    void loginOfNoClubNeverReadsLoggedOn();
 };
 
 void TestLogonChain::initTestCase() {
@@ -142,18 +144,41 @@ void TestLogonChain::unreachableServerOffersHelpPerUser() {
     QCOMPARE(s.core.logonMemory().users().first(), QStringLiteral("manager"));
 }
 
-void TestLogonChain::refusedPasswordShowsTheDetails() {
+void TestLogonChain::refusedLogonShowsTheDetails_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("databaseSuffix");
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<QString>("explanation");
+
+    const QString right = qEnvironmentVariable("ZK_TEST_PASSWORD");
+    QTest::newRow("wrong password") << QStringLiteral("x' OR '1'='1") << QString()
+                                    << QStringLiteral("28P01") << t("ErrDbWrongPassword");
+    QTest::newRow("empty password")
+        << QString() << QString() << QStringLiteral("28000") << t("ErrDbPasswordMissing");
+    QTest::newRow("unknown database") << right << QStringLiteral("_missing")
+                                      << QStringLiteral("3D000") << t("ErrDbUnknownDatabase");
+}
+
+void TestLogonChain::refusedLogonShowsTheDetails() {
+    QFETCH(QString, password);
+    QFETCH(QString, databaseSuffix);
+    QFETCH(QString, sqlState);
+    QFETCH(QString, explanation);
+
     TestDatabase db;
     Server s;
-    ConnectParams wrong = db.login(QStringLiteral("t_staff"));
-    wrong.password = QStringLiteral("x' OR '1'='1");
-    QVERIFY(!s.core.tryLogon({wrong.user, wrong.password, wrong.server}));
-    QCOMPARE(s.events.mid(0, 3), (QStringList{t("ErrSQLServerUnknown"),
+    const ConnectParams login = db.login(QStringLiteral("t_staff"));
+    qputenv("ZK_DATABASE", (db.name() + databaseSuffix).toUtf8());
+    QVERIFY(!s.core.tryLogon({login.user, password, login.server}));
+    QCOMPARE(s.events.mid(0, 4), (QStringList{t("ErrSQLServerUnknown"),
                                               QStringLiteral("-------------------------------"),
-                                              QStringLiteral("Error number = 28P01")}));
-    QVERIFY(s.events.last().startsWith(QStringLiteral("Description = ")));
+                                              QStringLiteral("Error number = ") + sqlState,
+                                              QStringLiteral("Source = PostgreSQL")}));
+    QVERIFY2(s.events.last().startsWith(QStringLiteral("Description = ") + explanation +
+                                        QStringLiteral(" (")),
+             qPrintable(s.events.last()));
     QVERIFY(s.ui.notices.isEmpty());
-    QVERIFY(!s.events.join(u' ').contains(wrong.password));
+    QVERIFY(password.isEmpty() || !s.events.join(u' ').contains(password));
     QVERIFY(!s.core.gateway().IsConnected());
 }
 
@@ -248,6 +273,26 @@ void TestLogonChain::everyRightOfTheDatabaseIsACommand() {
     }
     commands.sort();
     QCOMPARE(rights, commands);
+}
+
+void TestLogonChain::loginOfNoClubNeverReadsLoggedOn() {
+    // A login of one of the club's groups that the club's users do not hold.
+    TestDatabase db;
+    const QString stranger = db.name() + QStringLiteral("_stranger");
+    // Role names and the test password are plain letters and digits.
+    db.admin(QStringLiteral("DO $$ BEGIN EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN "
+                            "ROLE zk_staff', '") +
+             stranger + QStringLiteral("', '") + qEnvironmentVariable("ZK_TEST_PASSWORD") +
+             QStringLiteral("'); END $$"));
+    Server s;
+    ConnectParams login = db.login(QStringLiteral("t_staff"));
+    login.user = stranger;
+    qputenv("ZK_DATABASE", db.name().toUtf8());
+    QVERIFY(!s.core.tryLogon({login.user, login.password, login.server}));
+    QVERIFY(!s.events.contains(t("LoginOK")));
+    QCOMPARE(s.events.first(), t("ErrSQLServerUnknown"));
+    QVERIFY(!s.core.gateway().IsConnected());
+    db.admin(QStringLiteral("DROP ROLE \"") + stranger + u'"');
 }
 
 QTEST_GUILESS_MAIN(TestLogonChain)

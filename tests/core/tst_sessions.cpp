@@ -1,6 +1,7 @@
 // Sessions against a real club database: the reload that closes ended sessions, moves, the
 // manager's read-only view, link accounting and the fatal lookups.
 #include "ClubFixture.h"
+#include "FailureOf.h"
 #include "TClub.h"
 #include "TestLanguage.h"
 #include "TestServer.h"
@@ -67,7 +68,9 @@ private Q_SLOTS:
     void init() { ZK_REQUIRE_DATABASE(); }
     void endedSessionIsClosedWithItsStopEvent();
     void postPaidEndInDebtWarnsAndBeeps();
+    void refusedAutomaticStopIsTriedAgain();
     void swappedSessionsGiveNoStop();
+    void swapRacingAnEndMovesNeither();
     void addedMoneyMovesTheEnd();
     void managerSeesButWritesNothing();
     void linkAccountingMarksTheDatabase();
@@ -103,6 +106,41 @@ void TestSessions::endedSessionIsClosedWithItsStopEvent() {
 
     s.club.ReloadSessions();
     QCOMPARE(s.stopEvents(), 1);
+}
+
+void TestSessions::refusedAutomaticStopIsTriedAgain() {
+    TestDatabase db;
+    ClubFixture club(db, 1);
+    // The database refuses the first stop it is asked to write, as a lost lock would.
+    for (const char* sql :
+         {"CREATE SEQUENCE refuse_once", "GRANT USAGE ON SEQUENCE refuse_once TO PUBLIC",
+          "CREATE FUNCTION refuse_first_stop() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+          "IF nextval('refuse_once') = 1 THEN "
+          "RAISE EXCEPTION 'lock lost' USING ERRCODE = '55P03'; END IF; RETURN NEW; END $$",
+          "CREATE TRIGGER refuse_first_stop BEFORE UPDATE ON sessions FOR EACH ROW "
+          "WHEN (NEW.stopped = 1 AND OLD.stopped = 0) EXECUTE FUNCTION refuse_first_stop()"}) {
+        db.admin(QLatin1String(sql));
+    }
+    Server s(db, "t_staff");
+    s.start(1, club.tariffId, 5);
+    s.club.ReloadSessions();
+    s.later(5);
+
+    s.club.ReloadSessions();
+    QVERIFY2(s.computer(1).busy, "not freed while its session is half-closed");
+    QVERIFY(s.computer(1).session);
+    QVERIFY(s.events.last().startsWith(Translate("AutoStopFailed")));
+    QCOMPARE(s.stopEvents(), 0);
+    QVERIFY(s.sounds.isEmpty());
+    QCOMPARE(db.admin(QStringLiteral("SELECT stopped FROM sessions")), QStringLiteral("0"));
+
+    s.club.ReloadSessions();
+    QVERIFY(!s.computer(1).busy);
+    QCOMPARE(s.stopEvents(), 1);
+    QCOMPARE(s.sounds, QStringList{QStringLiteral("1:stopprepay")});
+    QCOMPARE(db.admin(QStringLiteral("SELECT stopped || '/' || autostop FROM sessions")),
+             QStringLiteral("1/1"));
+    QVERIFY(s.ui.errors.isEmpty());
 }
 
 void TestSessions::postPaidEndInDebtWarnsAndBeeps() {
@@ -158,6 +196,26 @@ void TestSessions::swappedSessionsGiveNoStop() {
     QCOMPARE(s.stopEvents(), 0);
     QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")),
              QStringLiteral("0"));
+}
+
+void TestSessions::swapRacingAnEndMovesNeither() {
+    TestDatabase db;
+    ClubFixture club(db, 2);
+    Server s(db, "t_staff");
+    s.start(1, club.tariffId, 20);
+    s.start(2, club.tariffId, 40);
+    s.club.ReloadSessions();
+    const QString parts = QStringLiteral(
+        "SELECT string_agg(idsessions || '@' || idcomputers || '/' || closed, ' ' ORDER BY id) "
+        "FROM sessionsadd");
+    const QString before = db.admin(parts);
+    // The first session's time runs out between the operator's choice and the swap.
+    db.admin(QStringLiteral("UPDATE sessionsadd SET stop = localtimestamp - interval '1 second' "
+                            "WHERE idsessions = $1::integer"),
+             {QString::number(s.computer(1).session->idSessions)});
+    QCOMPARE(failureOf([&] { s.club.MoveSessions(s.computer(1).id, s.computer(2).id); }),
+             DbError::Kind::WrongState);
+    QCOMPARE(db.admin(parts), before);
 }
 
 void TestSessions::addedMoneyMovesTheEnd() {

@@ -80,6 +80,18 @@ struct Club : TestServer {
         }
         return QString();
     }
+    // Logs the customer on at computer n and orders a sum of "Day" from his account.
+    void orderAs(int n, const QString& name, const QString& password, const QString& sum) {
+        authorization.allowLogon({computer(n).id});
+        reply(n, "auth_gostate1");
+        sim->logOn(n, name, password);
+        reply(n, "auth_gostate2");
+        sim->order(n, QStringLiteral("Day"), sum);
+        reply(n, "auth_gostate3");
+    }
+    int stoppedSessions() {
+        return db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")).toInt();
+    }
     QString balance(int account) {
         return db.admin(
             QStringLiteral("SELECT balance::numeric(10,2) FROM accounts WHERE id = $1::integer"),
@@ -97,6 +109,8 @@ private Q_SLOTS:
     void customerOrdersAndStopsFromTheBalance();
     void threeWrongLogonsCloseTheScreen();
     void refusedOrdersAndStrangersChangeNothing();
+    void customerStopsOnlyHisOwnSession();
+    void refusedStopKeepsTheSessionRunning();
 };
 
 void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
@@ -187,6 +201,44 @@ void TestAuthorization::refusedOrdersAndStrangersChangeNothing() {
     QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
     QVERIFY(c.ui.errors.isEmpty());
     QVERIFY(c.ui.notices.isEmpty());
+}
+
+void TestAuthorization::customerStopsOnlyHisOwnSession() {
+    Club c;
+    TSession guest;
+    guest.idComp = c.computer(1).id;
+    guest.idTarif = c.fixture.tariffId;
+    guest.payed = guest.summa = 30;
+    guest.start = guest.started = c.core.gateway().ServerNow();
+    c.club.SessionFill(guest, false);
+    c.club.StartSession(guest);
+    c.club.ReloadSessions();
+    c.sim->clearReceived();
+
+    c.sim->stop(1);
+    QTRY_VERIFY(c.events.last().startsWith(Translate("AuthStopNotOwn")));
+    QVERIFY(c.computer(1).busy);
+    QCOMPARE(c.stoppedSessions(), 0);
+    QTest::qWait(100);
+    QVERIFY(c.sim->receivedBy(1).filter(QStringLiteral("auth_orderstopok")).isEmpty());
+    QVERIFY2(!c.sim->receivedBy(1).filter(QStringLiteral("v01.info")).isEmpty(),
+             "the computer is told its state again");
+}
+
+void TestAuthorization::refusedStopKeepsTheSessionRunning() {
+    Club c;
+    c.orderAs(1, QStringLiteral("Alex"), QStringLiteral("s3cret"), QStringLiteral("30"));
+    QVERIFY(c.computer(1).busy);
+    c.db.admin(QStringLiteral(
+        "UPDATE functions SET roperators = 0, radmins = 0 WHERE name = 'fnCompStop'"));
+
+    c.sim->stop(1);
+    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=70/Alex/%1").arg(c.alex));
+    QVERIFY(c.events.last().startsWith(Translate("AuthStopFailed")));
+    QVERIFY(c.computer(1).busy);
+    QCOMPARE(c.stoppedSessions(), 0);
+    QVERIFY(c.sim->receivedBy(1).filter(QStringLiteral("auth_orderstopok")).isEmpty());
+    QVERIFY2(c.ui.errors.isEmpty(), "no box opens from the receive path");
 }
 
 QTEST_GUILESS_MAIN(TestAuthorization)

@@ -93,6 +93,7 @@ private Q_SLOTS:
     void repliesUpdateTheComputer();
     void strangersAndGarbageChangeNothing();
     void fiveMinuteWarningAndSounds();
+    void fiveMinuteWarningWhereverTheTickFalls();
     void afterLogOffNothingIsSentOrHeard();
 };
 
@@ -250,15 +251,40 @@ void TestLink::fiveMinuteWarningAndSounds() {
         return c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).size();
     };
     QCOMPARE(warningsAt(300), 0);
-    QCOMPARE(warningsAt(299), 0);
-    QCOMPARE(warningsAt(296), 1);
-    QCOMPARE(warningsAt(295), 1);
-    QCOMPARE(warningsAt(294), 0);
-    QCOMPARE(c.sim->receivedBy(1).size(), 0);
-    warningsAt(296);
-    QCOMPARE(c.sim->receivedBy(1), QStringList{QStringLiteral("v01.zkcl_5minsleft_eng.wav")});
-    c.core.clientOptions().sUseSounds = QStringLiteral("0");
+    QCOMPARE(warningsAt(299), 1);
+    QCOMPARE(c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")),
+             QStringList{QStringLiteral("v01.zkcl_5minsleft_eng.wav")});
     QCOMPARE(warningsAt(296), 0);
+    QCOMPARE(warningsAt(10), 0);
+    QCOMPARE(warningsAt(301), 0);  // extended: warned again when it comes back down
+    QCOMPARE(warningsAt(250), 1);
+    c.core.clientOptions().sUseSounds = QStringLiteral("0");
+    QCOMPARE(warningsAt(400), 0);
+    QCOMPARE(warningsAt(296), 0);
+}
+
+void TestLink::fiveMinuteWarningWhereverTheTickFalls() {
+    // The tick comes every five seconds at any phase; each session hears its warning once.
+    for (int phase = 0; phase < 5; ++phase) {
+        LinkedClub c(1);
+        QVERIFY(c.startSimulator());
+        c.start(1, c.fixture.tariffId, 30);
+        c.club.ReloadSessions();
+        const TDateTime stop = c.computer(1).session->stop;
+        for (int left = 330 + phase; left > 0; left -= 5) {
+            c.setServerNow(stop - left * TDateTime::kSecond);
+            c.link.FiveMinuteWarning();
+        }
+        QTest::qWait(100);
+        QCOMPARE(c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).size(), 1);
+    }
+    LinkedClub c(1);
+    QVERIFY(c.startSimulator());
+    c.start(1, c.fixture.tariffId, 3);  // three minutes: never more than five left
+    c.club.ReloadSessions();
+    c.link.FiveMinuteWarning();
+    QTest::qWait(100);
+    QVERIFY(c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).isEmpty());
 }
 
 void TestLink::afterLogOffNothingIsSentOrHeard() {

@@ -109,6 +109,10 @@ void LanguageTable::append(const LanguageEntry& entry) {
 }
 
 QString LanguageTable::translate(const QString& key) {
+    // A control without a name has no text; it must not add an empty key to the file.
+    if (key.isEmpty()) {
+        return QString();
+    }
     QString result = QString::fromLatin1(kUnknownText);
     bool found = false;
     // The scan runs to the end on purpose: with duplicate keys the last entry wins.

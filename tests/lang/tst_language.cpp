@@ -85,6 +85,7 @@ void TestLanguage::unknownKeyIsAppendedOnceAndSaved() {
     const QString file = dir_.filePath(QStringLiteral("append.lng"));
     LanguageTable table =
         tableOf({{QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("А")}}, file);
+    QCOMPARE(table.translate(QString()), QString());
     QCOMPARE(table.translate(QStringLiteral("newKey")), QStringLiteral("_unknown_"));
     QCOMPARE(table.translate(QStringLiteral("newKey")), QString());
     const LanguageTable saved = reload(file);

@@ -8,7 +8,7 @@ packages=(
     libpq-dev postgresql-15 postgresql-client-15
     libsodium-dev libgcrypt20-dev libx11-dev
     libbenchmark-dev xvfb xdotool xsltproc
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev lld
 )
 
 missing=()

@@ -9,8 +9,9 @@ cannot_run() {
     [ "${ZK_ALLOW_SKIP:-}" = 1 ] && exit 77
     exit 1
 }
-[ -n "${ZK_TEST_PGHOST:-}" ] && [ -n "${ZK_TEST_PGPORT:-}" ] ||
+if [ -z "${ZK_TEST_PGHOST:-}" ] || [ -z "${ZK_TEST_PGPORT:-}" ]; then
     cannot_run "no test cluster: run the tests through scripts/test.sh"
+fi
 command -v psql >/dev/null || cannot_run "psql not found: install postgresql-client (scripts/deps.sh)"
 
 db="zk_sqlcheck_$$"

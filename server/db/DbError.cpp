@@ -71,7 +71,7 @@ QString DbError::sqlStateOf(Kind kind) {
         case Kind::BadAddress:
             return QStringLiteral("08001");  // unable to establish the connection
         case Kind::PasswordMissing:
-            return QStringLiteral("28000");  // invalid authorization specification
+            return QStringLiteral("28000");  // the login may not connect as it stands
         case Kind::InvalidValue:
             return QStringLiteral("22000");
         case Kind::Integrity:

@@ -1,5 +1,6 @@
 #include "CompStartModel.h"
 
+#include "MoneyCompare.h"
 #include "TClub.h"
 #include "TOptions.h"
 #include "TariffEngine.h"
@@ -185,10 +186,10 @@ CompStartModel::Outcome CompStartModel::accept(TDateTime now) {
     const double sum = ParseMoney(moneyText_);
     const char* key = nullptr;
     double limit = 0;
-    if (sum < options_.StartMoneyMinimum) {
+    if (compareMoney(sum, options_.StartMoneyMinimum) < 0) {
         key = "ErrorCompStart1";
         limit = options_.StartMoneyMinimum;
-    } else if (sum > options_.StartMoneyMaximum) {
+    } else if (compareMoney(sum, options_.StartMoneyMaximum) > 0) {
         key = "ErrorCompStart2";
         limit = options_.StartMoneyMaximum;
     }

@@ -1,5 +1,6 @@
 #include "SessionFigures.h"
 
+#include "MoneyCompare.h"
 #include "TOptions.h"
 #include "TariffEngine.h"
 #include "ZKlangutils.h"
@@ -27,6 +28,10 @@ SessionMoney sessionMoney(const TSession& s, const TTarif& tariff, bool vip,
     m.trafficCost = trafficCost(s.traffic, options);
     m.totalCost = RoundMoney(tariff.roundmoney, 1, m.timeCost + m.printCost + m.trafficCost);
     m.balance = s.isPostpay() ? -m.totalCost : s.payed - m.totalCost;
+    // Paid to the cent is even, whatever the binary fractions left over.
+    if (compareMoney(m.balance, 0) == 0) {
+        m.balance = 0;
+    }
     return m;
 }
 

@@ -1,5 +1,6 @@
 #include "TariffEngine.h"
 
+#include "MoneyCompare.h"
 #include "TOptions.h"
 
 #include <array>
@@ -408,7 +409,7 @@ TDateTime EndForMoneyReference(const TTarif& tariff, double money, TDateTime sta
     }
     for (int k = kLastMinute; k >= 1; --k) {
         const TDateTime end{minutesAfter(start.value, k)};
-        if (SpanCost(tariff, end, start) <= money) {
+        if (moneyCovers(money, SpanCost(tariff, end, start))) {
             return end;
         }
     }
@@ -438,7 +439,7 @@ TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start) {
     int k = kLastMinute;
     while (k >= 1) {
         const Probe top = probe(k);
-        if (top.cost <= money) {
+        if (moneyCovers(money, top.cost)) {
             return at(k);
         }
         const int low = top.stretchStart;
@@ -449,7 +450,7 @@ TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start) {
         // Over the stretch the end's piece grows by a whole minute per minute, so the price at
         // its start is known; only a stretch that may hold a fitting minute needs a look there.
         const double lowest = top.cost - (k - low) / 60.0 * top.endRate;
-        if (lowest > money + 1e-7 * std::max(1.0, std::abs(money))) {
+        if (compareMoney(lowest - 1e-7 * std::max(1.0, std::abs(money)), money) > 0) {
             k = low - 1;
             continue;
         }
@@ -458,7 +459,7 @@ TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start) {
             --k;  // the stretch was misjudged: fall back to one minute at a time
             continue;
         }
-        if (bottom.cost > money) {
+        if (!moneyCovers(money, bottom.cost)) {
             k = low - 1;
             continue;
         }
@@ -471,7 +472,7 @@ TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start) {
             int guess = fits + int((money - fitCost) / (failCost - fitCost) * (fails - fits));
             guess = std::clamp(guess, fits + 1, fails - 1);
             const double cost = probe(guess).cost;
-            if (cost <= money) {
+            if (moneyCovers(money, cost)) {
                 fits = guess;
                 fitCost = cost;
             } else {
@@ -521,7 +522,7 @@ double RoundMoney(double step, int direction, double sum) {
 
 double TimeForMoney(const TTarif& tariff, const TOptions& options, bool vip, double money,
                     TDateTime start) {
-    if (money < options.StartMoneyMinimum) {
+    if (compareMoney(money, options.StartMoneyMinimum) < 0) {
         return 0;
     }
     if (vip) {

@@ -1,6 +1,7 @@
 #include "ClientAuthorization.h"
 
 #include "ClientLink.h"
+#include "MoneyCompare.h"
 #include "TClub.h"
 #include "TariffEngine.h"
 #include "ZKServerCore.h"
@@ -173,7 +174,8 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
     // The desk's limits hold for customers too: nothing below the least or above the most a
     // session may start with reaches the account.
     const double sum = ParseMoney(GetParam(value, 1));
-    if (sum < core_.options().StartMoneyMinimum || sum > core_.options().StartMoneyMaximum) {
+    if (compareMoney(sum, core_.options().StartMoneyMinimum) < 0 ||
+        compareMoney(sum, core_.options().StartMoneyMaximum) > 0) {
         send(c, QStringLiteral("auth_gostate2=") +
                     accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
         return;

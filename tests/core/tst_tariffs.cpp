@@ -63,6 +63,7 @@ private Q_SLOTS:
     void roundMoney();
     void packets();
     void conditionParsing();
+    void exactSumsBuyTheirSpan();
     void fastEndForMoneyMatchesTheScan();
 };
 
@@ -291,6 +292,43 @@ void TestTariffs::conditionParsing() {
     QVERIFY(!v.hasCondition);
 }
 
+void TestTariffs::exactSumsBuyTheirSpan() {
+    // Prices of 66 and 78 an hour are 110 and 130 hundredths a minute: the exact price of every
+    // span of whole minutes is known in integers, while binary fractions miss it by a hair.
+    const TTarif twoWindows =
+        tariff({variant(1, "0:00", "14:00", 66), variant(2, "14:00", "0:00", 78)});
+    const auto hundredths = [](TDateTime start, int k) {
+        qint64 sum = 0;
+        for (int m = 0; m < k; ++m) {
+            const int minuteOfDay =
+                int(std::lround(minutes(start.value - std::floor(start.value)))) + m;
+            sum += (minuteOfDay % 1440) < 14 * 60 ? 110 : 130;
+        }
+        return sum;
+    };
+    for (const TDateTime start : {monday(12), monday(13, 7), monday(9, 59), monday(23, 1)}) {
+        for (int k = 1; k <= 600; ++k) {
+            const double money = double(hundredths(start, k)) / 100.0;
+            const int fast = qRound(minutes(EndForMoney(twoWindows, money, start) - start));
+            const int scan =
+                qRound(minutes(EndForMoneyReference(twoWindows, money, start) - start));
+            if (fast != k || scan != k) {
+                QFAIL(qPrintable(QStringLiteral("%1 from %2 should buy %3 min: fast %4, scan %5")
+                                     .arg(money)
+                                     .arg(start.toQDateTime().toString(Qt::ISODate))
+                                     .arg(k)
+                                     .arg(fast)
+                                     .arg(scan)));
+            }
+        }
+    }
+    // 500 at 60 an hour buys 8:20 to the minute, and the time rounding keeps it.
+    const TTarif flat = tariff({variant(1, "0:00", "0:00", 60)}, 300);
+    TOptions options;
+    options.StartMoneyMinimum = 500;
+    QCOMPARE(qRound(minutes(TimeForMoney(flat, options, false, 500, monday(12)))), 500);
+}
+
 void TestTariffs::fastEndForMoneyMatchesTheScan() {
     // Random tariffs with windows across midnight, conditions, packets and overlapping prices,
     // random starts and sums: the fast search must find exactly the minute the full scan finds.
@@ -322,7 +360,12 @@ void TestTariffs::fastEndForMoneyMatchesTheScan() {
         const TDateTime start =
             TDateTime::encode(2026, 12, 14 + random.bounded(7), random.bounded(24),
                               random.bounded(60), random.bounded(60), random.bounded(1000));
-        const double money = random.bounded(1, 3000) / 10.0;
+        double money = random.bounded(1, 3000) / 10.0;
+        if (round % 3 == 0) {
+            // A sum that pays a span to the cent, most often across a window's edge.
+            const TDateTime end{start.value + random.bounded(1, 1440) / 1440.0};
+            money = std::round(SpanCost(t, end, start) * 100) / 100;
+        }
         const TDateTime fast = EndForMoney(t, money, start);
         const TDateTime reference = EndForMoneyReference(t, money, start);
         if (fast != reference) {

@@ -3,6 +3,7 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
+#include "LogonFlood.h"
 #include "ServerDesk.h"
 #include "TClub.h"
 #include "TariffEngine.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks("EndForMoney");
     } else {
         benchmark::RunSpecifiedBenchmarks();
+        bench::runLogonFlood();
     }
     benchmark::Shutdown();
     return 0;

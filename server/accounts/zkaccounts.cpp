@@ -204,12 +204,12 @@ int TAccountSystem::IndexOfDiscount(double summary) const {
     return -1;
 }
 
-int TAccountSystem::FindForLogon(const QString& nameOrNumber, const QString& password,
-                                 int codeIndex, const QString& code) const {
+QVector<LogonCandidate> TAccountSystem::LogonCandidates(const QString& nameOrNumber, int codeIndex,
+                                                        const QString& code) const {
     bool isNumber = false;
     const int number = nameOrNumber.toInt(&isNumber);
-    for (int i = 0; i < count(); ++i) {
-        const TAccount& a = accounts_[i];
+    QVector<LogonCandidate> found;
+    for (const TAccount& a : accounts_) {
         if (!((isNumber && a.id == number) || a.name == nameOrNumber)) {
             continue;
         }
@@ -217,12 +217,17 @@ int TAccountSystem::FindForLogon(const QString& nameOrNumber, const QString& pas
             (codeIndex < 0 || codeIndex >= TAccount::kCodes || a.codes[codeIndex] != code)) {
             continue;
         }
-        if (!a.isenabled || a.isblocked) {
-            continue;
+        if (a.isenabled && !a.isblocked) {
+            found.append({a.id, a.password});
         }
-        // The slow hash comes last, so refused accounts cost nothing.
-        if (passwordMatches(a.password, password)) {
-            return i;
+    }
+    return found;
+}
+
+int firstMatchingAccount(const QVector<LogonCandidate>& candidates, const QString& password) {
+    for (const LogonCandidate& c : candidates) {
+        if (passwordMatches(c.hash, password)) {
+            return c.number;
         }
     }
     return -1;

@@ -42,6 +42,16 @@ public:
     void Return(Gateway& gateway, double amount);
 };
 
+// An account a customer may mean at logon, with the hash his password must match.
+struct LogonCandidate {
+    int number;
+    QString hash;
+};
+
+// The number of the first candidate whose hash the password matches, -1 when none does. This is
+// the slow part of a logon (Argon2id) and touches nothing shared, so any thread may run it.
+int firstMatchingAccount(const QVector<LogonCandidate>& candidates, const QString& password);
+
 struct DiscountRow {
     int id = 0;
     double summary = 0;
@@ -70,10 +80,10 @@ public:
 
     int IndexOfNumber(int number) const;        // -1 when there is none
     int IndexOfDiscount(double summary) const;  // -1 when there is none
-    // The account a customer may log on with: by number or exact name, the password, the code
-    // when codes are used, enabled and not blocked. -1 when none qualifies.
-    int FindForLogon(const QString& nameOrNumber, const QString& password, int codeIndex,
-                     const QString& code) const;
+    // The accounts a customer may mean at logon, in list order: by number or exact name, the
+    // code when codes are used, enabled and not blocked. The password is not looked at here.
+    QVector<LogonCandidate> LogonCandidates(const QString& nameOrNumber, int codeIndex,
+                                            const QString& code) const;
 
     int count() const { return int(accounts_.size()); }
     TAccount& at(int i) { return accounts_[i]; }

@@ -11,6 +11,8 @@
 
 #include <QRandomGenerator>
 
+#include <chrono>
+
 namespace zk {
 namespace {
 
@@ -23,6 +25,7 @@ ClientAuthorization::ClientAuthorization(ZKServerCore& core, TClub& club, Client
                                          TAccountSystem& accounts, QObject* parent)
     : QObject(parent), core_(core), club_(club), link_(link), accounts_(accounts) {
     connect(&link_, &ClientLink::authorizationMessage, this, &ClientAuthorization::handle);
+    connect(&checks_, &PasswordChecks::finished, this, &ClientAuthorization::passwordChecked);
     core_.tickSteps().expireAuthorizations.fill([this] { expire(); });
 }
 
@@ -113,41 +116,61 @@ void ClientAuthorization::handle(int computerIndex, const QString& name, const Q
 }
 
 void ClientAuthorization::logOn(TComputer& c, const QString& value) {
-    const QString login = GetParam(value, 0);
-    const QString password = GetParam(value, 1);
-    const QString code = GetParam(value, 2);
-    const int index = accounts_.FindForLogon(login, password, c.auth.code - 1, code);
-    if (index < 0) {
-        send(c, kWrongLogon);
-        // Three wrong logons in a row close this computer's logon screen.
-        if (accounts_.bBlockIfLogonFailed3times && c.auth.state != kAuthClosed &&
-            ++c.auth.failures >= kFailuresBeforeClosing) {
-            c.auth.state = kAuthClosed;
-            c.auth.failures = 0;
-            send(c, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
-            core_.console().Add(kIconWarning, kPriorityAction,
-                                Translate(QStringLiteral("AuthClosedAfterFailures")) + u' ' +
-                                    ComputerDisplayName(c));
-        }
+    const QVector<LogonCandidate> candidates =
+        accounts_.LogonCandidates(GetParam(value, 0), c.auth.code - 1, GetParam(value, 2));
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    if (candidates.isEmpty() || throttle_.admit(c.id, nowMs) != LogonThrottle::Verdict::Check) {
+        refuseLogon(c);
         return;
     }
-    const int number = accounts_.at(index).id;
+    checks_.start(c.id, candidates, GetParam(value, 1));
+}
+
+void ClientAuthorization::passwordChecked(int computerId, int accountNumber) {
+    throttle_.finished(computerId);
+    const int computerIndex = club_.computers().indexOfId(computerId);
+    if (computerIndex < 0) {
+        return;  // the computer left the club while its password was checked
+    }
+    TComputer& c = club_.computers().at(computerIndex);
+    // The account list may have been reloaded meanwhile: what counts is the account as it is now.
+    const int index = accountNumber < 0 ? -1 : accounts_.IndexOfNumber(accountNumber);
+    if (index < 0 || !accounts_.at(index).isenabled || accounts_.at(index).isblocked) {
+        refuseLogon(c);
+        return;
+    }
     for (int i = 0; i < club_.computers().count(); ++i) {
         const TComputer& other = club_.computers().at(i);
-        if ((other.auth.state == kAuthLoggedOn && other.auth.account == number) ||
-            (other.busy && other.session && other.session->idClients == number)) {
+        if ((other.auth.state == kAuthLoggedOn && other.auth.account == accountNumber) ||
+            (other.busy && other.session && other.session->idClients == accountNumber)) {
             send(c, kInUse);
             return;
         }
     }
     c.auth.state = kAuthLoggedOn;
     c.auth.failures = 0;
-    c.auth.account = number;
+    c.auth.account = accountNumber;
     c.auth.name = accounts_.at(index).name;
     c.auth.balance = accounts_.at(index).balance;
     c.auth.deadline = core_.gateway().ServerNow() +
                       core_.clientOptions().nAuthorizedNotOrderSeconds * TDateTime::kSecond;
     send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+}
+
+void ClientAuthorization::refuseLogon(TComputer& c) {
+    send(c, kWrongLogon);
+    // Three wrong logons in a row close this computer's logon screen.
+    if (accounts_.bBlockIfLogonFailed3times && c.auth.state != kAuthClosed &&
+        ++c.auth.failures >= kFailuresBeforeClosing) {
+        c.auth.state = kAuthClosed;
+        c.auth.failures = 0;
+        send(c, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
+        core_.console().Add(
+            kIconWarning, kPriorityAction,
+            Translate(QStringLiteral("AuthClosedAfterFailures")) + u' ' + ComputerDisplayName(c));
+    }
 }
 
 void ClientAuthorization::askCost(TComputer& c, const QString& value) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "LogonThrottle.h"
+#include "PasswordChecks.h"
+
 #include <QObject>
 
 namespace zk {
@@ -30,7 +33,11 @@ public:
     QString accountAnswer(int accountIndex) const;
 
 private:
+    // The cheap checks answer at once; the password is checked off the window's thread and
+    // answered in passwordChecked.
     void logOn(TComputer& computer, const QString& value);
+    void passwordChecked(int computerId, int accountNumber);
+    void refuseLogon(TComputer& computer);
     void askCost(TComputer& computer, const QString& value);
     void order(TComputer& computer, const QString& value);
     void stopOrdered(TComputer& computer);
@@ -42,6 +49,8 @@ private:
     TClub& club_;
     ClientLink& link_;
     TAccountSystem& accounts_;
+    LogonThrottle throttle_;
+    PasswordChecks checks_;
 };
 
 }  // namespace zk

@@ -38,8 +38,8 @@ class TestAccounts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void passwordsAreHashed();
-    void findForLogon_data();
-    void findForLogon();
+    void accountForLogon_data();
+    void accountForLogon();
     void codesFromTheStoredText();
     void newCodes();
 };
@@ -56,7 +56,7 @@ void TestAccounts::passwordsAreHashed() {
              "a clear text is never a match");
 }
 
-void TestAccounts::findForLogon_data() {
+void TestAccounts::accountForLogon_data() {
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("codesOn");
@@ -90,7 +90,7 @@ void TestAccounts::findForLogon_data() {
         << QStringLiteral("a/b'\"") << QStringLiteral("x") << false << -1 << QString() << -1;
 }
 
-void TestAccounts::findForLogon() {
+void TestAccounts::accountForLogon() {
     QFETCH(QString, login);
     QFETCH(QString, password);
     QFETCH(bool, codesOn);
@@ -105,7 +105,9 @@ void TestAccounts::findForLogon() {
     system.add(account(1007, "Blocked", "pw", true, true));
     system.add(account(1009, "Nine", "nine"));
     system.add(account(1010, "1009", "other"));
-    QCOMPARE(system.FindForLogon(login, password, codeIndex, code), found);
+    const int number =
+        firstMatchingAccount(system.LogonCandidates(login, codeIndex, code), password);
+    QCOMPARE(number < 0 ? -1 : system.IndexOfNumber(number), found);
 }
 
 void TestAccounts::codesFromTheStoredText() {

@@ -39,7 +39,9 @@ void TestAccountsDb::accountLifeWithMoney() {
     a.Reload(gateway);
     QVERIFY(isPasswordHash(a.password));
     QVERIFY(passwordMatches(a.password, clear));
-    QCOMPARE(system.FindForLogon(QStringLiteral("Ирина"), clear, -1, QString()), 0);
+    QCOMPARE(
+        firstMatchingAccount(system.LogonCandidates(QStringLiteral("Ирина"), -1, QString()), clear),
+        a.id);
 
     // No trace of the clear password anywhere the database keeps text.
     const QString dump = db.admin(QStringLiteral(

@@ -5,7 +5,6 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
-#include "PasswordHash.h"
 #include "TClub.h"
 #include "TestLanguage.h"
 #include "TestServer.h"
@@ -48,21 +47,7 @@ struct Club : TestServer {
     }
 
     int account(const QString& name, const QString& password, int money) {
-        const QString id =
-            db.admin(QStringLiteral("INSERT INTO accounts (name, password, isenabled, seccodes) "
-                                    "VALUES ($1, $2, true, $3) "
-                                    "RETURNING id"),
-                     {name, hashPassword(password), TAccountSystem::NewSecurityCodes()});
-        db.admin(
-            QStringLiteral(
-                "INSERT INTO accountsmoney (idaccounts, summa, kind, balance, moment, operator) "
-                "SELECT $1::integer, $2::numeric, 'correction', $2::numeric, localtimestamp(0), "
-                "min(id) "
-                "FROM users"),
-            {id, QString::number(money)});
-        db.admin(QStringLiteral("UPDATE accounts SET balance = $2::numeric WHERE id = $1::integer"),
-                 {id, QString::number(money)});
-        return id.toInt();
+        return ClubFixture::addAccount(db, name, password, money);
     }
 
     TComputer& computer(int n) { return club.computers().at(n - 1); }
@@ -111,6 +96,7 @@ private Q_SLOTS:
     void refusedOrdersAndStrangersChangeNothing();
     void customerStopsOnlyHisOwnSession();
     void refusedStopKeepsTheSessionRunning();
+    void passwordChecksNeitherBlockNorPileUp();
 };
 
 void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
@@ -239,6 +225,49 @@ void TestAuthorization::refusedStopKeepsTheSessionRunning() {
     QCOMPARE(c.stoppedSessions(), 0);
     QVERIFY(c.sim->receivedBy(1).filter(QStringLiteral("auth_orderstopok")).isEmpty());
     QVERIFY2(c.ui.errors.isEmpty(), "no box opens from the receive path");
+}
+
+void TestAuthorization::passwordChecksNeitherBlockNorPileUp() {
+    Club c;
+    c.accounts.bBlockIfLogonFailed3times = false;
+    for (int n : {1, 2, 3}) {
+        c.authorization.allowLogon({c.computer(n).id});
+    }
+    QTest::qWait(50);
+    c.sim->clearReceived();
+    const auto answers = [&](int n, const char* prefix) {
+        return c.sim->receivedBy(n).filter(QStringLiteral("v01.") + QLatin1String(prefix)).size();
+    };
+
+    // While a password is being checked the desk answers everything else at once, and further
+    // logons from the same computer are refused without a second check.
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    c.sim->askTariffs(1);
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("guess"));
+    QTRY_COMPARE(answers(1, "auth_gostate2"), 1);
+    const QStringList got = c.sim->receivedBy(1);
+    QCOMPARE(answers(1, "auth_failedpass2"), 2);
+    QVERIFY2(got.indexOf(QRegularExpression(QStringLiteral("v01.auth_rettarifs2.*"))) <
+                 got.indexOf(QRegularExpression(QStringLiteral("v01.auth_gostate2.*"))),
+             qPrintable(got.join(u' ')));
+    QCOMPARE(c.computer(1).auth.state, int(kAuthLoggedOn));
+
+    // A computer that used up its checks for the minute is refused even the right password,
+    // without holding up any other computer.
+    for (int attempt = 0; attempt < LogonThrottle::kPerComputerPerMinute; ++attempt) {
+        c.sim->clearReceived();
+        c.sim->logOn(2, QStringLiteral("Poor"), QStringLiteral("guess"));
+        QTRY_COMPARE(answers(2, "auth_failedpass2"), 1);
+    }
+    c.sim->clearReceived();
+    c.sim->logOn(2, QStringLiteral("Poor"), QStringLiteral("pw"));
+    c.sim->logOn(3, QStringLiteral("Poor"), QStringLiteral("pw"));
+    QTRY_COMPARE(answers(3, "auth_gostate2"), 1);
+    QCOMPARE(answers(2, "auth_failedpass2"), 1);
+    QCOMPARE(answers(2, "auth_gostate2"), 0);
+    QCOMPARE(c.computer(2).auth.state, int(kAuthAllowed));
+    QVERIFY(c.ui.errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAuthorization)

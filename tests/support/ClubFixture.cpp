@@ -1,5 +1,8 @@
 #include "ClubFixture.h"
 
+#include "PasswordHash.h"
+#include "zkaccounts.h"
+
 namespace zk::test {
 
 ClubFixture::ClubFixture(const TestDatabase& db, int computers, int vipEvery) {
@@ -28,6 +31,22 @@ ClubFixture::ClubFixture(const TestDatabase& db, int computers, int vipEvery) {
                      "VALUES ($1, 'night packet', '22:00', '06:00', 100, 1) RETURNING id"),
                  {QString::number(tariffId)})
             .toInt();
+}
+
+int ClubFixture::addAccount(const TestDatabase& db, const QString& name, const QString& password,
+                            int money) {
+    const QString id =
+        db.admin(QStringLiteral("INSERT INTO accounts (name, password, isenabled, seccodes) "
+                                "VALUES ($1, $2, true, $3) RETURNING id"),
+                 {name, hashPassword(password), TAccountSystem::NewSecurityCodes()});
+    db.admin(QStringLiteral(
+                 "INSERT INTO accountsmoney (idaccounts, summa, kind, balance, moment, operator) "
+                 "SELECT $1::integer, $2::numeric, 'correction', $2::numeric, localtimestamp(0), "
+                 "min(id) FROM users"),
+             {id, QString::number(money)});
+    db.admin(QStringLiteral("UPDATE accounts SET balance = $2::numeric WHERE id = $1::integer"),
+             {id, QString::number(money)});
+    return id.toInt();
 }
 
 }  // namespace zk::test

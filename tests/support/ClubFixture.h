@@ -15,6 +15,11 @@ struct ClubFixture {
     int packetId = 0;
 
     ClubFixture(const TestDatabase& db, int computers, int vipEvery = 0);
+
+    // An enabled customer account with its password hashed and a balance booked as a correction;
+    // returns its number.
+    static int addAccount(const TestDatabase& db, const QString& name, const QString& password,
+                          int money);
 };
 
 }  // namespace zk::test

@@ -1,0 +1,99 @@
+#include "LogonFlood.h"
+
+#include "ClientAuthorization.h"
+#include "ClientLink.h"
+#include "ClientSimulator.h"
+#include "ClubFixture.h"
+#include "TClub.h"
+#include "TestServer.h"
+#include "ZKServerCore.h"
+#include "zkaccounts.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zk::bench {
+namespace {
+
+constexpr int kComputers = 10;
+constexpr int kLogonsPerSecond = 200;
+constexpr int kSeconds = 5;
+
+struct FloodedClub : test::TestServer {
+    test::TestDatabase db;
+    test::ClubFixture fixture{db, kComputers};
+    std::unique_ptr<ClientSimulator> simulator;
+
+    FloodedClub() : TestServer(Time::Running) {
+        db.admin(QStringLiteral(
+            "INSERT INTO registry (key, value) VALUES ('AccountSystem\\bEnabled', '1')"));
+        for (int i = 1; i <= kComputers; ++i) {
+            test::ClubFixture::addAccount(db, QStringLiteral("guest%1").arg(i),
+                                          QStringLiteral("pw%1").arg(i), 100);
+        }
+        simulator =
+            std::make_unique<ClientSimulator>(pairWithFreePorts(core().registry(), kComputers));
+        logOn(db, QStringLiteral("t_staff"));
+        if (!link().endpointOpen() || !simulator->start()) {
+            qFatal("the logon flood cannot set up its club");
+        }
+        server().accounts().bBlockIfLogonFailed3times = false;
+        QVector<int> ids;
+        for (int i = 0; i < club().computers().count(); ++i) {
+            ids.append(club().computers().at(i).id);
+        }
+        server().authorization().allowLogon(ids);
+    }
+};
+
+}  // namespace
+
+void runLogonFlood() {
+    FloodedClub club;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastBeat = 0;
+    qint64 longestStall = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestStall = std::max(longestStall, now - lastBeat);
+        lastBeat = now;
+    });
+    int sent = 0;
+    QTimer sender;
+    sender.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&sender, &QTimer::timeout, [&] {
+        // Keep to the rate even when a timer fired late.
+        const qint64 due = clock.elapsed() * kLogonsPerSecond / 1000;
+        for (; sent < due; ++sent) {
+            const int computer = sent % kComputers + 1;
+            club.simulator->logOn(computer, QStringLiteral("guest%1").arg(computer),
+                                  QStringLiteral("guess%1").arg(sent));
+        }
+    });
+    lastBeat = clock.nsecsElapsed();
+    heartbeat.start(1);
+    sender.start(5);
+    while (clock.elapsed() < kSeconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    sender.stop();
+    heartbeat.stop();
+    int answers = 0;
+    for (int i = 1; i <= kComputers; ++i) {
+        answers +=
+            int(club.simulator->receivedBy(i).filter(QStringLiteral("auth_failedpass2")).size());
+    }
+    std::printf(
+        "Logon flood, %d logons a second from %d computers for %d s: %d sent, %d "
+        "answered; longest stall of the window's thread %.1f ms (heartbeat every 1 ms)\n",
+        kLogonsPerSecond, kComputers, kSeconds, sent, answers, longestStall / 1e6);
+}
+
+}  // namespace zk::bench

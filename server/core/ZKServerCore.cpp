@@ -33,32 +33,39 @@ void ZKServerCore::runAction(Action action) {
     guarded([&] { actions_.RunAction(action); });
 }
 
-void ZKServerCore::guarded(const std::function<void()>& work) {
+void ZKServerCore::guarded(const std::function<void()>& work, FailureShown shown) {
     try {
         work();
     } catch (const DbError& error) {
         // A lost connection has already been reported and the program is on its way out.
         if (error.kind() != DbError::Kind::ConnectionLost) {
-            showFailure(error);
+            showFailure(error, shown);
         }
     } catch (const FatalError&) {
         // Told already; the program is ending.
     } catch (const std::exception& error) {
-        showFailure(error);
+        showFailure(error, shown);
     }
 }
 
-void ZKServerCore::showFailure(const std::exception& error) {
-    if (!ui_) {
-        return;
-    }
+void ZKServerCore::showFailure(const std::exception& error, FailureShown shown) {
     QString text;
     if (const auto* db = dynamic_cast<const DbError*>(&error)) {
         text = dbErrorText(*db);
     } else {
         text = Translate("ErrActionFailed") + u'\n' + QString::fromStdString(error.what());
     }
-    ui_->showError(QString::fromLatin1(kAppTitle), text);
+    if (shown == FailureShown::Event) {
+        try {
+            console_.Add(kIconError, kPriorityAction, text);
+        } catch (const std::exception&) {
+            // The event is on the screen; only its copy in the database log is missing.
+        }
+        return;
+    }
+    if (ui_) {
+        ui_->showError(QString::fromLatin1(kAppTitle), text);
+    }
 }
 
 bool ZKServerCore::tryLogon(const LogonFields& fields) {

@@ -25,7 +25,10 @@ ClientAuthorization::ClientAuthorization(ZKServerCore& core, TClub& club, Client
                                          TAccountSystem& accounts, QObject* parent)
     : QObject(parent), core_(core), club_(club), link_(link), accounts_(accounts) {
     connect(&link_, &ClientLink::authorizationMessage, this, &ClientAuthorization::handle);
-    connect(&checks_, &PasswordChecks::finished, this, &ClientAuthorization::passwordChecked);
+    connect(&checks_, &PasswordChecks::finished, this, [this](int computerId, int accountNumber) {
+        core_.guarded([&] { passwordChecked(computerId, accountNumber); },
+                      ZKServerCore::FailureShown::Event);
+    });
     core_.tickSteps().expireAuthorizations.fill([this] { expire(); });
 }
 

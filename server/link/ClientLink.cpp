@@ -167,21 +167,23 @@ void ClientLink::FiveMinuteWarning() {
 }
 
 void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender) {
-    core_.guarded([&] {
-        const QString text =
-            decodeWire(payload, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
-        // With the gateway host at its default address the internet messages come back to our
-        // own port; they are nobody's news and must not fill the event list.
-        if (isGatewayMessage(text)) {
-            return;
-        }
-        const DecodedMessage message = DecodeMessage(text);
-        const int index = club_.ComputersGetIndexByIp(sender);
-        if (message.version != QLatin1String("v01") || index < 0) {
-            return;
-        }
-        dispatch(index, message);
-    });
+    core_.guarded(
+        [&] {
+            const QString text =
+                decodeWire(payload, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
+            // With the gateway host at its default address the internet messages come back to our
+            // own port; they are nobody's news and must not fill the event list.
+            if (isGatewayMessage(text)) {
+                return;
+            }
+            const DecodedMessage message = DecodeMessage(text);
+            const int index = club_.ComputersGetIndexByIp(sender);
+            if (message.version != QLatin1String("v01") || index < 0) {
+                return;
+            }
+            dispatch(index, message);
+        },
+        ZKServerCore::FailureShown::Event);
 }
 
 void ClientLink::dispatch(int index, const DecodedMessage& m) {

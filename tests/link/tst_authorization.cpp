@@ -97,6 +97,7 @@ private Q_SLOTS:
     void customerStopsOnlyHisOwnSession();
     void refusedStopKeepsTheSessionRunning();
     void passwordChecksNeitherBlockNorPileUp();
+    void databaseFailuresFromTheNetworkBecomeEvents();
 };
 
 void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
@@ -268,6 +269,22 @@ void TestAuthorization::passwordChecksNeitherBlockNorPileUp() {
     QCOMPARE(answers(2, "auth_gostate2"), 0);
     QCOMPARE(c.computer(2).auth.state, int(kAuthAllowed));
     QVERIFY(c.ui.errors.isEmpty());
+}
+
+void TestAuthorization::databaseFailuresFromTheNetworkBecomeEvents() {
+    Club c;
+    c.authorization.allowLogon({c.computer(3).id});
+    c.sim->logOn(3, QStringLiteral("Poor"), QStringLiteral("pw"));
+    QVERIFY(!c.reply(3, "auth_gostate2").isEmpty());
+    // The order is refused and so is the log entry that tells the operator why.
+    c.db.admin(QStringLiteral("ALTER TABLE logs RENAME TO logs_away"));
+    c.sim->order(3, QStringLiteral("Day"), QStringLiteral("30"));
+    QCOMPARE(c.reply(3, "auth_gostate2"), QStringLiteral("auth_gostate2=10/Poor/%1").arg(c.poor));
+    c.db.admin(QStringLiteral("ALTER TABLE logs_away RENAME TO logs"));
+    QVERIFY(!c.events.filter(Translate(QStringLiteral("AuthOrderRefused"))).isEmpty());
+    QCOMPARE(c.icons.last(), int(kIconError));  // why the log entry failed
+    QVERIFY2(c.ui.errors.isEmpty(), qPrintable(c.ui.errors.join(u'\n')));
+    QVERIFY(!c.computer(3).busy);
 }
 
 QTEST_GUILESS_MAIN(TestAuthorization)

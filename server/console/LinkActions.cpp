@@ -11,6 +11,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace zk {
 
 LinkActions::LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, TaskKilling& killing,
@@ -28,8 +30,14 @@ LinkActions::LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, Task
     // The dialog is modal; it must not open from inside the receive handler.
     connect(&tmrShowFormKillTasks_, &QTimer::timeout, this, &LinkActions::showTasks);
     connect(&link, &ClientLink::tasksListReceived, this, [this](int computer, const QString& list) {
-        tasksComputer_ = computer;
-        tasksList_ = list;
+        const int id = club_.computers().at(computer).id;
+        const auto same = std::find_if(waitingTasks_.begin(), waitingTasks_.end(),
+                                       [id](const ReportedTasks& r) { return r.computerId == id; });
+        if (same != waitingTasks_.end()) {
+            same->list = list;
+        } else {
+            waitingTasks_.append({id, list});
+        }
         tmrShowFormKillTasks_.start();
     });
     core_.actions().setHandler(Action::fnRemoteClientsManage, [this, &link] {
@@ -62,19 +70,32 @@ LinkActions::LinkActions(ZKServerCore& core, TClub& club, ClientLink& link, Task
 }
 
 void LinkActions::showTasks() {
-    if (tasksComputer_ < 0 || tasksComputer_ >= club_.computers().count()) {
+    // The kills of an open dialog go to the computer it shows; a newer list must not replace
+    // what the operator is choosing from.
+    if (tasksDialog_->isVisible() || waitingTasks_.isEmpty()) {
         return;
     }
-    const TComputer& computer = club_.computers().at(tasksComputer_);
-    tasksDialog_->setTasks(ComputerDisplayName(computer), tasksList_);
-    const int result = tasksDialog_->exec();
-    core_.guarded([&] {
-        if (result == QDialog::Accepted) {
-            killing_.kill(computer, tasksDialog_->selectedTasks());
-        } else if (result == TformTasksKill::KillTemplate) {
-            killing_.killTemplate(computer);
-        }
-    });
+    const ReportedTasks shown = waitingTasks_.takeFirst();
+    const int index = club_.computers().indexOfId(shown.computerId);
+    if (index >= 0) {
+        tasksDialog_->setTasks(ComputerDisplayName(club_.computers().at(index)), shown.list);
+        const int result = tasksDialog_->exec();
+        core_.guarded([&] {
+            const int now = club_.computers().indexOfId(shown.computerId);
+            if (now < 0) {
+                return;
+            }
+            const TComputer& computer = club_.computers().at(now);
+            if (result == QDialog::Accepted) {
+                killing_.kill(computer, tasksDialog_->selectedTasks());
+            } else if (result == TformTasksKill::KillTemplate) {
+                killing_.killTemplate(computer);
+            }
+        });
+    }
+    if (!waitingTasks_.isEmpty()) {
+        tmrShowFormKillTasks_.start();
+    }
 }
 
 }  // namespace zk

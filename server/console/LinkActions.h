@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QVector>
 
 namespace zk {
 
@@ -23,7 +24,8 @@ public:
                 ClientAuthorization& authorization, TformMain& window, Messenger& messenger);
 
     TformTasksKill& tasksDialog() { return *tasksDialog_; }
-    // Shows the task dialog for what a computer reported (20 ms after it arrived).
+    // Shows the task dialog for the oldest list a computer reported (20 ms after it arrived).
+    // Lists that arrive while the dialog is open wait for it to close.
     void showTasks();
 
 private:
@@ -33,8 +35,11 @@ private:
     TformMain& window_;
     TformTasksKill* tasksDialog_;
     QTimer tmrShowFormKillTasks_;
-    int tasksComputer_ = -1;
-    QString tasksList_;
+    struct ReportedTasks {
+        int computerId;
+        QString list;
+    };
+    QVector<ReportedTasks> waitingTasks_;  // one per computer, its latest list
 };
 
 }  // namespace zk

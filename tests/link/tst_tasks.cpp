@@ -2,6 +2,7 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
+#include "ServerDesk.h"
 #include "TClub.h"
 #include "TaskKilling.h"
 #include "TestLanguage.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void namesOfReportedTasks();
     void templateIsStoredAtOnce();
     void tasksDialogKillsTheChosen();
+    void secondListWaitsForTheOpenDialog();
     void templateIsKilledOnceAfterTheSession();
     void remoteManagementComments();
 };
@@ -99,6 +101,49 @@ void TestTasks::tasksDialogKillsTheChosen() {
     c.sim->clearReceived();
     c.killing.kill(c.computer(2), dialog.selectedTasks());
     QCOMPARE(c.kills(2), QStringList{QStringLiteral("v01.killtask=browser.exe")});
+}
+
+void TestTasks::secondListWaitsForTheOpenDialog() {
+    Club c;
+    QVERIFY(c.sim->start());
+    ServerDesk desk{c.server(), &c.ui};
+    TformTasksKill& dialog = desk.linkActions().tasksDialog();
+    QSignalSpy reported(&c.link, &ClientLink::tasksListReceived);
+    const QString second = ComputerDisplayName(c.computer(2));
+    const QString third = ComputerDisplayName(c.computer(3));
+    QStringList titles;
+    // The dialog is modal: the steps run from a timer inside its event loop.
+    int step = 0;
+    int waited = 0;
+    QTimer operatorHands;
+    QObject::connect(&operatorHands, &QTimer::timeout, [&] {
+        if (!dialog.isVisible()) {
+            return;
+        }
+        if (step == 0) {
+            titles << dialog.windowTitle();
+            c.killing.requestTasks(c.computer(3));
+            step = 1;
+        } else if (step == 1 && reported.count() == 2 && ++waited > 5) {
+            titles << dialog.windowTitle();
+            dialog.tasks()->item(0)->setSelected(true);
+            c.sim->clearReceived();
+            dialog.findChild<QPushButton*>(QStringLiteral("butKillSelTasks"))->click();
+            step = 2;
+        } else if (step == 2) {
+            titles << dialog.windowTitle();
+            dialog.reject();
+            step = 3;
+        }
+    });
+    operatorHands.start(20);
+    c.killing.requestTasks(c.computer(2));
+    QTRY_COMPARE(step, 3);
+    QCOMPARE(titles.size(), 3);
+    QVERIFY2(titles[0].endsWith(second) && titles[1].endsWith(second), qPrintable(titles[1]));
+    QVERIFY(titles[2].endsWith(third));
+    QCOMPARE(c.kills(2), QStringList{QStringLiteral("v01.killtask=browser.exe")});
+    QVERIFY(c.kills(3).isEmpty());
 }
 
 void TestTasks::templateIsKilledOnceAfterTheSession() {

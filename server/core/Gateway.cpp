@@ -77,14 +77,24 @@ ResultSet Gateway::OpenQuery(const ProcCall& call) {
     return run(call);
 }
 
+std::optional<QString> Gateway::StoredValue(const QString& key) {
+    if (!IsConnected()) {
+        return std::nullopt;
+    }
+    const ResultSet rows =
+        OpenQuery(ProcCall(QStringLiteral("RegistrySelect")).plainText(QStringLiteral("key"), key));
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return rows.text(0, QStringLiteral("value"));
+}
+
 QString Gateway::ReadStoreValue(const QString& key, const QString& defaultValue) {
     if (!IsConnected()) {
         return defaultValue;
     }
-    const ResultSet rows =
-        OpenQuery(ProcCall(QStringLiteral("RegistrySelect")).plainText(QStringLiteral("key"), key));
-    if (!rows.isEmpty()) {
-        return rows.text(0, QStringLiteral("value"));
+    if (std::optional<QString> stored = StoredValue(key)) {
+        return *stored;
     }
     WriteStoreValue(key, defaultValue);
     return defaultValue;

@@ -47,6 +47,8 @@ public:
     // Runs a procedure and returns its rows; empty without a connection.
     ResultSet OpenQuery(const ProcCall& call);
 
+    // The stored value of `key`; nothing when it is not stored or there is no connection.
+    std::optional<QString> StoredValue(const QString& key);
     // The stored value of `key`; a key that is not stored yet is stored with `defaultValue`.
     QString ReadStoreValue(const QString& key, const QString& defaultValue);
     void WriteStoreValue(const QString& key, const QString& value);

@@ -143,7 +143,8 @@ void ZKServerCore::onLogon() {
 bool ZKServerCore::versionAccepted() {
     QString found;
     try {
-        found = gateway_.ReadStoreValue(QStringLiteral("BaseVersion"), QString());
+        // Read without storing a default: a database without its version is a mismatch.
+        found = gateway_.StoredValue(QStringLiteral("BaseVersion")).value_or(QString());
         LoadRights(gateway_, actions_, console_);
         Q_EMIT rightsLoaded();
     } catch (const DbError& error) {
@@ -210,6 +211,7 @@ void ZKServerCore::loadAfterLogon() {
     loaders_.deleteReportFiles();
     showLastLogonNote();
     loaders_.requestExtendedInfo();
+    loggedOnAndLoaded_ = true;
 }
 
 void ZKServerCore::showLastLogonNote() {
@@ -238,6 +240,7 @@ void ZKServerCore::showNoticeOnce(Action right, const char* flagKey, const char*
 }
 
 void ZKServerCore::onLogout() {
+    loggedOnAndLoaded_ = false;
     if (!isManager_) {
         loaders_.stopTrafficControl();
     }
@@ -277,6 +280,9 @@ void ZKServerCore::onConnectionLost() {
 }
 
 void ZKServerCore::tick() {
+    if (!loggedOnAndLoaded_) {
+        return;
+    }
     if (!isManager_) {
         gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubTimer"))
                               .dateTime(QStringLiteral("now"), gateway_.ServerNow()));

@@ -41,7 +41,8 @@ public:
     TickSteps& tickSteps() { return tickSteps_; }
     const TickSteps& tickSteps() const { return tickSteps_; }
 
-    // The periodic work of the computer list, in its fixed order.
+    // The periodic work of the computer list, in its fixed order; nothing before the logon chain
+    // is through.
     void tick();
 
     // Runs an action as the menu does; any failure is shown to the operator and the program
@@ -115,6 +116,9 @@ private:
     QString server_;
     bool isManager_ = false;
     bool accountSystemOn_ = false;
+    // The tick works on what the logon chain loads; until the chain is through (version check,
+    // conversion dialog, loading) it has nothing to work on and must not run.
+    bool loggedOnAndLoaded_ = false;
 };
 
 }  // namespace zk

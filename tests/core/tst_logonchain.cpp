@@ -44,6 +44,7 @@ private Q_SLOTS:
     void refusedLogonShowsTheDetails();
     void otherVersionEndsTheProgram();
     void foreignDatabaseIsAVersionMismatch();
+    void managerIsOfferedTheConversion_data();
     void managerIsOfferedTheConversion();
     void lostConnectionEndsTheProgram();
     void logoutWithdrawsEverything();
@@ -211,14 +212,31 @@ void TestLogonChain::foreignDatabaseIsAVersionMismatch() {
     QVERIFY(s.ui.quit);
 }
 
+void TestLogonChain::managerIsOfferedTheConversion_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("older version")
+        << QStringLiteral("UPDATE registry SET value = '3.5' WHERE key = 'BaseVersion'")
+        << QStringLiteral("3.5");
+    QTest::newRow("no version key")
+        << QStringLiteral("DELETE FROM registry WHERE key = 'BaseVersion'") << QString();
+}
+
 void TestLogonChain::managerIsOfferedTheConversion() {
+    QFETCH(QString, change);
+    QFETCH(QString, found);
     TestDatabase db;
-    db.admin(QStringLiteral("UPDATE registry SET value = '3.5' WHERE key = 'BaseVersion'"));
+    db.admin(change);
     Server s;
+    // The window's timer keeps firing while the dialog is open; the tick must keep still.
+    s.ui.duringConversion = [&] { s.core.guarded([&] { s.core.tick(); }); };
     s.logonWith(db.login(QStringLiteral("t_boss")));
-    QCOMPARE(s.ui.conversions, QStringList{QStringLiteral("3.5")});
+    QCOMPARE(s.ui.conversions, QStringList{found});
     QVERIFY(s.ui.quit);
     QVERIFY(!s.events.contains(t("RemoteModeOn")));
+    QVERIFY2(s.ui.errors.isEmpty(), qPrintable(s.ui.errors.join(u'\n')));
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM registry WHERE key = 'BaseVersion'")),
+             found.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
 }
 
 void TestLogonChain::lostConnectionEndsTheProgram() {

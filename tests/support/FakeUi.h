@@ -31,7 +31,8 @@ public:
     bool tickNoticeBox = false;  // answer of the do-not-show-again box
     bool yes = true;
     bool conversionResult = false;
-    std::function<bool()> logonDialog;  // what the logon dialog does; Cancel when unset
+    std::function<bool()> logonDialog;       // what the logon dialog does; Cancel when unset
+    std::function<void()> duringConversion;  // what happens while the conversion dialog is open
 
     bool showNotice(const QString& text, bool offer, bool centre) override {
         notices.append({text, offer, centre});
@@ -46,6 +47,9 @@ public:
     bool runLogonDialog() override { return logonDialog && logonDialog(); }
     bool runConversion(const QString& found) override {
         conversions << found;
+        if (duringConversion) {
+            duringConversion();
+        }
         return conversionResult;
     }
     void setTickRunning(bool running) override { tickRunning = running; }

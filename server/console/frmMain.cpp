@@ -450,8 +450,11 @@ void TformMain::RefreshActionControls() {
     for (const char* name : {"mnuKillTask", "mnuKillTasksTemplate", "mnuShutdown", "mnuRestart"}) {
         actionNamed(QLatin1String(name))->setEnabled(oneSelected);
     }
-    popupMenuComps_->clear();
-    popupMenuComps_->addActions(subWork_->actions());
+    // Rebuilt under the operator's pointer, an open menu would lose the item he is on.
+    if (!popupMenuComps_->isVisible()) {
+        popupMenuComps_->clear();
+        popupMenuComps_->addActions(subWork_->actions());
+    }
 }
 
 void TformMain::addEvent(int icon, int, const QString& text) {

@@ -29,6 +29,20 @@ using namespace zk::test;
 
 namespace {
 
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : type_(type), count_(count) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == type_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    int& count_;
+};
+
 struct Desk : TestServer {
     ZKServerCore& core = TestServer::core();
     TClub& club = TestServer::club();
@@ -140,9 +154,19 @@ void TestWindows::controlsFollowTheActionTable() {
     actions.RevokeAllActions();
     QVERIFY(!desk.action("mnuStart")->isEnabled());
 
-    // The list's pop-up menu is the Work menu.
+    // The list's pop-up menu is the Work menu, and an open one is left as it is.
     auto* popup = desk.window.findChild<QMenu*>(QStringLiteral("PopupMenuComps"));
     QVERIFY(popup->actions().contains(desk.action("mnuStart")));
+    popup->popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    int removed = 0;
+    const auto counter = std::make_unique<EventCounter>(QEvent::ActionRemoved, removed);
+    popup->installEventFilter(counter.get());
+    actions.GrantAction(Action::fnCompStart);
+    desk.window.RefreshActionControls();
+    QCOMPARE(removed, 0);
+    QVERIFY(desk.action("mnuStart")->isEnabled());
+    popup->close();
 }
 
 void TestWindows::captionsFollowTheLanguage() {

@@ -43,8 +43,12 @@ bool Gateway::IsConnected() const {
     return connection_ && connection_->isConnected();
 }
 
-ResultSet Gateway::run(const ProcCall& call) {
+ResultSet Gateway::run(const ProcCall& call, std::optional<int> statementTimeoutMs) {
     try {
+        if (statementTimeoutMs) {
+            return connection_->queryWithin(*statementTimeoutMs, call.statement(),
+                                            call.boundValues());
+        }
         return connection_->query(call.statement(), call.boundValues());
     } catch (const DbError& error) {
         if (error.kind() == DbError::Kind::ConnectionLost && !lossReported_) {
@@ -75,6 +79,13 @@ ResultSet Gateway::OpenQuery(const ProcCall& call) {
         return {};
     }
     return run(call);
+}
+
+ResultSet Gateway::OpenReport(const ProcCall& call, int statementTimeoutMs) {
+    if (!IsConnected()) {
+        return {};
+    }
+    return run(call, statementTimeoutMs);
 }
 
 std::optional<QString> Gateway::StoredValue(const QString& key) {

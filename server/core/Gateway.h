@@ -46,6 +46,9 @@ public:
     void ExecText(const QString& sql);
     // Runs a procedure and returns its rows; empty without a connection.
     ResultSet OpenQuery(const ProcCall& call);
+    // The same for a report, which may read for longer than the desk's calls: under its own
+    // statement time-out.
+    ResultSet OpenReport(const ProcCall& call, int statementTimeoutMs);
 
     // The stored value of `key`; nothing when it is not stored or there is no connection.
     std::optional<QString> StoredValue(const QString& key);
@@ -61,7 +64,8 @@ Q_SIGNALS:
     void connectionLost(const QString& message);
 
 private:
-    ResultSet run(const ProcCall& call);
+    // Under the connection's statement time-out, or the one given.
+    ResultSet run(const ProcCall& call, std::optional<int> statementTimeoutMs = std::nullopt);
 
     ServerClock& clock_;
     std::unique_ptr<DbConnection> connection_;

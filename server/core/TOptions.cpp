@@ -5,6 +5,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 namespace zk {
 namespace {
 
@@ -98,6 +100,7 @@ void LoadOptions(Gateway& gateway, TOptions& o, ToptClientType& client) {
     o.TasksTemplateAutoKillMins = qint32(lowBitsOfInteger(
         store.text("TasksTemplateAutoKillMins", "30"), "TasksTemplateAutoKillMins"));
     o.TasksTemplateAutoKill = store.boolean("TasksTemplateAutoKill", "1");
+    o.ReportTimeoutSeconds = std::max(1, store.integer("ReportTimeoutSeconds", "60", 60));
     LoadClientOptions(gateway, client);
 }
 

@@ -32,6 +32,8 @@ struct TOptions {
     bool bSwitchToZK3Win = true;
     qint32 TasksTemplateAutoKillMins = 30;
     bool TasksTemplateAutoKill = true;
+    // How long a report may read; the desk's own calls have a few seconds.
+    int ReportTimeoutSeconds = 60;
     // Set at logon from ActivateTrafficControl, never for a manager.
     bool trafficControl = false;
 };

@@ -189,6 +189,23 @@ DbRows DbConnection::query(const QString& statement, const QVector<QByteArray>& 
     return {};
 }
 
+DbRows DbConnection::queryWithin(int statementTimeoutMs, const QString& statement,
+                                 const QVector<QByteArray>& values) {
+    execute("BEGIN");
+    try {
+        query(QStringLiteral("SELECT set_config('statement_timeout', $1, true)"),
+              {QByteArray::number(statementTimeoutMs)});
+        DbRows rows = query(statement, values);
+        execute("COMMIT");
+        return rows;
+    } catch (const DbError&) {
+        if (isConnected()) {
+            execute("ROLLBACK");
+        }
+        throw;
+    }
+}
+
 void DbConnection::execute(const QByteArray& commandText) {
     if (!conn_) {
         throw DbError(DbError::Kind::NotConnected, QString(), QStringLiteral("not connected"));

@@ -45,6 +45,10 @@ public:
     // Runs one statement with its values bound to $1, $2, ...: no value ever becomes SQL text.
     // Returns its rows (none for a command). Throws DbError.
     DbRows query(const QString& statement, const QVector<QByteArray>& values = {});
+    // The same under its own statement time-out instead of the connection's (in a transaction of
+    // its own, so the connection's limit is back for the next statement whatever happens).
+    DbRows queryWithin(int statementTimeoutMs, const QString& statement,
+                       const QVector<QByteArray>& values = {});
     // Runs a command text that may hold several statements and takes no values. Throws DbError.
     void execute(const QByteArray& commandText);
 

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void uncontrolledMarks();
     void connectFailuresAreTold();
     void lostConnectionIsReportedOnce();
+    void reportsReadUnderTheirOwnTimeLimit();
 };
 
 void TestDatabaseGateway::storeKeepsDefaultsOfKeysReadOnce() {
@@ -123,6 +124,7 @@ void TestDatabaseGateway::freshDatabaseGetsEveryOptionWithItsDefault() {
         {"bSwitchToZK3Win", "1"},
         {"TasksTemplateAutoKillMins", "30"},
         {"TasksTemplateAutoKill", "1"},
+        {"ReportTimeoutSeconds", "60"},
         {"ZK3Client_MessTimeStop", "Your time is up ..."},
         {"ZK3Client_MessCompFree", "Computer is free"},
         {"ZK3Client_sAutoBlock", "0"},
@@ -366,6 +368,35 @@ void TestDatabaseGateway::lostConnectionIsReportedOnce() {
     QVERIFY(!s.gateway.IsConnected());
     QVERIFY(s.gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo"))).isEmpty());
     QCOMPARE(lost.count(), 1);
+}
+
+void TestDatabaseGateway::reportsReadUnderTheirOwnTimeLimit() {
+    TestDatabase db;
+    db.admin(QStringLiteral(
+        "CREATE FUNCTION \"TestSlowRead\"(seconds numeric) RETURNS TABLE (slept numeric) "
+        "LANGUAGE sql AS $$ SELECT seconds FROM (SELECT pg_sleep(seconds)) AS pause $$"));
+    db.admin(QStringLiteral("GRANT EXECUTE ON FUNCTION \"TestSlowRead\"(numeric) TO PUBLIC"));
+    SystemClock local;
+    ServerClock clock{local};
+    Gateway gateway{clock};
+    ConnectParams params = db.login(QStringLiteral("t_staff"));
+    params.statementTimeoutMs = 300;
+    QVERIFY(!gateway.connectTo(params));
+    const ProcCall slow =
+        ProcCall(QStringLiteral("TestSlowRead")).money(QStringLiteral("seconds"), 0.6);
+
+    QCOMPARE(failureOf([&] { gateway.OpenQuery(slow); }), DbError::Kind::Timeout);
+    const ResultSet rows = gateway.OpenReport(slow, 5000);
+    QCOMPARE(rows.rowCount(), 1);
+    // The desk's own limit is back for the next call, and a report over its limit ends cleanly.
+    QCOMPARE(failureOf([&] { gateway.OpenQuery(slow); }), DbError::Kind::Timeout);
+    QCOMPARE(failureOf([&] { gateway.OpenReport(slow, 200); }), DbError::Kind::Timeout);
+    QVERIFY(!gateway.OpenQuery(ProcCall(QStringLiteral("GetLogonInfo"))).isEmpty());
+
+    TOptions options;
+    ToptClientType client;
+    LoadOptions(gateway, options, client);
+    QCOMPARE(options.ReportTimeoutSeconds, 60);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseGateway)

@@ -29,8 +29,7 @@ struct FloodedClub : test::TestServer {
     std::unique_ptr<ClientSimulator> simulator;
 
     FloodedClub() : TestServer(Time::Running) {
-        db.admin(QStringLiteral(
-            "INSERT INTO registry (key, value) VALUES ('AccountSystem\\bEnabled', '1')"));
+        db.store(QStringLiteral("AccountSystem\\bEnabled"), QStringLiteral("1"));
         for (int i = 1; i <= kComputers; ++i) {
             test::ClubFixture::addAccount(db, QStringLiteral("guest%1").arg(i),
                                           QStringLiteral("pw%1").arg(i), 100);

@@ -1,9 +1,10 @@
 -- The key/value store.
 --
--- Every login reads every key. Writing is narrower: the program stores a
--- key's default the first time it reads it, so creating a missing key is
--- open to all; changing a key that exists takes the settings right, except
--- for the keys that the desk's own server writes in its ordinary work.
+-- Every login reads every key. Writing is narrower: the install stores every
+-- key the program reads (registrydefaults), and a missing key may be created
+-- only with that default, except by whoever may change the key; changing a
+-- key that exists takes the settings right, except for the keys that the
+-- desk's own server writes in its ordinary work.
 
 CREATE OR REPLACE FUNCTION "RegistrySelect"("key" text)
 RETURNS TABLE ("value" text)
@@ -85,6 +86,13 @@ BEGIN
             RAISE EXCEPTION 'permission denied: BaseVersion is set only by installing or upgrading the database'
                 USING ERRCODE = '42501';
         END IF;
+        -- The install stored every club option; a missing key is created with the
+        -- program's default, or by whoever could change it afterwards.
+        IF NOT (coalesce((SELECT d.value = v_value FROM registrydefaults d WHERE d.key = v_key), false)
+                OR zk_registry_writable(v_key, v_value, '')) THEN
+            RAISE EXCEPTION 'permission denied: login "%" may not create the key "%" with this value', session_user, v_key
+                USING ERRCODE = '42501';
+        END IF;
         INSERT INTO registry (key, value) VALUES (v_key, v_value)
             ON CONFLICT (key) DO NOTHING;
         IF FOUND THEN
@@ -110,5 +118,5 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "RegistryInsert"(text, text) IS
-    'Stores value under key, replacing the old value. A missing key may be stored by any login (the program stores defaults on first read); an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, TasksTemplate, or PrinterScanId moving forward. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key.';
+    'Stores value under key, replacing the old value. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, TasksTemplate, or PrinterScanId moving forward. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key.';
 GO

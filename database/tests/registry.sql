@@ -7,13 +7,42 @@ CALL chk.expect('stranger', $$SELECT * FROM "RegistrySelect"('BaseVersion')$$, '
 CALL chk.expect('staff', $$SELECT * FROM "RegistrySelect"('BaseVersion')$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"(NULL, 'x')$$, '22004');
 
--- Who may write which key. A missing key is open to all; an existing one
--- follows the rules below.
+-- The install stored every key the program reads, with its default.
+DO $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM registrydefaults d
+                 LEFT JOIN registry r ON r.key = d.key
+                WHERE r.key IS NULL) THEN
+        RAISE EXCEPTION 'FAIL: a key the program reads was not stored by the install';
+    END IF;
+END
+$$;
+
+-- A missing key: its default by anyone, another value or an unknown key
+-- only with the settings right or where the key is the caller's own.
+DELETE FROM registry WHERE key IN ('VIPk', 'StartMoneyMinimum', 'AccountSystem\bEnabled');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('VIPk', '50')$$, '42501');
+CALL chk.expect('tech', $$SELECT "RegistryInsert"('StartMoneyMinimum', '0')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('AccountSystem\bEnabled', '1')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('VIPk', '0')$$, '00000');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('StartMoneyMinimum', '7')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('NewKeyNobodyHasRead', 'dflt')$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('NewKeyNobodyHasRead', 'dflt')$$, '00000');
+DO $$
+BEGIN
+    IF (SELECT r.value FROM registry r WHERE r.key = 'VIPk') <> '0'
+       OR (SELECT r.value FROM registry r WHERE r.key = 'StartMoneyMinimum') <> '7'
+       OR EXISTS (SELECT 1 FROM registry r WHERE r.key = 'AccountSystem\bEnabled') THEN
+        RAISE EXCEPTION 'FAIL: a missing key was created against the rules';
+    END IF;
+END
+$$;
+
+-- Who may change which key.
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('ClubName', 'Mine')$$, '42501');
 CALL chk.expect('tech', $$SELECT "RegistryInsert"('ClubName', 'Mine')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('ClubName', 'Ours')$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('ClubName', 'Ours')$$, '00000');  -- no change
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('NewKeyNobodyHasRead', 'dflt')$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('NewKeyNobodyHasRead', 'other')$$, '42501');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('<staff>\bShowTechCompsInfo', '0')$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('<staff>\bShowTechCompsInfo', '1')$$, '00000');

@@ -227,7 +227,8 @@ INSERT INTO logs (moment, prioritet, message, idusers) SELECT '2030-01-01', 1, '
 INSERT INTO shifts (moment, summa, operator) SELECT '2030-01-01', 5, u.id FROM users u;
 INSERT INTO printlog (id, ip, ppages) VALUES (1, '10.0.0.1', 1), (2, '10.0.0.1', 2), (3, '10.0.0.2', 3);
 INSERT INTO registry (key, value) VALUES ('ClubName', 'Club'), ('PrinterScanId', '2'),
-    ('dontshowManagerFirstLogon', '0'), ('TasksTemplate', 'hl.exe');
+    ('dontshowManagerFirstLogon', '0'), ('TasksTemplate', 'hl.exe')
+ON CONFLICT (key) DO UPDATE SET value = excluded.value;
 
 -- Computers 11 to 18 (17 removed), tariffs whose list order is not their id
 -- order (one removed), and two accounts (one removed, the other holding 100

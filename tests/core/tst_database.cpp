@@ -68,12 +68,14 @@ private Q_SLOTS:
 void TestDatabaseGateway::storeKeepsDefaultsOfKeysReadOnce() {
     TestDatabase db;
     Session s(db, QStringLiteral("t_staff"));
-    QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("NoSuchKey"), QStringLiteral("dflt")),
+    QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("t_staff\\NoSuchKey"), QStringLiteral("dflt")),
              QStringLiteral("dflt"));
-    QCOMPARE(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = 'NoSuchKey'")),
+    QCOMPARE(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = $1"),
+                      {QStringLiteral("t_staff\\NoSuchKey")}),
              QStringLiteral("dflt"));
-    QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("NoSuchKey"), QStringLiteral("other")),
-             QStringLiteral("dflt"));
+    QCOMPARE(
+        s.gateway.ReadStoreValue(QStringLiteral("t_staff\\NoSuchKey"), QStringLiteral("other")),
+        QStringLiteral("dflt"));
     QCOMPARE(s.gateway.ReadStoreValue(QStringLiteral("BaseVersion"), QString()),
              QStringLiteral("3.7"));
 }
@@ -97,10 +99,12 @@ void TestDatabaseGateway::hostileTextsRoundTrip() {
 
 void TestDatabaseGateway::freshDatabaseGetsEveryOptionWithItsDefault() {
     TestDatabase db;
+    const QString installed = db.admin(QStringLiteral("SELECT count(*) FROM registry"));
     Session s(db, QStringLiteral("t_staff"));
     TOptions options;
     ToptClientType client;
     LoadOptions(s.gateway, options, client);
+    QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM registry")), installed);
     const std::pair<const char*, const char*> expected[] = {
         {"VIPk", "0"},
         {"MinutsForLongRepair", "360"},
@@ -166,8 +170,7 @@ void TestDatabaseGateway::storedOptionsAreConverted() {
         {"bSwitchToZK3Win", " 1"},
     };
     for (const auto& [key, value] : stored) {
-        db.admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ($1, $2)"),
-                 {QLatin1String(key), QLatin1String(value)});
+        db.store(QLatin1String(key), QLatin1String(value));
     }
     Session s(db, QStringLiteral("t_staff"));
     TOptions o;
@@ -199,15 +202,13 @@ void TestDatabaseGateway::storedOptionsAreConverted() {
 void TestDatabaseGateway::nonNumericCounterStopsTheLoad() {
     for (const char* key : {"TrafficByteInMB", "TasksTemplateAutoKillMins"}) {
         TestDatabase db;
-        db.admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ($1, 'lots')"),
-                 {QLatin1String(key)});
+        db.store(QLatin1String(key), QStringLiteral("lots"));
+        db.store(QStringLiteral("ZK3Client_sInfo"), QStringLiteral("Hello"));
         Session s(db, QStringLiteral("t_boss"));
         TOptions o;
         ToptClientType c;
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, LoadOptions(s.gateway, o, c));
-        QCOMPARE(
-            db.admin(QStringLiteral("SELECT count(*) FROM registry WHERE key = 'ZK3Client_sInfo'")),
-            QStringLiteral("0"));
+        QVERIFY2(c.sInfo != QLatin1String("Hello"), "the load stopped before the client options");
     }
 }
 
@@ -269,12 +270,7 @@ void TestDatabaseGateway::databaseRefusesWhatTheGroupMayNotDo() {
                  staff.gateway.WriteStoreValue(QStringLiteral("t_boss\\bShowTechCompsInfo"),
                                                QStringLiteral("1"));
              }),
-             DbError::Kind(-1));  // a key read for the first time may be stored by anyone
-    QCOMPARE(failureOf([&] {
-                 staff.gateway.WriteStoreValue(QStringLiteral("t_boss\\bShowTechCompsInfo"),
-                                               QStringLiteral("0"));
-             }),
-             DbError::Kind::PermissionDenied);
+             DbError::Kind::PermissionDenied);  // another login's key is not the operator's
 
     Session boss(db, QStringLiteral("t_boss"));
     boss.gateway.ExecProc(ProcCall(QStringLiteral("ClearStatistics")));

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void logoutWithdrawsEverything();
     void everyRightOfTheDatabaseIsACommand();
     void loginOfNoClubNeverReadsLoggedOn();
+    void programDefaultsAreTheDatabases();
 };
 
 void TestLogonChain::initTestCase() {
@@ -311,6 +312,24 @@ void TestLogonChain::loginOfNoClubNeverReadsLoggedOn() {
     QCOMPARE(s.events.first(), t("ErrSQLServerUnknown"));
     QVERIFY(!s.core.gateway().IsConnected());
     db.admin(QStringLiteral("DROP ROLE \"") + stranger + u'"');
+}
+
+void TestLogonChain::programDefaultsAreTheDatabases() {
+    // With the store emptied, a staff logon may store only the defaults the database knows: a
+    // default that differs between the program and the database is refused and shows here.
+    TestDatabase db;
+    db.admin(QStringLiteral("DELETE FROM registry WHERE key <> 'BaseVersion'"));
+    Server s;
+    s.logonWith(db.login(QStringLiteral("t_staff")));
+    QVERIFY2(s.ui.errors.isEmpty(), qPrintable(s.ui.errors.join(u'\n')));
+    QVERIFY(s.core.actions().ActionAllowed(Action::evLogout));
+    QCOMPARE(db.admin(QStringLiteral(
+                 "SELECT string_agg(r.key, ', ') FROM registry r "
+                 "LEFT JOIN registrydefaults d ON d.key = r.key "
+                 "WHERE r.key NOT IN ('BaseVersion', 'LastLogont_staff') "
+                 "AND r.key NOT LIKE 't\\_staff\\\\%' AND d.value IS DISTINCT FROM r.value")),
+             QString());
+    QVERIFY(db.admin(QStringLiteral("SELECT count(*) FROM registry")).toInt() > 40);
 }
 
 QTEST_GUILESS_MAIN(TestLogonChain)

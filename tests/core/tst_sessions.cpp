@@ -146,9 +146,8 @@ void TestSessions::refusedAutomaticStopIsTriedAgain() {
 void TestSessions::postPaidEndInDebtWarnsAndBeeps() {
     TestDatabase db;
     ClubFixture club(db, 1);
-    db.admin(
-        QStringLiteral("INSERT INTO registry (key, value) VALUES ('bSoundNegativeBalance', '1'), "
-                       "('ZK3Client_sUseSounds', '2')"));
+    db.store(QStringLiteral("bSoundNegativeBalance"), QStringLiteral("1"));
+    db.store(QStringLiteral("ZK3Client_sUseSounds"), QStringLiteral("2"));
     Server s(db, "t_staff");
     TSession post;
     post.idComp = s.computer(1).id;

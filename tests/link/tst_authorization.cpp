@@ -34,8 +34,7 @@ struct Club : TestServer {
     int poor = 0;
 
     Club() : TestServer(Time::Running) {
-        db.admin(QStringLiteral(
-            "INSERT INTO registry (key, value) VALUES ('AccountSystem\\bEnabled', '1')"));
+        db.store(QStringLiteral("AccountSystem\\bEnabled"), QStringLiteral("1"));
         alex = account(QStringLiteral("Alex"), QStringLiteral("s3cret"), 100);
         poor = account(QStringLiteral("Poor"), QStringLiteral("pw"), 10);
         const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);

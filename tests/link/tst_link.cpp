@@ -195,6 +195,8 @@ void TestLink::silentComputerIsMarkedAndWelcomedBack() {
 void TestLink::repliesUpdateTheComputer() {
     LinkedClub c(2);
     QVERIFY(c.startSimulator());
+    // The simulator's own answer to the greeting comes first, or it would overwrite ours.
+    QTRY_COMPARE(c.computer(2).extendedInfo[0], QStringLiteral("Linux 6.1 (simulated)"));
     c.sim->send(2, QStringLiteral("RetGetextendedinfo=Windows 98/3.6"));
     QTRY_COMPARE(c.computer(2).extendedInfo[0], QStringLiteral("Windows 98"));
     QTRY_COMPARE(c.computer(2).extendedInfo[2], QLatin1String(kParamMissing));

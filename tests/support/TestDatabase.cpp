@@ -87,6 +87,12 @@ QString TestDatabase::admin(const QString& sql, const QStringList& params) const
     return adminOn(name_, sql, params);
 }
 
+void TestDatabase::store(const QString& key, const QString& value) const {
+    admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ($1, $2) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+          {key, value});
+}
+
 void TestDatabase::adminScript(const QByteArray& sql) const {
     DbConnection connection;
     openAsSuperuser(connection, name_);

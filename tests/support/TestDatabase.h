@@ -37,6 +37,8 @@ public:
     QString admin(const QString& sql, const QStringList& params = {}) const;
     // Runs a text of several statements, without values, as the superuser in this database.
     void adminScript(const QByteArray& sql) const;
+    // Sets a key of the club's store, as a manager would in the settings.
+    void store(const QString& key, const QString& value) const;
 
 private:
     QString name_;

@@ -26,7 +26,8 @@ namespace {
 constexpr QByteArrayView kClubRows = R"sql(
 SET ROLE zk_owner;
 INSERT INTO users (id, name, idusersgroup) VALUES (1, 'desk', 1), (2, 'boss', 3);
-INSERT INTO registry (key, value) VALUES ('ClubName', 'Upgraded club'), ('desk\bShowTechCompsInfo', '1');
+INSERT INTO registry (key, value) VALUES ('ClubName', 'Upgraded club'), ('desk\bShowTechCompsInfo', '1')
+    ON CONFLICT (key) DO UPDATE SET value = excluded.value;
 INSERT INTO computers (id, number, ipaddress) VALUES (1, 1, '10.0.0.1'), (2, 2, '10.0.0.2'),
     (3, 3, '10.0.0.3');
 INSERT INTO tarifs (id, name, roundmoney) VALUES (1, 'Day', 0.5);
@@ -128,7 +129,10 @@ private:
     QString writeScript(const QString& name, const QByteArray& plainText);
     InstallerRun install(const QString& scriptPath, const TestDatabase& db);
     QString schemaOf(const TestDatabase& db);
-    QStringList rowsOf(const TestDatabase& db, const QMap<QString, QString>& columns);
+    // A fingerprint of every table's rows; of the store only the keys listed, when a list (SQL
+    // literals) is given.
+    QStringList rowsOf(const TestDatabase& db, const QMap<QString, QString>& columns,
+                       const QString& storeKeys = QString());
     QMap<QString, QString> columnsOf(const TestDatabase& db);
 
     QByteArray script_;
@@ -167,10 +171,16 @@ void TestUpgrade::upgradeKeepsEveryRowAndEndsAsAFreshInstall() {
                                      QStringLiteral("150.7500"), QStringLiteral("150.7500"),
                                      QStringLiteral("1"), QStringLiteral("3.7")}));
 
+    // The upgrade adds the store's defaults beside the keys the club had.
+    const QString oldKeys =
+        old.admin(QStringLiteral("SELECT string_agg(quote_literal(key), ', ') FROM registry"));
     const InstallerRun upgrade = install(fullScript_, old);
     QVERIFY2(upgrade.exitCode == 0, qPrintable(upgrade.errors));
-    QCOMPARE(rowsOf(old, oldColumns), oldRows);
+    QCOMPARE(rowsOf(old, oldColumns, oldKeys), oldRows);
     QCOMPARE(resultRows(old, kTotals), oldTotals);
+    QCOMPARE(old.admin(QStringLiteral("SELECT count(*) FROM registrydefaults d "
+                                      "LEFT JOIN registry r ON r.key = d.key WHERE r.key IS NULL")),
+             QStringLiteral("0"));
 
     TestDatabase fresh(TestDatabase::Content::Nothing);
     const InstallerRun freshInstall = install(fullScript_, fresh);
@@ -191,7 +201,7 @@ void TestUpgrade::upgradeKeepsEveryRowAndEndsAsAFreshInstall() {
     const InstallerRun again = install(fullScript_, old);
     QVERIFY2(again.exitCode == 0, qPrintable(again.errors));
     QCOMPARE(old.admin(steps), appliedSteps);
-    QCOMPARE(rowsOf(old, oldColumns), oldRows);
+    QCOMPARE(rowsOf(old, oldColumns, oldKeys), oldRows);
     QCOMPARE(schemaOf(old), upgradedSchema);
 }
 
@@ -311,14 +321,18 @@ QMap<QString, QString> TestUpgrade::columnsOf(const TestDatabase& db) {
 }
 
 // A fingerprint of each table's rows in the given columns: a row lost or changed shows.
-QStringList TestUpgrade::rowsOf(const TestDatabase& db, const QMap<QString, QString>& columns) {
+QStringList TestUpgrade::rowsOf(const TestDatabase& db, const QMap<QString, QString>& columns,
+                                const QString& storeKeys) {
     QStringList fingerprints;
     for (auto table = columns.begin(); table != columns.end(); ++table) {
+        const QString where = table.key() == QLatin1String("registry") && !storeKeys.isEmpty()
+                                  ? QStringLiteral(" WHERE key IN (%1)").arg(storeKeys)
+                                  : QString();
         fingerprints.append(
             table.key() + u' ' +
             db.admin(QStringLiteral("SELECT count(*) || ' ' || coalesce(md5(string_agg(r::text, "
-                                    "E'\\n' ORDER BY r::text)), '') FROM (SELECT %1 FROM %2) r")
-                         .arg(table.value(), table.key())));
+                                    "E'\\n' ORDER BY r::text)), '') FROM (SELECT %1 FROM %2%3) r")
+                         .arg(table.value(), table.key(), where)));
     }
     return fingerprints;
 }

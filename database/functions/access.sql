@@ -118,6 +118,35 @@ COMMENT ON FUNCTION zk_require_not_manager(text) IS
     'Raises 42501 when the calling login is a manager; what names the refused kind of write for the message.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_require_moment_near(moment timestamp without time zone, param text)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_text    text;
+    v_minutes integer := 5;
+BEGIN
+    -- Management may book a correction at another moment; the desk books
+    -- what happens now, by a clock set from ours at logon.
+    IF zk_caller_group() = 3 THEN
+        RETURN;
+    END IF;
+    SELECT r.value INTO v_text FROM registry r WHERE r.key = 'MomentToleranceMinutes';
+    IF v_text ~ '^[0-9]{1,9}$' THEN
+        v_minutes := v_text::integer;
+    END IF;
+    IF abs(extract(epoch FROM moment - localtimestamp)) > v_minutes::numeric * 60 THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % lies more than % minutes from the database''s clock (%)',
+                param, moment, v_minutes, localtimestamp(0)
+            USING ERRCODE = 'ZK002';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_moment_near(timestamp without time zone, text) IS
+    'Raises ZK002 when the calling login is not of the management group and moment lies further from the database''s clock than MomentToleranceMinutes (5 when not a number).';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_flag(val integer, param text)
 RETURNS smallint
 LANGUAGE plpgsql IMMUTABLE

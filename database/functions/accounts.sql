@@ -354,12 +354,13 @@ BEGIN
     PERFORM zk_require_account_writer();
     v_summa  := zk_require_amount("AccountsMoneyPay"."summa", 'summa');
     v_moment := date_trunc('second', zk_require_value("AccountsMoneyPay"."moment", 'moment'));
+    PERFORM zk_require_moment_near(v_moment, 'moment');
     v_acc := zk_lock_account("AccountsMoneyPay"."id", false);
     PERFORM zk_account_move(v_acc.id, v_summa, 'pay', NULL, v_moment, v_user);
 END
 $$;
 COMMENT ON FUNCTION "AccountsMoneyPay"(integer, numeric, timestamp without time zone) IS
-    'Money paid in at the desk: adds summa (above 0, at most 1e9, four places) to the balance and to the summary of the account id and records a movement of kind pay at moment. A switched-off or blocked account takes money too. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa; 22004 for NULL.';
+    'Money paid in at the desk: adds summa (above 0, at most 1e9, four places) to the balance and to the summary of the account id and records a movement of kind pay at moment. A switched-off or blocked account takes money too. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa; 22004 for NULL. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsMoneyReturn"("id" integer, "summa" numeric, "moment" timestamp without time zone)
@@ -377,6 +378,7 @@ BEGIN
     PERFORM zk_require_account_writer();
     v_summa  := zk_require_amount("AccountsMoneyReturn"."summa", 'summa');
     v_moment := date_trunc('second', zk_require_value("AccountsMoneyReturn"."moment", 'moment'));
+    PERFORM zk_require_moment_near(v_moment, 'moment');
     v_acc := zk_lock_account("AccountsMoneyReturn"."id", false);
     -- only money that is there goes back: the credit a negative
     -- zerobalance gives is for time, not cash
@@ -388,7 +390,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsMoneyReturn"(integer, numeric, timestamp without time zone) IS
-    'Money paid back at the desk: takes summa (above 0, at most 1e9, four places) off the balance of the account id, never below 0, and records a movement of kind return at moment; the summary stays. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa or one above the balance; 22004 for NULL.';
+    'Money paid back at the desk: takes summa (above 0, at most 1e9, four places) off the balance of the account id, never below 0, and records a movement of kind return at moment; the summary stays. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa or one above the balance; 22004 for NULL. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_discount_row(val_summary numeric, val_discount integer, except_id integer)

@@ -126,6 +126,13 @@ BEGIN
         RAISE EXCEPTION 'invalid value for parameter "stop": % is before the start %', v_stop, v_start
             USING ERRCODE = '22023';
     END IF;
+    -- A session starts now. A packet may have begun before it was sold, but
+    -- it must run now: the moment of it nearest to now is checked.
+    IF v_tarif <> 0 AND coalesce("SessionsGo"."whole", 0) <> 0 THEN
+        PERFORM zk_require_moment_near(least(greatest(localtimestamp(0), v_start), v_stop), 'start');
+    ELSE
+        PERFORM zk_require_moment_near(v_start, 'start');
+    END IF;
 
     IF coalesce("SessionsGo"."idClients", 0) <> 0 THEN
         -- The account stays locked until the commit, so that two sessions
@@ -184,7 +191,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp without time zone, timestamp without time zone, numeric, integer, integer) IS
-    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed.';
+    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now) lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsSelect"("now" timestamp without time zone)
@@ -306,6 +313,7 @@ BEGIN
     END IF;
     v_newstop := date_trunc('second', zk_require_value("SessionsAddMoney"."newstop", 'newstop'));
     v_moment  := date_trunc('second', zk_require_value("SessionsAddMoney"."moment", 'moment'));
+    PERFORM zk_require_moment_near(v_moment, 'moment');
     PERFORM zk_require_value("SessionsAddMoney"."idSessions", 'idSessions');
 
     v_part := zk_lock_current_part("SessionsAddMoney"."idSessionsAdd", "SessionsAddMoney"."idSessions");
@@ -344,7 +352,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsAddMoney"(integer, integer, timestamp without time zone, numeric, timestamp without time zone) IS
-    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL. For a session of a prepaid account summa is taken off the account''s balance and recorded as a movement of kind session at moment: P0002 when the account is deleted, 55000 when it is switched off or blocked, ZK001 (balance too low) when the balance would fall below its zerobalance.';
+    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL. For a session of a prepaid account summa is taken off the account''s balance and recorded as a movement of kind session at moment: P0002 when the account is deleted, 55000 when it is switched off or blocked, ZK001 (balance too low) when the balance would fall below its zerobalance. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsStopIt"("idSessionsAdd" integer, "newstop" timestamp without time zone, "summa" numeric,
@@ -384,10 +392,16 @@ BEGIN
     -- The session ran no longer than its planned stop (the session list no
     -- longer showed it after that), and no part ends before it began.
     v_stop := greatest(least(v_stop, v_part.stop), v_part.moment);
+    -- A session that ran its planned time ends there, however late it is
+    -- closed; one ended early ends now.
+    IF v_stop < v_part.stop THEN
+        PERFORM zk_require_moment_near(v_stop, 'newstop');
+    END IF;
 
     UPDATE sessionsadd a SET stop = v_stop, closed = 1 WHERE a.id = v_part.id;
     UPDATE sessions s
-       SET stop = v_stop, cost = v_summa, stopped = 1, autostop = v_auto, stopoperator = v_user
+       SET stop = v_stop, cost = v_summa, stopped = 1, autostop = v_auto, stopoperator = v_user,
+           stoprecorded = localtimestamp(0)
      WHERE s.id = v_part.idsessions
     RETURNING s.idclients, s.payed - s.cost INTO v_client, v_refund;
     -- The unused money goes back to the account, whatever state it is in
@@ -403,7 +417,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsStopIt"(integer, timestamp without time zone, numeric, integer) IS
-    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL. For a session of a prepaid account, payed - summa goes back to the account''s balance when positive, recorded as a movement of kind refund at the stop, even when the account has since been deleted, switched off or blocked; a cost above payed takes nothing more from the account.';
+    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL. For a session of a prepaid account, payed - summa goes back to the account''s balance when positive, recorded as a movement of kind refund at the stop, even when the account has since been deleted, switched off or blocked; a cost above payed takes nothing more from the account. A stop before the planned one must lie within MomentToleranceMinutes of the database''s clock for a login outside the management group (ZK002). The database''s time of the stop is kept in stoprecorded.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsMoveComps"("idSessionsAdd" integer, "idComp" integer)

@@ -226,8 +226,11 @@ SELECT s.id, s.idcomputers, s.start, s.stop, s.payed, s.start, s.operator, s.sto
 INSERT INTO logs (moment, prioritet, message, idusers) SELECT '2030-01-01', 1, 'x', u.id FROM users u;
 INSERT INTO shifts (moment, summa, operator) SELECT '2030-01-01', 5, u.id FROM users u;
 INSERT INTO printlog (id, ip, ppages) VALUES (1, '10.0.0.1', 1), (2, '10.0.0.1', 2), (3, '10.0.0.2', 3);
+-- The checks book money at fixed moments far from today; how far a moment
+-- may lie from the database's clock is checked on its own (moments.sql).
 INSERT INTO registry (key, value) VALUES ('ClubName', 'Club'), ('PrinterScanId', '2'),
-    ('dontshowManagerFirstLogon', '0'), ('TasksTemplate', 'hl.exe')
+    ('dontshowManagerFirstLogon', '0'), ('TasksTemplate', 'hl.exe'),
+    ('MomentToleranceMinutes', '999999999')
 ON CONFLICT (key) DO UPDATE SET value = excluded.value;
 
 -- Computers 11 to 18 (17 removed), tariffs whose list order is not their id

@@ -32,6 +32,8 @@ const char* dbErrorKey(DbError::Kind kind) {
             return "ErrDbIntegrity";
         case DbError::Kind::BalanceTooLow:
             return "ErrDbBalanceTooLow";
+        case DbError::Kind::MomentOffClock:
+            return "ErrDbMomentOffClock";
         case DbError::Kind::Conflict:
             return "ErrDbConflict";
         case DbError::Kind::ServerResources:

@@ -20,6 +20,7 @@ constexpr StateKind kExactStates[] = {
     {"23505", DbError::Kind::Duplicate},
     {"42710", DbError::Kind::Duplicate},
     {"ZK001", DbError::Kind::BalanceTooLow},
+    {"ZK002", DbError::Kind::MomentOffClock},
     {"40001", DbError::Kind::Conflict},
     {"40P01", DbError::Kind::Conflict},
     {"57P03", DbError::Kind::ServerStarting},

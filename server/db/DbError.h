@@ -24,6 +24,7 @@ public:
         Duplicate,          // 23505, 42710: the name or number is taken
         Integrity,          // the rest of class 23: a link between rows would break
         BalanceTooLow,      // ZK001: the account would fall below its limit
+        MomentOffClock,     // ZK002: a moment too far from the database's own clock
         Conflict,           // 40001, 40P01: a concurrent change; trying again helps
         ServerResources,    // class 53: connections, memory or disk ran out
         ServerStarting,     // 57P03: the server is starting or stopping

@@ -48,6 +48,7 @@ struct Desk : TestServer {
     std::unique_ptr<ClientSimulator> sim;
 
     explicit Desk(const char* login = "t_staff") {
+        db.allowAnyMoment();  // the desk runs at a fixed noon
         const SimulatorSettings settings = pairWithFreePorts(core.registry(), 3);
         sim = std::make_unique<ClientSimulator>(settings);
         logOn(db, QLatin1String(login));

@@ -267,6 +267,7 @@ void TestWindows::computerListShowsEverySessionKind() {
     ZK_REQUIRE_DATABASE();
     TestDatabase db;
     ClubFixture club(db, 5, 5);
+    db.allowAnyMoment();  // the sessions shown began half an hour ago
     qputenv("ZK_DATABASE", db.name().toUtf8());
     Desk desk;
     const ConnectParams p = db.login(QStringLiteral("t_staff"));

@@ -148,6 +148,7 @@ void TestSessions::postPaidEndInDebtWarnsAndBeeps() {
     ClubFixture club(db, 1);
     db.store(QStringLiteral("bSoundNegativeBalance"), QStringLiteral("1"));
     db.store(QStringLiteral("ZK3Client_sUseSounds"), QStringLiteral("2"));
+    db.allowAnyMoment();  // the session began half an hour ago
     Server s(db, "t_staff");
     TSession post;
     post.idComp = s.computer(1).id;

@@ -52,6 +52,7 @@ void TestDbError::kindOfState_data() {
         {"23503", K::Integrity},
         {"23514", K::Integrity},
         {"ZK001", K::BalanceTooLow},
+        {"ZK002", K::MomentOffClock},
         {"40001", K::Conflict},
         {"40P01", K::Conflict},
         {"53300", K::ServerResources},

@@ -87,6 +87,10 @@ QString TestDatabase::admin(const QString& sql, const QStringList& params) const
     return adminOn(name_, sql, params);
 }
 
+void TestDatabase::allowAnyMoment() const {
+    store(QStringLiteral("MomentToleranceMinutes"), QStringLiteral("999999999"));
+}
+
 void TestDatabase::store(const QString& key, const QString& value) const {
     admin(QStringLiteral("INSERT INTO registry (key, value) VALUES ($1, $2) "
                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"),

@@ -39,6 +39,9 @@ public:
     void adminScript(const QByteArray& sql) const;
     // Sets a key of the club's store, as a manager would in the settings.
     void store(const QString& key, const QString& value) const;
+    // Lets staff book money and sessions at any moment, for fixtures that run at a fixed time or
+    // start sessions in the past; the database otherwise holds them to its own clock.
+    void allowAnyMoment() const;
 
 private:
     QString name_;

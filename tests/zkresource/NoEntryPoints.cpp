@@ -1,0 +1,4 @@
+// A loadable module without the four entry points, for activation's error path.
+extern "C" int zkNoEntryPoints() {
+    return 0;
+}

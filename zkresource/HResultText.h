@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ComTypes.h"
+
+#include <string>
+
+namespace zk::com {
+
+// "0x80020006 (unknown name)": the code in hex and what it means, for messages to people.
+std::string describeResult(HRESULT result);
+
+}  // namespace zk::com

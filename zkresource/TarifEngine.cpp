@@ -1,0 +1,248 @@
+#include "TarifEngine.h"
+
+#include "OleDate.h"
+
+#include <cmath>
+
+namespace zk::com {
+
+namespace {
+
+constexpr double kHourPerSecond = 0.00027777778;  // the factor of the price sum
+constexpr double kHourPerSecondExact = 0.0002777777777777778;
+
+bool overlap(long long aStart, long long aEnd, long long bStart, long long bEnd) {
+    return aStart < bEnd && aEnd > bStart;
+}
+
+// True when the span [start, end) lies wholly after `other` but, moved back one week, reaches
+// into it: the span belongs to the next week there.
+bool meetsBackAWeek(long long start, long long end, long long otherStart, long long otherEnd) {
+    return start - kWeekSeconds < otherEnd && end - kWeekSeconds > otherStart && start >= otherEnd;
+}
+
+void setStart(Duration& segment, DATE moment, int weekDay) {
+    segment.start = moment;
+    segment.dayStart = weekDay;
+}
+
+void setEnd(Duration& segment, DATE moment, int weekDay) {
+    segment.end = moment;
+    segment.dayEnd = weekDay;
+}
+
+// Whole seconds for the rest of the money at the segment's price; a price of 0 (or money that
+// makes no sense) gives 0 rather than an undefined conversion.
+long long secondsForMoney(double money, double price) {
+    const double seconds = money / price * 3600.0;
+    if (!std::isfinite(seconds))
+        return 0;
+    return static_cast<long long>(
+        std::trunc(std::fmax(-2.0 * kWeekSeconds, std::fmin(2.0 * kWeekSeconds, seconds))));
+}
+
+// Strictly inside the duration, this week or (for one that runs over the week's end) the next.
+bool inEffectAt(const Duration& duration, long long position) {
+    const long long dS = duration.startPosition();
+    const long long dE = duration.endPosition();
+    return (dS < position && position < dE) ||
+           (dS < position + kWeekSeconds && position + kWeekSeconds < dE);
+}
+
+}  // namespace
+
+long long weekPosition(int weekDay, int secondsOfDay) {
+    return (24LL * (weekDay - 1)) * 3600 + secondsOfDay;
+}
+
+long long weekPositionOf(DATE moment) {
+    const DecodedDate decoded = decodeDate(moment);
+    return weekPosition(decoded.weekDay(), decoded.secondsOfDay());
+}
+
+long long Duration::startPosition() const {
+    return weekPosition(dayStart, decodeDate(start).secondsOfDay());
+}
+
+long long Duration::endPosition() const {
+    const long long from = startPosition();
+    const long long to = weekPosition(dayEnd, decodeDate(end).secondsOfDay());
+    return to < from ? to + kWeekSeconds : to;
+}
+
+bool TarifEngine::addDuration(const Duration& duration) {
+    const auto validDay = [](int day) { return day >= 1 && day <= 7; };
+    if (durations_.size() >= kMaxDurations || !validDay(duration.dayStart) ||
+        !validDay(duration.dayEnd))
+        return false;
+    durations_.push_back(duration);
+    return true;
+}
+
+bool TarifEngine::takeDurations(DATE from, DATE to) {
+    const int fromDay = decodeDate(from).weekDay();
+    const int toDay = decodeDate(to).weekDay();
+    const long long periodStart = weekPositionOf(from);
+    long long periodEnd = weekPositionOf(to);
+    if (periodEnd < periodStart)
+        periodEnd += kWeekSeconds;
+
+    for (const Duration& duration : durations_) {
+        const long long dS = duration.startPosition();
+        const long long dE = duration.endPosition();
+        long long qS = periodStart;
+        long long qE = periodEnd;
+        if (meetsBackAWeek(qS, qE, dS, dE)) {
+            qS -= kWeekSeconds;
+            qE -= kWeekSeconds;
+        } else if (!overlap(qS, qE, dS, dE) &&
+                   overlap(qS + kWeekSeconds, qE + kWeekSeconds, dS, dE)) {
+            // A period early in the week meets a duration that runs over the week's end.
+            qS += kWeekSeconds;
+            qE += kWeekSeconds;
+        }
+        bool taken = overlap(qS, qE, dS, dE);
+        if (duration.isPacket())
+            taken = taken && dS >= qS && dE <= qE;
+        if (!taken)
+            continue;
+        if (segments_.size() >= kMaxSegments)
+            return false;
+        Duration segment = duration;
+        if (dS < qS)
+            setStart(segment, from, fromDay);
+        if (dE > qE)
+            setEnd(segment, to, toDay);
+        segments_.push_back(std::move(segment));
+    }
+    return true;
+}
+
+bool TarifEngine::resolveOverlaps() {
+    for (bool splitInPass = true; splitInPass;) {
+        std::vector<Duration> copies;
+        const std::size_t count = segments_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            for (std::size_t j = i + 1; j < count; ++j) {
+                Duration& first = segments_[i];
+                Duration& second = segments_[j];
+                if (first.priority == second.priority || first.removed() || second.removed())
+                    continue;
+                Duration& high = first.priority > second.priority ? first : second;
+                Duration& low = first.priority > second.priority ? second : first;
+                long long hS = high.startPosition();
+                long long hE = high.endPosition();
+                long long lS = low.startPosition();
+                long long lE = low.endPosition();
+                if (meetsBackAWeek(hS, hE, lS, lE)) {
+                    hS -= kWeekSeconds;
+                    hE -= kWeekSeconds;
+                }
+                if (meetsBackAWeek(lS, lE, hS, hE)) {
+                    lS -= kWeekSeconds;
+                    lE -= kWeekSeconds;
+                }
+                if (lS >= hS && lE <= hE) {
+                    low.priority = -1;
+                } else if (lS >= hS && lE > hE && lS < hE) {
+                    setStart(low, high.end, high.dayEnd);
+                } else if (lS < hS && hS < lE && lE <= hE) {
+                    setEnd(low, high.start, high.dayStart);
+                } else if (lS < hS && lE > hE) {
+                    if (count + copies.size() >= kMaxSegments)
+                        return false;
+                    Duration rest = low;
+                    setStart(rest, high.end, high.dayEnd);
+                    setEnd(low, high.start, high.dayStart);
+                    copies.push_back(std::move(rest));
+                }
+            }
+        }
+        splitInPass = !copies.empty();
+        for (Duration& copy : copies)
+            segments_.push_back(std::move(copy));
+    }
+    return true;
+}
+
+bool TarifEngine::buildSegments(DATE from, DATE to) {
+    segments_.clear();
+    return takeDurations(from, to) && resolveOverlaps();
+}
+
+std::optional<float> TarifEngine::calculateCost(DATE start, DATE end) {
+    if (start == end)
+        return 0.0f;
+    if (!buildSegments(start, end))
+        return std::nullopt;
+    float cost = 0;
+    for (const Duration& segment : segments_) {
+        if (segment.removed())
+            continue;
+        if (segment.isPacket())
+            cost = float(double(cost) + segment.cost);
+        else
+            cost = float(double(cost) + double(segment.endPosition() - segment.startPosition()) *
+                                            segment.cost * kHourPerSecond);
+    }
+    return cost;
+}
+
+std::optional<DATE> TarifEngine::calculateTimeEnd(DATE start, float money) {
+    if (money == 0)
+        return start;
+    if (!buildSegments(start, start + 1.0))
+        return std::nullopt;
+    const DecodedDate origin = decodeDate(start);
+    const long long originPosition = weekPosition(origin.weekDay(), origin.secondsOfDay());
+    const auto distance = [&](const Duration& segment) {
+        const long long position = segment.startPosition();
+        return position >= originPosition ? position - originPosition
+                                          : position - originPosition + kWeekSeconds;
+    };
+
+    double spent = 0;
+    for (;;) {
+        Duration* next = nullptr;
+        for (Duration& segment : segments_) {
+            if (!segment.removed() && (!next || distance(segment) < distance(*next)))
+                next = &segment;
+        }
+        if (!next)
+            return start + 1.0;  // the money outlasts everything on offer in the next day
+        const double price = next->isPacket()
+                                 ? double(next->cost)
+                                 : double(next->endPosition() - next->startPosition()) *
+                                       next->cost * kHourPerSecondExact;
+        if (double(money) <= spent + price) {
+            const long long seconds = secondsForMoney(double(money) - spent, next->cost);
+            const DecodedDate segmentStart = decodeDate(next->start);
+            const double nextDay = next->dayStart != origin.weekDay() ? 1.0 : 0.0;
+            return double(origin.day) + nextDay +
+                   double(segmentStart.secondsOfDay() + seconds) / 86400.0;
+        }
+        spent += price;
+        next->priority = -1;
+    }
+}
+
+std::u16string TarifEngine::durationsVariants(DATE now) const {
+    const long long n = weekPositionOf(now);
+    std::u16string list;
+    for (const Duration& duration : durations_) {
+        if (duration.isPacket() && inEffectAt(duration, n))
+            list += u"<" + duration.descr + u">";
+    }
+    return list;
+}
+
+const Duration* TarifEngine::durationDetails(std::u16string_view description, DATE now) const {
+    const long long n = weekPositionOf(now);
+    for (const Duration& duration : durations_) {
+        if (inEffectAt(duration, n) && duration.descr == description)
+            return &duration;
+    }
+    return nullptr;
+}
+
+}  // namespace zk::com

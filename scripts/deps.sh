@@ -9,6 +9,7 @@ packages=(
     libsodium-dev libgcrypt20-dev libx11-dev
     libbenchmark-dev xvfb xdotool xsltproc
     clang libclang-rt-14-dev lld
+    python3
 )
 
 missing=()

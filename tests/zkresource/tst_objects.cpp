@@ -452,21 +452,35 @@ void TestObjects::badCalls() {
     VariantInit(&objectValue);
     objectValue.vt = VT_UNKNOWN;
 
-    const std::vector<std::vector<VARIANT>> lists = {
-        {},
-        {date(1)},
-        {date(1), text(u"soon"), costRef},
-        {date(1), date(2), byValue},
-        {date(1), date(2), costRef, i4(0)},
-        {date(1), date(2), wrongRef},
-        {date(1), date(2), nullRef},
-        {r8(1e20)},
-        {nullValue},
-        {objectValue},
-        {date(1), text(u"2026-02-30 10:00"), costRef},
+    // Only the list in use is made: the call frees the texts it is given.
+    const auto argumentList = [&](int which) -> std::vector<VARIANT> {
+        switch (which) {
+            case 1:
+                return {date(1)};
+            case 2:
+                return {date(1), text(u"soon"), costRef};
+            case 3:
+                return {date(1), date(2), byValue};
+            case 4:
+                return {date(1), date(2), costRef, i4(0)};
+            case 5:
+                return {date(1), date(2), wrongRef};
+            case 6:
+                return {date(1), date(2), nullRef};
+            case 7:
+                return {r8(1e20)};
+            case 8:
+                return {nullValue};
+            case 9:
+                return {objectValue};
+            case 10:
+                return {date(1), text(u"2026-02-30 10:00"), costRef};
+            default:
+                return {};
+        }
     };
     DispatchCall call;
-    call.invoke(tarif.object, id, WORD(flags), lists[std::size_t(arguments)]);
+    call.invoke(tarif.object, id, WORD(flags), argumentList(arguments));
     QCOMPARE(call.status, expected);
     if (argumentError >= 0)
         QCOMPARE(int(call.argumentError), argumentError);

@@ -2,7 +2,10 @@
 // on offer, and the limits of its tables.
 #include "DurationText.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace zk::com;
 using namespace zk::com::testing;
@@ -29,6 +32,7 @@ private Q_SLOTS:
     void details();
     void durationTableIsBounded();
     void segmentTableIsBounded();
+    void anyInputGivesAnAnswerOrARefusal();
 };
 
 void TestTarifEngine::cost_data() {
@@ -234,6 +238,42 @@ void TestTarifEngine::segmentTableIsBounded() {
     const auto price = fits.calculateCost(from, to);
     QVERIFY(price);
     QCOMPARE(*price, 5 * 30.0f + 20.5f * 10.0f);
+}
+
+void TestTarifEngine::anyInputGivesAnAnswerOrARefusal() {
+    // Random tariffs of every size and shape, random periods and sums: every calculation ends
+    // with a finite answer or a refusal, and the tables never grow past their limits.
+    QRandomGenerator random(20261213);
+    const DATE monday = at(QStringLiteral("2026-12-14 00:00"));
+    const auto anyTime = [&] { return random.bounded(86400) / 86400.0; };
+    const auto anyDay = [&] { return int(random.bounded(1, 8)); };
+    for (int round = 0; round < 400; ++round) {
+        TarifEngine engine;
+        const int count = int(random.bounded(0, 120));
+        for (int i = 0; i < count; ++i) {
+            Duration d;
+            d.start = anyTime();
+            d.dayStart = anyDay();
+            d.end = anyTime();
+            d.dayEnd = anyDay();
+            d.cost = float(random.bounded(200));
+            d.isAllDurationCost = random.bounded(4) == 0;
+            d.priority = int(random.bounded(-1, 4));
+            engine.addDuration(d);
+        }
+        QVERIFY(engine.durations().size() <= TarifEngine::kMaxDurations);
+        for (int query = 0; query < 10; ++query) {
+            const DATE from = monday + random.bounded(14.0);
+            const DATE to = from + random.bounded(9.0);
+            if (const auto price = engine.calculateCost(from, to))
+                QVERIFY(std::isfinite(*price) && *price >= 0);
+            QVERIFY(engine.segments().size() <= TarifEngine::kMaxSegments);
+            const float money = float(random.bounded(2050.0) - 50.0);
+            if (const auto end = engine.calculateTimeEnd(from, money))
+                QVERIFY(std::isfinite(*end) && std::abs(*end - from) < 16);
+            QVERIFY(engine.segments().size() <= TarifEngine::kMaxSegments);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTarifEngine)

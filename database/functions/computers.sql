@@ -45,19 +45,44 @@ RETURNS text
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
 AS $$
+DECLARE
+    v_inet inet;
 BEGIN
     PERFORM zk_require_value(addr, 'ipaddress');
-    -- the server finds a computer by the exact text of its address, so a
-    -- blank one could never be matched
-    IF btrim(addr) = '' THEN
-        RAISE EXCEPTION 'invalid value for parameter "ipaddress": the address is empty'
+    BEGIN
+        v_inet := addr::inet;
+    EXCEPTION WHEN invalid_text_representation THEN
+        RAISE EXCEPTION 'invalid value for parameter "ipaddress": "%" is no IP address', addr
+            USING ERRCODE = '22023';
+    END;
+    -- The server finds a computer by the exact text of the address its
+    -- datagrams come from, so only that one spelling can ever match.
+    IF host(v_inet) <> addr OR masklen(v_inet) <> (CASE family(v_inet) WHEN 4 THEN 32 ELSE 128 END) THEN
+        RAISE EXCEPTION 'invalid value for parameter "ipaddress": write "%" as %', addr, host(v_inet)
             USING ERRCODE = '22023';
     END IF;
     RETURN addr;
 END
 $$;
 COMMENT ON FUNCTION zk_require_address(text) IS
-    'Returns addr; 22004 when it is NULL, 22023 when it is blank.';
+    'Returns addr; 22004 when it is NULL, 22023 when it is no single IP address in its plain form (10.0.0.5, not 10.0.0.05 or 10.0.0.5/24).';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_free_address(addr text, except_id integer)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM computers c
+                WHERE c.ipaddress = addr AND c.isdelete = 0 AND c.id IS DISTINCT FROM except_id) THEN
+        RAISE EXCEPTION 'a computer with address % already exists', addr
+            USING ERRCODE = '23505';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_free_address(text, integer) IS
+    'Raises 23505 when a computer other than except_id that is not deleted has the address addr.';
 GO
 
 CREATE OR REPLACE FUNCTION "ComputersAdd"("number" integer, "ipaddress" text, "vip" integer)
@@ -75,12 +100,13 @@ BEGIN
     v_address := zk_require_address("ComputersAdd"."ipaddress");
     v_vip     := zk_require_flag("ComputersAdd"."vip", 'vip');
     PERFORM zk_require_free_number(v_number, NULL);
+    PERFORM zk_require_free_address(v_address, NULL);
 
     INSERT INTO computers (number, ipaddress, isvip) VALUES (v_number, v_address, v_vip);
 END
 $$;
 COMMENT ON FUNCTION "ComputersAdd"(integer, text, integer) IS
-    'Requires fnBossOptions. Adds a computer with this number, address and VIP flag (0/1). 23505 when a computer that is not deleted has the number, 22023 for a blank address or a bad flag, 22004 for NULL. The running server sees it after the next logon.';
+    'Requires fnBossOptions. Adds a computer with this number, address and VIP flag (0/1). 23505 when a computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL. The running server sees it after the next logon.';
 GO
 
 CREATE OR REPLACE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer)
@@ -106,6 +132,7 @@ BEGIN
             USING ERRCODE = 'P0002';
     END IF;
     PERFORM zk_require_free_number(v_number, "ComputersUpdate"."idComp");
+    PERFORM zk_require_free_address(v_address, "ComputersUpdate"."idComp");
 
     UPDATE computers c
        SET number = v_number, ipaddress = v_address, isvip = v_vip
@@ -113,7 +140,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer) IS
-    'Requires fnBossOptions. Sets the number, address and VIP flag (0/1) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number, 22023 for a blank address or a bad flag, 22004 for NULL.';
+    'Requires fnBossOptions. Sets the number, address and VIP flag (0/1) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "ComputersDelete"("idComp" integer)

@@ -19,6 +19,12 @@ CALL chk.expect('boss', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0)$$, '00000');
 CALL chk.expect('boss', $$SELECT "ComputersAdd"(21, '10.0.2.99', 1)$$, '23505');
 CALL chk.expect('boss', $$SELECT "ComputersAdd"(17, '10.0.2.17', 1)$$, '00000');  -- 17 was removed
 CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '  ', 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, 'club-pc-22', 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.022', 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.0/24', 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '''; DROP TABLE computers; --', 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.21', 0)$$, '23505');  -- 21 has it
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(23, 'fd00::23', 0)$$, '00000');
 CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.22', 2)$$, '22023');
 CALL chk.expect('boss', $$SELECT "ComputersAdd"(NULL, '10.0.2.22', 0)$$, '22004');
 CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, NULL, 0)$$, '22004');
@@ -27,6 +33,7 @@ CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.180', 1)$$, 
 CALL chk.expect('boss', $$SELECT "ComputersUpdate"(917, 19, '10.0.1.17', 0)$$, 'P0002');   -- removed
 CALL chk.expect('boss', $$SELECT "ComputersUpdate"(999999, 19, '10.0.1.19', 0)$$, 'P0002');
 CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '', 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.11', 0)$$, '23505');  -- 11 has it
 CALL chk.expect('staff', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.18', 0)$$, '42501');
 CALL chk.expect('staff', $$SELECT "ComputersDelete"(918)$$, '42501');
 CALL chk.expect('boss', $$SELECT "ComputersDelete"(901)$$, '55006');  -- a session runs on it
@@ -45,7 +52,8 @@ BEGIN
       FROM "ComputersSelect"() WITH ORDINALITY AS l (id, number, ipaddress, vip, n);
     RESET SESSION AUTHORIZATION;
     IF v_got IS DISTINCT FROM '1 10.0.0.1 0, 2 10.0.0.2 0, 11 10.0.1.11 0, 12 10.0.1.12 0, 13 10.0.1.13 0, '
-                              '14 10.0.1.14 0, 15 10.0.1.15 0, 16 10.0.1.16 0, 17 10.0.2.17 1, 18 10.0.1.18 0, 21 10.0.2.21 0' THEN
+                              '14 10.0.1.14 0, 15 10.0.1.15 0, 16 10.0.1.16 0, 17 10.0.2.17 1, 18 10.0.1.18 0, 21 10.0.2.21 0, '
+                              '23 fd00::23 0' THEN
         RAISE EXCEPTION 'FAIL: ComputersSelect gave %', v_got;
     END IF;
     IF (SELECT ROW(k.ipaddress, k.isvip, k.isdelete)::text FROM computers k WHERE k.id = 918)

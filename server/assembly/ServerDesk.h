@@ -2,6 +2,7 @@
 
 #include "LinkActions.h"
 #include "SessionActions.h"
+#include "SettingsActions.h"
 #include "frmMain.h"
 
 #include <memory>
@@ -35,6 +36,7 @@ private:
     ServerUi& ui_;
     SessionActions sessionActions_;
     LinkActions linkActions_;
+    SettingsActions settingsActions_;
     TformMail* mail_;
 };
 

@@ -33,9 +33,10 @@ void ZKServerCore::runAction(Action action) {
     guarded([&] { actions_.RunAction(action); });
 }
 
-void ZKServerCore::guarded(const std::function<void()>& work, FailureShown shown) {
+bool ZKServerCore::guarded(const std::function<void()>& work, FailureShown shown) {
     try {
         work();
+        return true;
     } catch (const DbError& error) {
         // A lost connection has already been reported and the program is on its way out.
         if (error.kind() != DbError::Kind::ConnectionLost) {
@@ -46,6 +47,7 @@ void ZKServerCore::guarded(const std::function<void()>& work, FailureShown shown
     } catch (const std::exception& error) {
         showFailure(error, shown);
     }
+    return false;
 }
 
 void ZKServerCore::showFailure(const std::exception& error, FailureShown shown) {

@@ -51,8 +51,8 @@ public:
     // Where a failure of guarded work is shown: in a box for what the operator asked for, as an
     // event for what the network asked for, so that nothing modal opens on the receive path.
     enum class FailureShown { Box, Event };
-    // Runs any piece of work under the same error handling.
-    void guarded(const std::function<void()>& work, FailureShown shown = FailureShown::Box);
+    // Runs any piece of work under the same error handling; true when it ran through.
+    bool guarded(const std::function<void()>& work, FailureShown shown = FailureShown::Box);
     void showFailure(const std::exception& error, FailureShown shown = FailureShown::Box);
     // Memory and database disagree about an id: tell the operator and end the program.
     void fatalInconsistency(const QString& event);

@@ -1,0 +1,122 @@
+#include "ClubOptionsPageModel.h"
+
+#include "Gateway.h"
+#include "TOptions.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace zk {
+namespace {
+
+constexpr int kLongestRepair = 1400;
+constexpr int kDefaultRepair = 360;
+constexpr int kHighestVip = 500;
+
+QString yesNo(bool on) {
+    return Translate(on ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+QString number(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+int wholeOrZero(const QString& typed) {
+    bool ok = false;
+    const int value = typed.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+}  // namespace
+
+void ClubOptionsPageModel::reread(TOptions& o, ToptClientType& client) {
+    rows_.clear();
+    if (!gateway_.IsConnected()) {
+        return;
+    }
+    LoadOptions(gateway_, o, client);
+    const auto row = [this](const char* key, QString value, Kind kind) {
+        rows_.append({QLatin1String(key), Translate(QLatin1String(key)), std::move(value), kind});
+    };
+    row("OnlyPrePayMode", yesNo(o.OnlyPrePayMode), Kind::YesNo);
+    row("PostPayMode",
+        Translate(o.PostPayMode ? QStringLiteral("ModePostpay") : QStringLiteral("ModePrepay")),
+        Kind::PayMode);
+    row("EnableChangeForPackets", yesNo(o.EnableChangeForPackets), Kind::YesNo);
+    row("MaximumTrustPostPay", number(o.MaximumTrustPostPay), Kind::Money);
+    row("StartMoneyMaximum", number(o.StartMoneyMaximum), Kind::Money);
+    row("StartMoneyMinimum", number(o.StartMoneyMinimum), Kind::Money);
+    row("AddMoneyMinimum", number(o.AddMoneyMinimum), Kind::Money);
+    row("AddMoneyMaximum", number(o.AddMoneyMaximum), Kind::Money);
+    row("ClubName", o.ClubName, Kind::Text);
+    row("Currency", o.Currency, Kind::Text);
+    row("UnixServerIP", o.UnixServerIP, Kind::Text);
+    row("MinutsForLongRepair", QString::number(o.MinutsForLongRepair), Kind::Whole);
+    row("VIPk", QString::number(o.VIPk), Kind::Whole);
+}
+
+QStringList ClubOptionsPageModel::choices(int row) const {
+    switch (rows_[row].kind) {
+        case Kind::YesNo:
+            return {Translate(QStringLiteral("Yes")), Translate(QStringLiteral("No"))};
+        case Kind::PayMode:
+            return {Translate(QStringLiteral("ModePrepay")),
+                    Translate(QStringLiteral("ModePostpay"))};
+        default:
+            return {};
+    }
+}
+
+QString ClubOptionsPageModel::help(int row) const {
+    return Translate(rows_[row].key + QStringLiteral("Info"));
+}
+
+QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
+    const Row& r = rows_[row];
+    switch (r.kind) {
+        case Kind::YesNo:
+            return typed == Translate(QStringLiteral("Yes")) ? QStringLiteral("1")
+                                                             : QStringLiteral("0");
+        case Kind::PayMode:
+            return typed == Translate(QStringLiteral("ModePostpay")) ? QStringLiteral("1")
+                                                                     : QStringLiteral("0");
+        case Kind::Whole: {
+            const int value = std::max(0, wholeOrZero(typed));
+            if (r.key == QLatin1String("VIPk")) {
+                return QString::number(std::min(value, kHighestVip));
+            }
+            return QString::number(value > kLongestRepair ? kDefaultRepair : value);
+        }
+        case Kind::Money: {
+            // A sum that is no number would be read as 0 later, and a minimum of 0 lets sessions
+            // start for nothing: it is refused here instead.
+            bool ok = false;
+            const double sum =
+                QLocale::c().toDouble(QString(typed).replace(u',', u'.').trimmed(), &ok);
+            if (!ok || !std::isfinite(sum) || sum < 0) {
+                const QString why =
+                    Translate(QStringLiteral("ErrOptionNotMoney")) + QStringLiteral(": ") + r.name;
+                throw std::invalid_argument(why.toStdString());
+            }
+            return typed.trimmed();
+        }
+        case Kind::Text:
+            break;
+    }
+    return typed;
+}
+
+void ClubOptionsPageModel::store(int row, const QString& typed) {
+    if (row < 0 || row >= rows_.size()) {
+        return;
+    }
+    gateway_.WriteStoreValue(rows_[row].key, storedValue(row, typed));
+    rows_[row].value = typed;
+}
+
+}  // namespace zk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace zk {
+
+class Gateway;
+
+// The club's computers as the settings list them, and the changes made to them. The running
+// server's own table is loaded at logon and sees these changes only then.
+class ComputersPageModel {
+public:
+    struct Row {
+        int id = 0;
+        int number = 0;
+        QString ip;
+        bool vip = false;
+    };
+
+    explicit ComputersPageModel(Gateway& gateway) : gateway_(gateway) {}
+
+    // Reads the list again; empty without a connection.
+    void reread();
+    const QVector<Row>& rows() const { return rows_; }
+
+    // Add is offered once a number is typed and the address is longer than six characters.
+    static bool addEnabled(const QString& number, const QString& ip);
+    // Each change reads the list again. A number that is no number throws std::invalid_argument
+    // with a text for the operator; the database's refusals throw DbError.
+    void add(const QString& number, const QString& ip, bool vip);
+    void update(int row, const QString& number, const QString& ip, bool vip);
+    void remove(int row);
+
+    // The list's third column.
+    static QString vipText(bool vip);
+
+private:
+    static int parseNumber(const QString& number);
+
+    Gateway& gateway_;
+    QVector<Row> rows_;
+};
+
+}  // namespace zk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace zk {
+
+class Gateway;
+
+// The table of guarded functions and which groups may use them. A change is stored at once and
+// reaches an operator at his next logon.
+class RightsPageModel {
+public:
+    struct Right {
+        int id = 0;
+        QString function;  // fnCompStart ...
+        QString displayName;
+        QString description;
+        bool operators = false;
+        bool admins = false;
+        bool bosses = false;
+    };
+
+    explicit RightsPageModel(Gateway& gateway) : gateway_(gateway) {}
+
+    // Reads the table again, without the manager's own mark; empty without a connection.
+    void reread();
+    const QVector<Right>& rights() const { return rights_; }
+    // Whether the staff and technical flags of a right may be changed here.
+    static bool changeable(const QString& function);
+    // Stores the three flags of one right and reads the table again; DbError when refused.
+    void store(int row, bool operators, bool admins, bool bosses);
+
+private:
+    Gateway& gateway_;
+    QVector<Right> rights_;
+};
+
+}  // namespace zk

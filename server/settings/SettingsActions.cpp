@@ -1,0 +1,26 @@
+#include "SettingsActions.h"
+
+#include "ZKServerCore.h"
+#include "frmBossOptions.h"
+#include "frmPassChange.h"
+
+namespace zk {
+
+SettingsActions::SettingsActions(ZKServerCore& core, QWidget& window, Messenger& messenger)
+    : QObject(&window), core_(core), window_(window), messenger_(messenger) {
+    ActionTable& actions = core_.actions();
+    actions.setHandler(Action::fnBossOptions, [this] {
+        if (core_.actions().ActionAllowed(Action::fnBossOptions)) {
+            TformBossOptions settings(core_, messenger_, &window_);
+            settings.exec();
+        }
+    });
+    actions.setHandler(Action::fnPassChange, [this] {
+        if (core_.actions().ActionAllowed(Action::fnPassChange)) {
+            TformPassChange change(core_, &window_);
+            change.exec();
+        }
+    });
+}
+
+}  // namespace zk

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ComputersPageModel.h"
+#include "SettingsPage.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace zk {
+
+class ZKServerCore;
+
+// The club's computers: number, address and VIP flag, added, changed and removed one at a time.
+class TframComputers : public SettingsPage {
+    Q_OBJECT
+public:
+    TframComputers(ZKServerCore& core, QWidget* parent);
+
+protected:
+    void refresh() override;
+
+private:
+    void showList();
+    void chooseRow();
+    int selectedRow() const;
+
+    ZKServerCore& core_;
+    ComputersPageModel model_;
+    QTreeWidget* lvComps_;
+    QLabel* lblNumber_;
+    QLabel* lblIPaddr_;
+    QLineEdit* editNumber_;
+    QLineEdit* editIPaddr_;
+    QCheckBox* cbVip_;
+    QPushButton* butAdd_;
+    QPushButton* butUpdate_;
+    QPushButton* butDelete_;
+};
+
+}  // namespace zk

@@ -1,0 +1,108 @@
+#include "frmBossOptions.h"
+
+#include "DialogParts.h"
+#include "OpenHelp.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "frameComputers.h"
+#include "frameOptions.h"
+#include "frameRights.h"
+#include "frameUsers.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace zk {
+
+TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWidget* parent)
+    : QDialog(parent),
+      messenger_(messenger),
+      tree_(named(new QTreeWidget(this), "tvBossOptions")),
+      lblNotImplemented_(named(new QLabel(this), "lblNotImplemented")) {
+    setObjectName(QStringLiteral("formBossOptions"));
+    tree_->setHeaderHidden(true);
+    tree_->setRootIsDecorated(false);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (const SettingsTopic& topic : kSettingsTopics) {
+        auto* node = new QTreeWidgetItem(tree_);
+        node->setData(0, Qt::UserRole, topic.page);
+    }
+    tree_->setFixedWidth(180);
+
+    const std::array<SettingsPage*, 4> built = {
+        new TframComputers(core, this), new TframUsers(core, messenger, this),
+        new TframRights(core, this), new TframOptions(core, this)};
+    for (int page : kShowPageOrder) {
+        const auto found = std::find_if(built.begin(), built.end(), [page](SettingsPage* p) {
+            return p->PageNumber() == page;
+        });
+        if (found != built.end()) {
+            pages_.append(*found);
+        }
+    }
+
+    auto* ok = named<QPushButton>(this, "butOk", QString());
+    auto* help = named<QPushButton>(this, "butHelp", QString());
+    ok->setDefault(true);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(tree_, 0, 0);
+    lblNotImplemented_->setAlignment(Qt::AlignCenter);
+    grid->addWidget(lblNotImplemented_, 0, 1);
+    for (SettingsPage* page : pages_) {
+        grid->addWidget(page, 0, 1);
+        page->hide();
+    }
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(help);
+    buttons->addWidget(ok);
+    grid->addLayout(buttons, 1, 0, 1, 2);
+    resize(760, 480);
+
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
+        if (node) {
+            choose(node->data(0, Qt::UserRole).toInt());
+        }
+    });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(help, &QPushButton::clicked, this, [this] {
+        const QString topic = navigation_.helpTopic();
+        if (!topic.isEmpty()) {
+            OpenHelp(messenger_, topic);
+        }
+    });
+}
+
+void TformBossOptions::showEvent(QShowEvent* event) {
+    setResult(QDialog::Rejected);
+    setWindowTitle(Translate(QStringLiteral("mnuBossOptions")));
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        tree_->topLevelItem(i)->setText(0, Translate(QLatin1String(kSettingsTopics[i].captionKey)));
+    }
+    lblNotImplemented_->setText(Translate(QStringLiteral("lblNotImplemented")));
+    findChild<QPushButton*>(QStringLiteral("butOk"))
+        ->setText(Translate(QStringLiteral("butClose")));
+    findChild<QPushButton*>(QStringLiteral("butHelp"))
+        ->setText(Translate(QStringLiteral("subHelp")));
+    QDialog::showEvent(event);
+    const QSignalBlocker quiet(tree_);
+    tree_->setCurrentItem(tree_->topLevelItem(0));
+    navigation_ = SettingsNavigation();
+    choose(kComputersPage);
+}
+
+void TformBossOptions::choose(int page) {
+    navigation_.choose(page);
+    bool covered = false;
+    for (SettingsPage* p : pages_) {
+        p->ShowPage(page);
+        covered = covered || p->PageNumber() == page;
+    }
+    lblNotImplemented_->setVisible(!covered);
+}
+
+}  // namespace zk

@@ -1,0 +1,398 @@
+// The settings window and its pages for computers, logins and rights, against a real club
+// database: what the pages offer for what is typed, and what the database lets each login do.
+#include "ClubOptionsPageModel.h"
+#include "ComputersPageModel.h"
+#include "FailureOf.h"
+#include "RightsPageModel.h"
+#include "SettingsTopics.h"
+#include "TOptions.h"
+#include "TestLanguage.h"
+#include "TestServer.h"
+#include "UsersPageModel.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "frmBossOptions.h"
+#include "frmPassChange.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace zk;
+using namespace zk::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A desk logged on to a test database as one login.
+struct Login : TestServer {
+    Login(const TestDatabase& db, const QString& user) : TestServer(Time::Running) {
+        logOn(db, user);
+    }
+    explicit Login(const ConnectParams& params) : TestServer(Time::Running) { logOn(params); }
+    Gateway& gateway() { return core().gateway(); }
+};
+
+// A fresh club with its manager at the desk.
+struct Club {
+    TestDatabase db;
+    Login boss{db, u"t_boss"_s};
+    // A login name of this test's own, since logins belong to the whole cluster.
+    QString loginName(const QString& suffix) const {
+        return u"u"_s + db.name().mid(2) + u'_' + suffix;
+    }
+};
+
+bool canLogOn(const TestDatabase& db, const QString& user, const QString& password) {
+    SystemClock local;
+    ServerClock clock{local};
+    Gateway gateway{clock};
+    ConnectParams params = db.login(user);
+    params.password = password;
+    return !gateway.connectTo(params) && gateway.IsConnected() &&
+           !gateway.OpenQuery(ProcCall(u"GetLogonInfo"_s)).isEmpty();
+}
+
+}  // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(loadTestLanguage()); }
+    void helpFollowsThePage_data();
+    void helpFollowsThePage();
+    void windowShowsThePageOfTheNode();
+    void computersAreAddedChangedAndRemoved();
+    void computersPageOffersAdd_data();
+    void computersPageOffersAdd();
+    void usersPageOffers_data();
+    void usersPageOffers();
+    void loginsAreRealAndOnlyManagementMakesThem();
+    void ownPasswordChangeChecksTheOldOne();
+    void rightsChangeAtTheNextLogon();
+    void clubOptionsAreStoredUnderTheirKeys_data();
+    void clubOptionsAreStoredUnderTheirKeys();
+    void clubOptionsRefuseWhatCannotBeStored();
+};
+
+void TestSettings::helpFollowsThePage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("topic");
+    QTest::newRow("computers") << kComputersPage << u"/html/boss_settings_computers.html"_s;
+    QTest::newRow("tariffs") << kTariffsPage << u"/html/boss_settings_tarifs.html"_s;
+    QTest::newRow("goods") << kGoodsPage << u"/html/boss_settings_services.html"_s;
+    QTest::newRow("sounds: none") << kSoundsPage << QString();
+    QTest::newRow("client options: none") << kClientOptionsPage << QString();
+}
+
+void TestSettings::helpFollowsThePage() {
+    QFETCH(int, page);
+    QFETCH(QString, topic);
+    SettingsNavigation navigation;
+    QCOMPARE(navigation.current(), kComputersPage);
+    navigation.choose(page);
+    QCOMPARE(navigation.helpTopic(), topic);
+}
+
+void TestSettings::windowShowsThePageOfTheNode() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    Login& d = c.boss;
+    TformBossOptions window(d.core(), d.ui);
+    window.show();
+    auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
+    auto* missing = window.findChild<QLabel*>(u"lblNotImplemented"_s);
+    QCOMPARE(tree->topLevelItemCount(), 12);
+    QCOMPARE(tree->topLevelItem(2)->text(0), Translate("Clients"));
+    QCOMPARE(window.currentPage(), kComputersPage);
+    QVERIFY(window.findChild<QWidget*>(u"TframComputers"_s)->isVisible());
+    QVERIFY(!missing->isVisible());
+
+    tree->setCurrentItem(tree->topLevelItem(2));
+    QCOMPARE(window.currentPage(), kClientsPage);
+    QVERIFY(missing->isVisible());
+    tree->setCurrentItem(tree->topLevelItem(5));
+    QCOMPARE(window.currentPage(), kRightsPage);
+    QVERIFY(!missing->isVisible());
+    QVERIFY(window.findChild<QWidget*>(u"TframRights"_s)->isVisible());
+    QVERIFY(!window.findChild<QWidget*>(u"TframComputers"_s)->isVisible());
+    tree->setCurrentItem(tree->topLevelItem(11));
+    QCOMPARE(window.currentPage(), kClientOptionsPage);
+
+    tree->setCurrentItem(tree->topLevelItem(3));
+    window.findChild<QPushButton*>(u"butHelp"_s)->click();
+    QCOMPARE(d.ui.urls.size(), 1);
+    QVERIFY(d.ui.urls[0].toString().endsWith(u"/html/boss_settings_tarifs.html"_s));
+    tree->setCurrentItem(tree->topLevelItem(7));
+    window.findChild<QPushButton*>(u"butHelp"_s)->click();
+    QCOMPARE(d.ui.urls.size(), 1);
+}
+
+void TestSettings::computersAreAddedChangedAndRemoved() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    ComputersPageModel page(c.boss.gateway());
+    page.reread();
+    QVERIFY(page.rows().isEmpty());
+    page.add(u"1"_s, u"127.0.0.2"_s, false);
+    page.add(u" 2"_s, u"127.0.0.3"_s, true);
+    QCOMPARE(page.rows().size(), 2);
+    QCOMPARE(page.rows()[1].number, 2);
+    QCOMPARE(ComputersPageModel::vipText(page.rows()[1].vip), u"VIP Computer"_s);
+
+    // What the operator may type wrongly: a clear refusal, nothing written.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.add(u"two"_s, u"127.0.0.4"_s, false));
+    QCOMPARE(failureOf([&] { page.add(u"1"_s, u"127.0.0.9"_s, false); }), DbError::Kind::Duplicate);
+    QCOMPARE(failureOf([&] { page.add(u"3"_s, u"'; DROP TABLE computers; --"_s, false); }),
+             DbError::Kind::InvalidValue);
+    page.reread();
+    QCOMPARE(page.rows().size(), 2);
+
+    page.update(1, u"2"_s, u"127.0.0.3"_s, false);
+    QVERIFY(!page.rows()[1].vip);
+    page.remove(0);
+    QCOMPARE(page.rows().size(), 1);
+    QCOMPARE(page.rows()[0].number, 2);
+
+    Login staff(c.db, u"t_staff"_s);
+    ComputersPageModel refused(staff.gateway());
+    QCOMPARE(failureOf([&] { refused.add(u"5"_s, u"127.0.0.5"_s, false); }),
+             DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::computersPageOffersAdd_data() {
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("six characters") << u"1"_s << u"1.2.3."_s << false;
+    QTest::newRow("seven characters") << u"1"_s << u"1.2.3.4"_s << true;
+    QTest::newRow("no number") << QString() << u"10.0.0.1"_s << false;
+}
+
+void TestSettings::computersPageOffersAdd() {
+    QFETCH(QString, number);
+    QFETCH(QString, ip);
+    QFETCH(bool, offered);
+    QCOMPARE(ComputersPageModel::addEnabled(number, ip), offered);
+}
+
+void TestSettings::usersPageOffers_data() {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("repeated");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("changePassword");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("two characters") << u"ab"_s << QString() << QString() << false << false << false;
+    QTest::newRow("three characters")
+        << u"abc"_s << QString() << QString() << true << false << false;
+    QTest::newRow("existing, passwords agree")
+        << u"t_staff"_s << u"x"_s << u"x"_s << false << true << true;
+    QTest::newRow("existing, passwords differ")
+        << u"t_staff"_s << u"x"_s << u"y"_s << false << false << true;
+    QTest::newRow("own login is never deleted")
+        << u"t_boss"_s << QString() << QString() << false << true << false;
+    QTest::newRow("case counts") << u"T_STAFF"_s << QString() << QString() << true << false
+                                 << false;
+}
+
+void TestSettings::usersPageOffers() {
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QString, repeated);
+    QFETCH(bool, add);
+    QFETCH(bool, changePassword);
+    QFETCH(bool, remove);
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    UsersPageModel page(c.boss.gateway(), u"t_boss"_s);
+    page.reread();
+    const UsersPageModel::Offer o = page.offer(login, password, repeated);
+    QCOMPARE(o.add, add);
+    QCOMPARE(o.groups, add);
+    QCOMPARE(o.changePassword, changePassword);
+    QCOMPARE(o.remove, remove);
+}
+
+void TestSettings::loginsAreRealAndOnlyManagementMakesThem() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    UsersPageModel page(c.boss.gateway(), u"t_boss"_s);
+    page.reread();
+    QCOMPARE(page.groups().size(), 3);
+    const QString name = c.loginName(u"O'Brien Ёж"_s);
+    const QString password = u"it's a \\ \"secret\""_s;
+    page.add(name, page.groups()[0], password);
+    const int row = page.indexOf(name);
+    QVERIFY(row >= 0);
+    QVERIFY(canLogOn(c.db, name, password));
+
+    // Refused: a name the database will not take, a role that exists, an empty password.
+    QCOMPARE(failureOf([&] { page.add(u"zk_owner"_s, page.groups()[0], u"x"_s); }),
+             DbError::Kind::InvalidValue);
+    QCOMPARE(failureOf([&] { page.add(name, page.groups()[0], u"x"_s); }),
+             DbError::Kind::Duplicate);
+    QCOMPARE(failureOf([&] { page.add(c.loginName(u"empty"_s), page.groups()[0], QString()); }),
+             DbError::Kind::InvalidValue);
+    QCOMPARE(c.db.admin(u"SELECT count(*) FROM pg_roles WHERE rolname = $1"_s,
+                        {c.loginName(u"empty"_s)}),
+             u"0"_s);
+
+    page.changePassword(name, u"new one"_s);
+    QVERIFY(canLogOn(c.db, name, u"new one"_s));
+    QVERIFY(!canLogOn(c.db, name, password));
+
+    // Nobody else may do any of it, and nobody deletes himself.
+    Login staff(c.db, u"t_staff"_s);
+    UsersPageModel refused(staff.gateway(), u"t_staff"_s);
+    QCOMPARE(failureOf([&] { refused.add(c.loginName(u"x"_s), u"Operators"_s, u"x"_s); }),
+             DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] { refused.changePassword(name, u"mine"_s); }),
+             DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] { page.remove(page.indexOf(u"t_boss"_s)); }),
+             DbError::Kind::PermissionDenied);
+
+    page.remove(page.indexOf(name));
+    QCOMPARE(page.indexOf(name), -1);
+    QVERIFY(!canLogOn(c.db, name, u"new one"_s));
+}
+
+void TestSettings::ownPasswordChangeChecksTheOldOne() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    UsersPageModel users(c.boss.gateway(), u"t_boss"_s);
+    users.reread();
+    const QString name = c.loginName(u"desk"_s);
+    users.add(name, users.groups()[0], u"first"_s);
+
+    ConnectParams params = c.db.login(name);
+    params.password = u"first"_s;
+    Login d(params);
+    TformPassChange dialog(d.core());
+    dialog.show();
+    const auto type = [&](const char* edit, const QString& text) {
+        dialog.findChild<QLineEdit*>(QLatin1String(edit))->setText(text);
+    };
+    type("editOldPass", u"wrong"_s);
+    type("editNewPass", u"second"_s);
+    type("editRepeatPass", u"secondx"_s);
+    QVERIFY(!dialog.findChild<QPushButton*>(u"butOk"_s)->isEnabled());
+    type("editRepeatPass", u"second"_s);
+    dialog.changePassword();
+    QCOMPARE(d.ui.errors.size(), 1);
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(canLogOn(c.db, name, u"first"_s));
+
+    dialog.show();
+    type("editOldPass", u"first"_s);
+    type("editNewPass", u"sec'ond"_s);
+    type("editRepeatPass", u"sec'ond"_s);
+    dialog.changePassword();
+    QCOMPARE(d.ui.errors.size(), 1);
+    QCOMPARE(d.events.last(), Translate("PassChanged") + u' ' + name);
+    QVERIFY(canLogOn(c.db, name, u"sec'ond"_s));
+}
+
+void TestSettings::rightsChangeAtTheNextLogon() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    Login& d = c.boss;
+    RightsPageModel page(d.gateway());
+    page.reread();
+    QVERIFY(!page.rights().isEmpty());
+    int compAdd = -1;
+    int bossOptions = -1;
+    for (int i = 0; i < page.rights().size(); ++i) {
+        const QString& f = page.rights()[i].function;
+        QVERIFY(f != u"fnManagerRights"_s);
+        compAdd = f == u"fnCompAdd"_s ? i : compAdd;
+        bossOptions = f == u"fnBossOptions"_s ? i : bossOptions;
+    }
+    QVERIFY(compAdd >= 0 && bossOptions >= 0);
+    QVERIFY(RightsPageModel::changeable(u"fnCompAdd"_s));
+    QVERIFY(!RightsPageModel::changeable(u"fnBossOptions"_s));
+    QCOMPARE(page.rights()[compAdd].displayName, Translate("fnCompAddName"));
+
+    Login staffBefore(c.db, u"t_staff"_s);
+    QVERIFY(staffBefore.core().actions().ActionAllowed(Action::fnCompAdd));
+    const RightsPageModel::Right before = page.rights()[compAdd];
+    page.store(compAdd, false, before.admins, true);
+    QVERIFY(!page.rights()[compAdd].operators);
+    QVERIFY2(staffBefore.core().actions().ActionAllowed(Action::fnCompAdd),
+             "a logged-on operator keeps his rights until he logs on again");
+    Login staffAfter(c.db, u"t_staff"_s);
+    QVERIFY(!staffAfter.core().actions().ActionAllowed(Action::fnCompAdd));
+
+    // Management keeps its own rights, and nobody else may change any.
+    QCOMPARE(failureOf([&] { page.store(bossOptions, true, false, true); }),
+             DbError::Kind::PermissionDenied);
+    RightsPageModel refused(staffAfter.gateway());
+    refused.reread();
+    QCOMPARE(failureOf([&] { refused.store(compAdd, true, true, true); }),
+             DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::clubOptionsAreStoredUnderTheirKeys_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("long repair above the day") << u"MinutsForLongRepair"_s << u"2000"_s << u"360"_s;
+    QTest::newRow("long repair below 0") << u"MinutsForLongRepair"_s << u"-5"_s << u"0"_s;
+    QTest::newRow("long repair no number") << u"MinutsForLongRepair"_s << u"abc"_s << u"0"_s;
+    QTest::newRow("VIP above 500") << u"VIPk"_s << u"900"_s << u"500"_s;
+    QTest::newRow("post-pay") << u"PostPayMode"_s << Translate("ModePostpay") << u"1"_s;
+    QTest::newRow("prepay") << u"PostPayMode"_s << Translate("ModePrepay") << u"0"_s;
+    QTest::newRow("yes") << u"OnlyPrePayMode"_s << Translate("Yes") << u"1"_s;
+    QTest::newRow("money with a comma") << u"StartMoneyMinimum"_s << u"7,5"_s << u"7,5"_s;
+    QTest::newRow("text as typed") << u"ClubName"_s << u"Joe's 'Net"_s << u"Joe's 'Net"_s;
+}
+
+void TestSettings::clubOptionsAreStoredUnderTheirKeys() {
+    QFETCH(QString, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    ClubOptionsPageModel page(c.boss.gateway());
+    page.reread(c.boss.core().options(), c.boss.core().clientOptions());
+    QCOMPARE(page.rows().size(), 13);
+    QCOMPARE(page.rows().last().key, u"VIPk"_s);
+    int row = -1;
+    for (int i = 0; i < page.rows().size(); ++i) {
+        row = page.rows()[i].key == key ? i : row;
+    }
+    QVERIFY(row >= 0);
+    QCOMPARE(page.rows()[row].name, Translate(key));
+    QCOMPARE(page.help(row), Translate(key + u"Info"_s));
+    page.store(row, typed);
+    QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = $1"_s, {key}), stored);
+    // The running server takes it at the next load of the options.
+    page.reread(c.boss.core().options(), c.boss.core().clientOptions());
+    if (key == u"StartMoneyMinimum"_s) {
+        QCOMPARE(c.boss.core().options().StartMoneyMinimum, 7.5);
+    }
+}
+
+void TestSettings::clubOptionsRefuseWhatCannotBeStored() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    ClubOptionsPageModel page(c.boss.gateway());
+    page.reread(c.boss.core().options(), c.boss.core().clientOptions());
+    const int minimum = 5;
+    QCOMPARE(page.rows()[minimum].key, u"StartMoneyMinimum"_s);
+    for (const QString& typed : {u"abc"_s, u"-1"_s, u"inf"_s}) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.store(minimum, typed));
+    }
+    QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = 'StartMoneyMinimum'"_s), u"5"_s);
+    QCOMPARE(page.rows()[minimum].value, u"5"_s);
+
+    Login staff(c.db, u"t_staff"_s);
+    ClubOptionsPageModel refused(staff.gateway());
+    refused.reread(staff.core().options(), staff.core().clientOptions());
+    QCOMPARE(failureOf([&] { refused.store(minimum, u"0"_s); }), DbError::Kind::PermissionDenied);
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -161,10 +161,17 @@ HRESULT ClassRegistry::save(const std::filesystem::path& file, std::string& erro
     return S_OK;
 }
 
-const RegistryKey* ClassRegistry::findKey(std::string_view path) const {
+std::optional<std::size_t> ClassRegistry::indexOf(std::string_view path) const {
     const auto it = std::find_if(keys_.begin(), keys_.end(),
                                  [&](const RegistryKey& key) { return sameName(key.path, path); });
-    return it == keys_.end() ? nullptr : &*it;
+    if (it == keys_.end())
+        return std::nullopt;
+    return std::size_t(it - keys_.begin());
+}
+
+const RegistryKey* ClassRegistry::findKey(std::string_view path) const {
+    const auto index = indexOf(path);
+    return index ? &keys_[*index] : nullptr;
 }
 
 std::optional<std::string> ClassRegistry::value(std::string_view path,
@@ -185,8 +192,8 @@ bool ClassRegistry::hasSubkeys(std::string_view path) const {
 }
 
 RegistryKey& ClassRegistry::ensureKey(std::string_view path) {
-    if (const RegistryKey* key = findKey(path))
-        return const_cast<RegistryKey&>(*key);
+    if (const auto index = indexOf(path))
+        return keys_[*index];
     keys_.push_back({{}, std::string(path), {}});
     return keys_.back();
 }
@@ -203,9 +210,8 @@ void ClassRegistry::setValue(std::string_view path, std::string_view name, std::
 }
 
 void ClassRegistry::removeValue(std::string_view path, std::string_view name) {
-    if (const RegistryKey* found = findKey(path)) {
-        auto& values = const_cast<RegistryKey*>(found)->values;
-        std::erase_if(values,
+    if (const auto index = indexOf(path)) {
+        std::erase_if(keys_[*index].values,
                       [&](const RegistryValue& value) { return sameName(value.name, name); });
     }
 }
@@ -225,9 +231,9 @@ void ClassRegistry::removeTree(std::string_view path) {
 }
 
 void ClassRegistry::removeKeyIfEmpty(std::string_view path) {
-    const RegistryKey* key = findKey(path);
-    if (key && key->values.empty())
-        removeKeyAt(std::size_t(key - keys_.data()));
+    const auto index = indexOf(path);
+    if (index && keys_[*index].values.empty())
+        removeKeyAt(*index);
 }
 
 }  // namespace zk::com

@@ -55,6 +55,7 @@ public:
     void removeKeyIfEmpty(std::string_view path);
 
 private:
+    std::optional<std::size_t> indexOf(std::string_view path) const;
     void removeKeyAt(std::size_t index);
 
     std::vector<RegistryKey> keys_;

@@ -121,11 +121,17 @@ HRESULT Tarif::put_MinimumPay(double value) {
 HRESULT Tarif::DurationAdd(DATE timeStart, std::int32_t dayStart, DATE timeEnd, std::int32_t dayEnd,
                            float cost, std::int32_t isAllDurationCost, std::int32_t priority,
                            BSTR descr) {
-    if (dayStart < 1 || dayStart > 7 || dayEnd < 1 || dayEnd > 7)
-        return E_INVALIDARG;
     const Duration duration{timeStart, dayStart,          timeEnd,  dayEnd,
                             cost,      isAllDurationCost, priority, std::u16string(view(descr))};
-    return engine_.addDuration(duration) ? S_OK : E_BOUNDS;
+    switch (engine_.addDuration(duration)) {
+        case TarifEngine::AddResult::Added:
+            return S_OK;
+        case TarifEngine::AddResult::WeekDayOutOfRange:
+            return E_INVALIDARG;
+        case TarifEngine::AddResult::TableFull:
+            return E_BOUNDS;
+    }
+    return E_UNEXPECTED;
 }
 
 HRESULT Tarif::CalcCost(DATE, DATE* timeEnd, float* cost, std::int32_t) {

@@ -70,13 +70,14 @@ long long Duration::endPosition() const {
     return to < from ? to + kWeekSeconds : to;
 }
 
-bool TarifEngine::addDuration(const Duration& duration) {
+TarifEngine::AddResult TarifEngine::addDuration(const Duration& duration) {
     const auto validDay = [](int day) { return day >= 1 && day <= 7; };
-    if (durations_.size() >= kMaxDurations || !validDay(duration.dayStart) ||
-        !validDay(duration.dayEnd))
-        return false;
+    if (!validDay(duration.dayStart) || !validDay(duration.dayEnd))
+        return AddResult::WeekDayOutOfRange;
+    if (durations_.size() >= kMaxDurations)
+        return AddResult::TableFull;
     durations_.push_back(duration);
-    return true;
+    return AddResult::Added;
 }
 
 bool TarifEngine::takeDurations(DATE from, DATE to) {

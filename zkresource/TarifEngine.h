@@ -43,8 +43,8 @@ public:
     static constexpr std::size_t kMaxDurations = 100;
     static constexpr std::size_t kMaxSegments = 40;
 
-    // False when the table is full or a week day lies outside 1 to 7.
-    bool addDuration(const Duration& duration);
+    enum class AddResult { Added, WeekDayOutOfRange, TableFull };
+    AddResult addDuration(const Duration& duration);
     const std::vector<Duration>& durations() const { return durations_; }
 
     // The price of the period; none when the overlaps need more segments than the table holds.

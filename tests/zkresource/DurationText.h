@@ -42,7 +42,7 @@ inline Duration duration(const QString& text) {
 inline TarifEngine engineOf(const QString& durations) {
     TarifEngine engine;
     for (const QString& text : durations.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!engine.addDuration(duration(text.trimmed())))
+        if (engine.addDuration(duration(text.trimmed())) != TarifEngine::AddResult::Added)
             qFatal("the engine refused a duration of a test table: %s", qPrintable(text));
     }
     return engine;

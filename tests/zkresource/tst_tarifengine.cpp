@@ -195,18 +195,21 @@ void TestTarifEngine::details() {
 void TestTarifEngine::durationTableIsBounded() {
     TarifEngine engine;
     const Duration hour = duration(QStringLiteral("1 10:00 1 11:00 60 0 0 h"));
-    for (int i = 0; i < 10000; ++i)
-        engine.addDuration(hour);
+    for (int i = 0; i < 10000; ++i) {
+        const auto expected =
+            i < 100 ? TarifEngine::AddResult::Added : TarifEngine::AddResult::TableFull;
+        QCOMPARE(engine.addDuration(hour), expected);
+    }
     QCOMPARE(engine.durations().size(), TarifEngine::kMaxDurations);
 
     Duration badDay = hour;
     badDay.dayStart = 8;
-    QVERIFY(!TarifEngine().addDuration(badDay));
+    QCOMPARE(TarifEngine().addDuration(badDay), TarifEngine::AddResult::WeekDayOutOfRange);
     badDay.dayStart = 0;
-    QVERIFY(!TarifEngine().addDuration(badDay));
+    QCOMPARE(TarifEngine().addDuration(badDay), TarifEngine::AddResult::WeekDayOutOfRange);
     badDay = hour;
     badDay.dayEnd = -3;
-    QVERIFY(!TarifEngine().addDuration(badDay));
+    QCOMPARE(TarifEngine().addDuration(badDay), TarifEngine::AddResult::WeekDayOutOfRange);
 }
 
 void TestTarifEngine::segmentTableIsBounded() {

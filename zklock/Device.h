@@ -1,0 +1,7 @@
+#pragma once
+
+namespace zk {
+
+enum class Device { Keyboard, Pointer };
+
+}  // namespace zk

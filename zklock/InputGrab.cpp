@@ -1,0 +1,62 @@
+#include "InputGrab.h"
+
+namespace zk {
+
+InputGrab::~InputGrab() {
+    const std::lock_guard guard(mutex_);
+    forgetBrokenConnection();
+    for (const Device device : {Device::Keyboard, Device::Pointer}) {
+        if (held(device)) {
+            connection_->ungrab(device);
+        }
+    }
+}
+
+bool InputGrab::lock(Device device) {
+    const std::lock_guard guard(mutex_);
+    forgetBrokenConnection();
+    if (held(device)) {
+        return false;
+    }
+    if (!connection_) {
+        connection_ = GrabConnection::open();
+    }
+    if (connection_) {
+        held(device) = connection_->grab(device);
+    }
+    const bool locked = held(device);
+    closeWhenIdle();
+    return locked;
+}
+
+void InputGrab::unlock(Device device) {
+    const std::lock_guard guard(mutex_);
+    forgetBrokenConnection();
+    if (held(device)) {
+        connection_->ungrab(device);
+        held(device) = false;
+        closeWhenIdle();
+    }
+}
+
+bool InputGrab::isLocked(Device device) {
+    const std::lock_guard guard(mutex_);
+    forgetBrokenConnection();
+    return held(device);
+}
+
+// A connection the X server has closed took its grabs with it.
+void InputGrab::forgetBrokenConnection() {
+    if (connection_ && connection_->broken()) {
+        connection_.reset();
+        held_.fill(false);
+    }
+}
+
+void InputGrab::closeWhenIdle() {
+    if (!held_[0] && !held_[1]) {
+        connection_.reset();
+    }
+}
+
+}  // namespace zk

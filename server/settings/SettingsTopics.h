@@ -48,11 +48,16 @@ inline constexpr std::array<int, 12> kShowPageOrder = {
     kComputersPage, kUsersPage,  kTariffsPage, kGoodsPage,   kRightsPage,   kOptionsPage,
     kClientsPage,   kSoundsPage, kPrinterPage, kTrafficPage, kHardwarePage, kClientOptionsPage};
 
-// Which page the settings window shows, and the help topic that goes with it.
+// Which page the settings window shows, what leaving it takes, and its help topic.
 class SettingsNavigation {
 public:
     int current() const { return current_; }
-    void choose(int page) { current_ = page; }
+    // Moves to `page`; true when the client options page is left, which stores its values then.
+    bool choose(int page) {
+        const bool leavingClientOptions = current_ == kClientOptionsPage && page != current_;
+        current_ = page;
+        return leavingClientOptions;
+    }
     QString helpTopic() const {
         for (const SettingsTopic& t : kSettingsTopics) {
             if (t.page == current_) {

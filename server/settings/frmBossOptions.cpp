@@ -7,7 +7,9 @@
 #include "frameComputers.h"
 #include "frameOptions.h"
 #include "frameRights.h"
+#include "frameSound.h"
 #include "frameUsers.h"
+#include "frameZK3Client.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -21,7 +23,8 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWi
     : QDialog(parent),
       messenger_(messenger),
       tree_(named(new QTreeWidget(this), "tvBossOptions")),
-      lblNotImplemented_(named(new QLabel(this), "lblNotImplemented")) {
+      lblNotImplemented_(named(new QLabel(this), "lblNotImplemented")),
+      clientOptions_(new TframZK3Client(core, this)) {
     setObjectName(QStringLiteral("formBossOptions"));
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(false);
@@ -32,9 +35,10 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWi
     }
     tree_->setFixedWidth(180);
 
-    const std::array<SettingsPage*, 4> built = {
+    const std::array<SettingsPage*, 6> built = {
         new TframComputers(core, this), new TframUsers(core, messenger, this),
-        new TframRights(core, this), new TframOptions(core, this)};
+        new TframRights(core, this),    new TframOptions(core, this),
+        new TframeSound(core, this),    clientOptions_};
     for (int page : kShowPageOrder) {
         const auto found = std::find_if(built.begin(), built.end(), [page](SettingsPage* p) {
             return p->PageNumber() == page;
@@ -68,7 +72,10 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWi
             choose(node->data(0, Qt::UserRole).toInt());
         }
     });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        clientOptions_->store();
+        accept();
+    });
     connect(help, &QPushButton::clicked, this, [this] {
         const QString topic = navigation_.helpTopic();
         if (!topic.isEmpty()) {
@@ -96,7 +103,9 @@ void TformBossOptions::showEvent(QShowEvent* event) {
 }
 
 void TformBossOptions::choose(int page) {
-    navigation_.choose(page);
+    if (navigation_.choose(page)) {
+        clientOptions_->store();
+    }
     bool covered = false;
     for (SettingsPage* p : pages_) {
         p->ShowPage(page);

@@ -12,6 +12,7 @@ namespace zk {
 
 class Messenger;
 class SettingsPage;
+class TframZK3Client;
 class ZKServerCore;
 
 // The management's settings: a tree of topics and the page of the chosen one. The window stores
@@ -35,6 +36,7 @@ private:
     SettingsNavigation navigation_;
     QTreeWidget* tree_;
     QLabel* lblNotImplemented_;
+    TframZK3Client* clientOptions_;
     QVector<SettingsPage*> pages_;
 };
 

@@ -1,5 +1,6 @@
 // The settings window and its pages for computers, logins and rights, against a real club
 // database: what the pages offer for what is typed, and what the database lets each login do.
+#include "ClientOptionsPageModel.h"
 #include "ClubOptionsPageModel.h"
 #include "ComputersPageModel.h"
 #include "FailureOf.h"
@@ -14,9 +15,11 @@
 #include "frmBossOptions.h"
 #include "frmPassChange.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -75,6 +78,11 @@ private Q_SLOTS:
     void clubOptionsAreStoredUnderTheirKeys_data();
     void clubOptionsAreStoredUnderTheirKeys();
     void clubOptionsRefuseWhatCannotBeStored();
+    void clientNumbersKeepTheirRange_data();
+    void clientNumbersKeepTheirRange();
+    void clientSoundsAndShell();
+    void clientOptionsAreStoredAndLeavingStoresThemAgain();
+    void soundsAreInForceAtOnce();
 };
 
 void TestSettings::helpFollowsThePage_data() {
@@ -392,6 +400,118 @@ void TestSettings::clubOptionsRefuseWhatCannotBeStored() {
     ClubOptionsPageModel refused(staff.gateway());
     refused.reread(staff.core().options(), staff.core().clientOptions());
     QCOMPARE(failureOf([&] { refused.store(minimum, u"0"_s); }), DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::clientNumbersKeepTheirRange_data() {
+    using Rule = ClientOptionsPageModel::Number (*)(const QString&);
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("shown");
+    const Rule block = &ClientOptionsPageModel::autoBlockMinutes;
+    const Rule restart = &ClientOptionsPageModel::autoRestartSeconds;
+    const Rule kill = &ClientOptionsPageModel::autoKillMinutes;
+    QTest::newRow("block 0") << block << u"0"_s << 10 << u"10"_s;
+    QTest::newRow("block -3") << block << u"-3"_s << 10 << u"10"_s;
+    QTest::newRow("block abc") << block << u"abc"_s << 10 << QString();
+    QTest::newRow("block 15") << block << u"15"_s << 15 << QString();
+    QTest::newRow("restart -5") << restart << u"-5"_s << 30 << u"30"_s;
+    QTest::newRow("restart abc") << restart << u"abc"_s << 30 << QString();
+    QTest::newRow("restart 0") << restart << u"0"_s << 0 << QString();
+    QTest::newRow("kill -5") << kill << u"-5"_s << 0 << u"0"_s;
+    QTest::newRow("kill abc") << kill << u"abc"_s << 2 << QString();
+    QTest::newRow("kill 45") << kill << u"45"_s << 45 << QString();
+}
+
+void TestSettings::clientNumbersKeepTheirRange() {
+    using Rule = ClientOptionsPageModel::Number (*)(const QString&);
+    QFETCH(Rule, rule);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, shown);
+    const ClientOptionsPageModel::Number n = rule(typed);
+    QCOMPARE(n.value, stored);
+    QCOMPARE(n.shown.value_or(QString()), shown);
+}
+
+void TestSettings::clientSoundsAndShell() {
+    using Voice = ClientOptionsPageModel::Voice;
+    QCOMPARE(ClientOptionsPageModel::soundsValue(false, Voice::Russian), u"0"_s);
+    QCOMPARE(ClientOptionsPageModel::soundsValue(true, Voice::English), u"1"_s);
+    QCOMPARE(ClientOptionsPageModel::soundsValue(true, Voice::Russian), u"2"_s);
+    QCOMPARE(ClientOptionsPageModel::voiceOf(u"2"_s), Voice::Russian);
+    QCOMPARE(ClientOptionsPageModel::voiceOf(u"1"_s), Voice::English);
+    QCOMPARE(ClientOptionsPageModel::voiceOf(u"0"_s), Voice::None);
+    QCOMPARE(ClientOptionsPageModel::shellEntry(u"unknown"_s), 0);
+    QCOMPARE(ClientOptionsPageModel::shellEntry(u"runpad"_s), 1);
+    QCOMPARE(ClientOptionsPageModel::shellEntry(u"explorer"_s), -1);
+    QCOMPARE(ClientOptionsPageModel::shellMode(1), u"runpad"_s);
+}
+
+void TestSettings::clientOptionsAreStoredAndLeavingStoresThemAgain() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    const auto stored = [&](const char* key) {
+        return c.db.admin(u"SELECT value FROM registry WHERE key = $1"_s, {QLatin1String(key)});
+    };
+    TformBossOptions window(c.boss.core(), c.boss.ui);
+    window.show();
+    auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
+    const QString before =
+        c.db.admin(u"SELECT string_agg(key || '=' || value, ',' ORDER BY key) FROM registry"_s);
+    tree->setCurrentItem(tree->topLevelItem(11));
+    QVERIFY(window.findChild<QWidget*>(u"TframZK3Client"_s)->isVisible());
+    QVERIFY(window.findChild<QRadioButton*>(u"rbEnglish"_s)->isChecked());
+    QCOMPARE(
+        c.db.admin(u"SELECT string_agg(key || '=' || value, ',' ORDER BY key) FROM registry"_s),
+        before);  // showing stores nothing
+
+    auto* minutes = window.findChild<QLineEdit*>(u"editAutoBlockMins"_s);
+    QVERIFY(!minutes->isEnabled());
+    window.findChild<QCheckBox*>(u"cbAutoBlock"_s)->click();
+    QCOMPARE(stored("ZK3Client_sAutoBlock"), u"1"_s);
+    QVERIFY(minutes->isEnabled());
+    minutes->clear();
+    QTest::keyClicks(minutes, u"0"_s);
+    QCOMPARE(minutes->text(), u"10"_s);
+    QCOMPARE(stored("ZK3Client_nAutoBlockminuts"), u"10"_s);
+    window.findChild<QCheckBox*>(u"cbUseSounds"_s)->click();
+    QCOMPARE(stored("ZK3Client_sUseSounds"), u"0"_s);
+    window.findChild<QRadioButton*>(u"rbRussian"_s)->setChecked(true);
+    window.findChild<QCheckBox*>(u"cbUseSounds"_s)->click();
+    QCOMPARE(stored("ZK3Client_sUseSounds"), u"2"_s);
+    QCOMPARE(c.boss.core().clientOptions().sUseSounds, u"2"_s);
+    auto* kill = window.findChild<QLineEdit*>(u"editAutoKillTasksMin"_s);
+    kill->clear();
+    QTest::keyClicks(kill, u"abc"_s);
+    QCOMPARE(stored("TasksTemplateAutoKillMins"), u"2"_s);
+
+    // Leaving the page stores once more; moving between two other pages does not.
+    c.boss.core().clientOptions().MessCompFree = u"Free, take it"_s;
+    tree->setCurrentItem(tree->topLevelItem(1));
+    QCOMPARE(stored("ZK3Client_MessCompFree"), u"Free, take it"_s);
+    c.boss.core().clientOptions().MessCompFree = u"not yet"_s;
+    tree->setCurrentItem(tree->topLevelItem(0));
+    QCOMPARE(stored("ZK3Client_MessCompFree"), u"Free, take it"_s);
+    window.findChild<QPushButton*>(u"butOk"_s)->click();
+    QCOMPARE(stored("ZK3Client_MessCompFree"), u"not yet"_s);
+}
+
+void TestSettings::soundsAreInForceAtOnce() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    c.boss.core().options().bSoundLostLink = true;  // what the running server holds counts
+    TformBossOptions window(c.boss.core(), c.boss.ui);
+    window.show();
+    auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
+    tree->setCurrentItem(tree->topLevelItem(7));
+    QVERIFY(window.findChild<QCheckBox*>(u"cbControlOff"_s)->isChecked());
+    window.findChild<QCheckBox*>(u"cbActivateWin"_s)->click();
+    QVERIFY(!c.boss.core().options().bSwitchToZK3Win);
+    QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = 'bSwitchToZK3Win'"_s), u"0"_s);
+    window.findChild<QCheckBox*>(u"cbPrepayStop"_s)->click();
+    QVERIFY(c.boss.core().options().bSoundNegativeBalance);
+    QCOMPARE(c.boss.beeper.played.size(), 1);
 }
 
 QTEST_MAIN(TestSettings)

@@ -1,0 +1,84 @@
+#include "ClientOptionsPageModel.h"
+
+#include "Gateway.h"
+#include "TOptions.h"
+
+namespace zk {
+namespace {
+
+std::optional<int> whole(const QString& typed) {
+    bool ok = false;
+    const int value = typed.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+const QString kShellModes[] = {QStringLiteral("unknown"), QStringLiteral("runpad")};
+
+}  // namespace
+
+void ClientOptionsPageModel::load() {
+    LoadClientOptions(gateway_, client_);
+}
+
+void ClientOptionsPageModel::store() {
+    SaveClientOptions(gateway_, client_);
+    gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKillMins"),
+                             QString::number(options_.TasksTemplateAutoKillMins));
+    gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKill"), options_.TasksTemplateAutoKill
+                                                                          ? QStringLiteral("1")
+                                                                          : QStringLiteral("0"));
+}
+
+ClientOptionsPageModel::Number ClientOptionsPageModel::autoBlockMinutes(const QString& typed) {
+    const int value = whole(typed).value_or(10);
+    // Locking a computer after no minutes at all, or after minus some, is never meant.
+    if (value <= 0) {
+        return {10, QStringLiteral("10")};
+    }
+    return {value, std::nullopt};
+}
+
+ClientOptionsPageModel::Number ClientOptionsPageModel::autoRestartSeconds(const QString& typed) {
+    const int value = whole(typed).value_or(30);
+    if (value < 0) {
+        return {30, QStringLiteral("30")};
+    }
+    return {value, std::nullopt};
+}
+
+ClientOptionsPageModel::Number ClientOptionsPageModel::autoKillMinutes(const QString& typed) {
+    const int value = whole(typed).value_or(2);
+    if (value < 0) {
+        return {0, QStringLiteral("0")};
+    }
+    return {value, std::nullopt};
+}
+
+QString ClientOptionsPageModel::soundsValue(bool on, Voice voice) {
+    if (!on) {
+        return QStringLiteral("0");
+    }
+    return voice == Voice::Russian ? QStringLiteral("2") : QStringLiteral("1");
+}
+
+ClientOptionsPageModel::Voice ClientOptionsPageModel::voiceOf(const QString& sounds) {
+    if (sounds == u'2') {
+        return Voice::Russian;
+    }
+    return sounds == u'1' ? Voice::English : Voice::None;
+}
+
+int ClientOptionsPageModel::shellEntry(const QString& mode) {
+    for (int i = 0; i < int(std::size(kShellModes)); ++i) {
+        if (kShellModes[i] == mode) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString ClientOptionsPageModel::shellMode(int entry) {
+    return entry >= 0 && entry < int(std::size(kShellModes)) ? kShellModes[entry] : kShellModes[0];
+}
+
+}  // namespace zk

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zk {
+
+class Gateway;
+struct TOptions;
+struct ToptClientType;
+
+// The options of the club client program and the server's automatic task kill, edited in the
+// running server's own records and stored whole after every change.
+class ClientOptionsPageModel {
+public:
+    // A typed number: the value stored, and the text the field must show instead of what was
+    // typed, when it was out of range.
+    struct Number {
+        int value;
+        std::optional<QString> shown;
+        friend bool operator==(const Number&, const Number&) = default;
+    };
+    enum class Voice { None, English, Russian };
+
+    ClientOptionsPageModel(Gateway& gateway, TOptions& options, ToptClientType& client)
+        : gateway_(gateway), options_(options), client_(client) {}
+
+    // Reads the client options from the store into the running records.
+    void load();
+    // Stores every client option and the two task-kill options.
+    void store();
+
+    // Minutes until an idle computer locks: 10 when no number, or not above 0.
+    static Number autoBlockMinutes(const QString& typed);
+    // Seconds before a stopped client restarts: 30 when no number or below 0.
+    static Number autoRestartSeconds(const QString& typed);
+    // Minutes after a session until its tasks are killed: 2 when no number, 0 below 0.
+    static Number autoKillMinutes(const QString& typed);
+
+    // The sound setting: "0" off, "1" English, "2" Russian.
+    static QString soundsValue(bool on, Voice voice);
+    static Voice voiceOf(const QString& sounds);
+    // The shell list's entry for a stored shell mode; -1 for a mode it does not list.
+    static int shellEntry(const QString& mode);
+    static QString shellMode(int entry);
+
+private:
+    Gateway& gateway_;
+    TOptions& options_;
+    ToptClientType& client_;
+};
+
+}  // namespace zk

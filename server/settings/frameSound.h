@@ -1,0 +1,30 @@
+#pragma once
+
+#include "SettingsPage.h"
+
+class QCheckBox;
+class QGroupBox;
+
+namespace zk {
+
+class ZKServerCore;
+
+// Three signals of the server switched on or off; each box is in force and stored at once.
+class TframeSound : public SettingsPage {
+    Q_OBJECT
+public:
+    TframeSound(ZKServerCore& core, QWidget* parent);
+
+protected:
+    void refresh() override;
+
+private:
+    ZKServerCore& core_;
+    QGroupBox* gbSounds_;
+    QGroupBox* gbAction_;
+    QCheckBox* cbPrepayStop_;
+    QCheckBox* cbControlOff_;
+    QCheckBox* cbActivateWin_;
+};
+
+}  // namespace zk

@@ -80,6 +80,7 @@ std::unique_ptr<GrabConnection> GrabConnection::open() {
 
 GrabConnection::GrabConnection(xcb_connection_t* connection, xcb_window_t root, int stopSignal)
     : connection_(connection),
+      owner_(getpid()),
       root_(root),
       stopSignal_(stopSignal),
       drain_([this] { dropIncomingEvents(); }) {}
@@ -137,6 +138,10 @@ void GrabConnection::ungrab(Device device) {
 
 bool GrabConnection::broken() const {
     return xcb_connection_has_error(connection_) != 0;
+}
+
+bool GrabConnection::ownedByThisProcess() const {
+    return getpid() == owner_;
 }
 
 void GrabConnection::dropIncomingEvents() {

@@ -2,6 +2,8 @@
 
 #include "Device.h"
 
+#include <sys/types.h>
+
 #include <memory>
 #include <thread>
 
@@ -27,6 +29,8 @@ public:
     void ungrab(Device device);
     // True when the server has closed the connection, which ends its grabs too.
     bool broken() const;
+    // False in a child made by fork: the connection and its grabs stay the parent's.
+    bool ownedByThisProcess() const;
 
 private:
     GrabConnection(xcb_connection_t* connection, xcb_window_t root, int stopSignal);
@@ -35,6 +39,7 @@ private:
     void dropIncomingEvents();
 
     xcb_connection_t* connection_;
+    pid_t owner_;
     xcb_window_t root_;
     int stopSignal_;
     std::thread drain_;

@@ -4,7 +4,7 @@ namespace zk {
 
 InputGrab::~InputGrab() {
     const std::lock_guard guard(mutex_);
-    forgetBrokenConnection();
+    forgetLostConnection();
     for (const Device device : {Device::Keyboard, Device::Pointer}) {
         if (held(device)) {
             connection_->ungrab(device);
@@ -14,7 +14,7 @@ InputGrab::~InputGrab() {
 
 bool InputGrab::lock(Device device) {
     const std::lock_guard guard(mutex_);
-    forgetBrokenConnection();
+    forgetLostConnection();
     if (held(device)) {
         return false;
     }
@@ -31,7 +31,7 @@ bool InputGrab::lock(Device device) {
 
 void InputGrab::unlock(Device device) {
     const std::lock_guard guard(mutex_);
-    forgetBrokenConnection();
+    forgetLostConnection();
     if (held(device)) {
         connection_->ungrab(device);
         held(device) = false;
@@ -41,13 +41,21 @@ void InputGrab::unlock(Device device) {
 
 bool InputGrab::isLocked(Device device) {
     const std::lock_guard guard(mutex_);
-    forgetBrokenConnection();
+    forgetLostConnection();
     return held(device);
 }
 
-// A connection the X server has closed took its grabs with it.
-void InputGrab::forgetBrokenConnection() {
-    if (connection_ && connection_->broken()) {
+// A connection the X server has closed took its grabs with it. One inherited through fork is
+// the parent's: the child holds none of its grabs and must neither speak on it nor wait for the
+// parent's thread, so it only lets go of the object.
+void InputGrab::forgetLostConnection() {
+    if (!connection_) {
+        return;
+    }
+    if (!connection_->ownedByThisProcess()) {
+        static_cast<void>(connection_.release());
+        held_.fill(false);
+    } else if (connection_->broken()) {
         connection_.reset();
         held_.fill(false);
     }

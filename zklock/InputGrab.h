@@ -27,7 +27,7 @@ public:
 
 private:
     bool& held(Device device) { return held_[device == Device::Keyboard ? 0 : 1]; }
-    void forgetBrokenConnection();
+    void forgetLostConnection();
     void closeWhenIdle();
 
     std::mutex mutex_;

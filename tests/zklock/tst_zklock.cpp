@@ -79,6 +79,7 @@ private Q_SLOTS:
     void deviceHeldByAnotherClient();
     void endOfTheHolderHandsInputBack_data();
     void endOfTheHolderHandsInputBack();
+    void forkedChildLeavesTheLocksAlone();
     void refusedWithoutAnX11Display_data();
     void refusedWithoutAnX11Display();
 
@@ -244,6 +245,24 @@ void TestZklock::endOfTheHolderHandsInputBack() {
     input = window.takeInput();
     QCOMPARE(input.keys, 1);
     QCOMPARE(input.clicks, 1);
+}
+
+void TestZklock::forkedChildLeavesTheLocksAlone() {
+    TestWindow window;
+    QVERIFY(window.ready());
+    QProcess holder;
+    holder.start(QStringLiteral(ZKLOCK_HOLDER), {QStringLiteral("fork")});
+    QVERIFY2(holder.waitForReadyRead(), holder.readAllStandardError().constData());
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+    QVERIFY(sendKeyAndClick());
+    const TestWindow::Input input = window.takeInput();
+    QCOMPARE(input.keys, 0);
+    QCOMPARE(input.clicks, 0);
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QVERIFY(waitUntilReleased(window));
 }
 
 void TestZklock::refusedWithoutAnX11Display_data() {

@@ -39,7 +39,8 @@ bool writable(std::string_view text) {
 
 std::filesystem::path ClassRegistry::defaultPath() {
     std::filesystem::path base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+    // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         base = data;
     else if (const char* home = std::getenv("HOME"); home && *home)
         base = std::filesystem::path(home) / ".local" / "share";

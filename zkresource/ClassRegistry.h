@@ -28,8 +28,8 @@ struct RegistryKey {
 // own keys leaves the file as it found it.
 class ClassRegistry {
 public:
-    // $XDG_DATA_HOME/Zelkar3/classes.reg, or ~/.local/share/Zelkar3/classes.reg; empty when
-    // neither variable is set.
+    // $XDG_DATA_HOME/Zelkar3/classes.reg, or ~/.local/share/Zelkar3/classes.reg when that is
+    // unset or relative; empty when neither variable helps.
     static std::filesystem::path defaultPath();
 
     // A missing file loads as an empty registry. An unreadable or malformed one gives

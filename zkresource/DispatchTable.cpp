@@ -156,13 +156,17 @@ const MemberSpec* findMember(const DispatchTable& table, DISPID id, WORD flags) 
     return member;
 }
 
-// Frees the texts an argument list still owns, whatever way the call ends.
+// Frees the texts an argument list still owns, whatever way the call ends; a text borrowed
+// from the caller's variant stays the caller's.
 struct NativeArgs {
     std::vector<NativeArg> values;
-    explicit NativeArgs(std::size_t count) : values(count) {}
+    std::vector<bool> borrowed;
+    explicit NativeArgs(std::size_t count) : values(count), borrowed(count, false) {}
     ~NativeArgs() {
-        for (NativeArg& arg : values)
-            SysFreeString(arg.text);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!borrowed[i])
+                SysFreeString(values[i].text);
+        }
     }
     NativeArgs(const NativeArgs&) = delete;
     NativeArgs& operator=(const NativeArgs&) = delete;
@@ -229,6 +233,10 @@ HRESULT dispatchInvoke(const DispatchTable& table, void* self, DISPID id, REFIID
                     ((argument.vt & VT_BYREF) && !argument.byref) ? E_POINTER : DISP_E_TYPEMISMATCH;
             else if (spec.type != ArgType::Text)
                 keepCurrentValue(spec.type, argument, native.values[i]);
+        } else if (spec.type == ArgType::Text && argument.vt == VT_BSTR) {
+            // Handed over as it is, so that a null text stays null.
+            native.values[i].text = argument.bstrVal;
+            native.borrowed[i] = true;
         } else {
             VARIANT converted;
             VariantInit(&converted);

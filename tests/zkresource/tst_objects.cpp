@@ -336,6 +336,21 @@ void TestObjects::tarifOutArguments() {
           outTo(&outs[3]), outTo(&outs[4])});
     QCOMPARE(details.status, S_OK);
     QCOMPARE(dayStart, 99);
+
+    // A null name matches nothing, not even a duration without a description; an empty one
+    // does.
+    tarif->DurationAdd(at(QStringLiteral("09:00")), 6, at(QStringLiteral("13:00")), 6, 50, 0, 0,
+                       nullptr);
+    call(details, tarif.object, u"GetDurationDetails",
+         {typed(VT_BSTR), text(u"2026-12-19 11:00"), outTo(&outs[0]), outTo(&outs[1]), typedOut,
+          outTo(&outs[3]), outTo(&outs[4])});
+    QCOMPARE(details.status, S_OK);
+    QCOMPARE(dayStart, 99);
+    call(details, tarif.object, u"GetDurationDetails",
+         {text(u""), text(u"2026-12-19 11:00"), outTo(&outs[0]), outTo(&outs[1]), typedOut,
+          outTo(&outs[3]), outTo(&outs[4])});
+    QCOMPARE(dayStart, 6);
+    QCOMPARE(outs[4].fltVal, 50.0f);
     for (VARIANT& out : outs)
         VariantClear(&out);
 

@@ -8,7 +8,9 @@ namespace zk::com {
 
 namespace {
 
-constexpr double kHourPerSecond = 0.00027777778;  // the factor of the price sum
+// Prices of periods are summed with the hour factor rounded to eight digits, the walk towards
+// the end for a sum uses it exact; large sums differ between the two in the last digits.
+constexpr double kHourPerSecond = 0.00027777778;
 constexpr double kHourPerSecondExact = 0.0002777777777777778;
 
 bool overlap(long long aStart, long long aEnd, long long bStart, long long bEnd) {
@@ -31,10 +33,11 @@ void setEnd(Duration& segment, DATE moment, int weekDay) {
     segment.dayEnd = weekDay;
 }
 
-// Whole seconds for the rest of the money at the segment's price; a price of 0 (or money that
-// makes no sense) gives 0 rather than an undefined conversion.
-long long secondsForMoney(double money, double price) {
-    const double seconds = money / price * 3600.0;
+// Whole seconds that the rest of the money buys at the segment's cost (per hour, or for a
+// packet its whole price); a cost of 0 gives 0 rather than an undefined conversion, and
+// nonsense sums stay within two weeks.
+long long secondsForMoney(double money, double hourlyCost) {
+    const double seconds = money / hourlyCost * 3600.0;
     if (!std::isfinite(seconds))
         return 0;
     return static_cast<long long>(

@@ -27,6 +27,32 @@ double parseTimeOfDay(const QString& text) {
     return 0.0;
 }
 
+TTarif tariffOfRow(const ResultSet& rows, int r) {
+    TTarif t;
+    t.id = int(rows.integer(r, QStringLiteral("id")));
+    t.name = rows.text(r, QStringLiteral("name"));
+    t.internet = int(rows.integer(r, QStringLiteral("internet")));
+    t.calctraffic = int(rows.integer(r, QStringLiteral("calctraffic")));
+    t.roundtime = quint16(rows.integer(r, QStringLiteral("roundtime")));
+    t.roundmoney = rows.number(r, QStringLiteral("roundmoney"));
+    return t;
+}
+
+TTarifVariants variantOfRow(const ResultSet& rows, int r, int tariffId) {
+    TTarifVariants v;
+    v.id = int(rows.integer(r, QStringLiteral("id")));
+    v.tariffId = tariffId;
+    v.name = rows.text(r, QStringLiteral("name"));
+    v.start = parseTimeOfDay(rows.text(r, QStringLiteral("start")));
+    v.stop = parseTimeOfDay(rows.text(r, QStringLiteral("stop")));
+    v.cost = rows.number(r, QStringLiteral("cost"));
+    v.ispacket = rows.integer(r, QStringLiteral("ispacket")) == 1;
+    v.daysOfWeek = rows.text(r, QStringLiteral("daysofweek"));
+    v.setCondition(rows.text(r, QStringLiteral("condition")));
+    v.deriveEndDays();
+    return v;
+}
+
 QStringList TariffTable::LoadTarifs(Gateway& gateway, TConsole& console) {
     QStringList refused;
     tariffs_.clear();
@@ -40,13 +66,7 @@ QStringList TariffTable::LoadTarifs(Gateway& gateway, TConsole& console) {
                            .arg(rows.rowCount() - r);
             break;
         }
-        TTarif t;
-        t.id = int(rows.integer(r, QStringLiteral("id")));
-        t.name = rows.text(r, QStringLiteral("name"));
-        t.internet = int(rows.integer(r, QStringLiteral("internet")));
-        t.calctraffic = int(rows.integer(r, QStringLiteral("calctraffic")));
-        t.roundtime = quint16(rows.integer(r, QStringLiteral("roundtime")));
-        t.roundmoney = rows.number(r, QStringLiteral("roundmoney"));
+        TTarif t = tariffOfRow(rows, r);
 
         const ResultSet vs = gateway.OpenQuery(ProcCall(QStringLiteral("TarifsVariantsSelect"))
                                                    .integer(QStringLiteral("idTarifs"), t.id));
@@ -60,18 +80,7 @@ QStringList TariffTable::LoadTarifs(Gateway& gateway, TConsole& console) {
                            .arg(vs.rowCount() - i);
                 break;
             }
-            TTarifVariants v;
-            v.id = int(vs.integer(i, QStringLiteral("id")));
-            v.tariffId = t.id;
-            v.name = vs.text(i, QStringLiteral("name"));
-            v.start = parseTimeOfDay(vs.text(i, QStringLiteral("start")));
-            v.stop = parseTimeOfDay(vs.text(i, QStringLiteral("stop")));
-            v.cost = vs.number(i, QStringLiteral("cost"));
-            v.ispacket = vs.integer(i, QStringLiteral("ispacket")) == 1;
-            v.daysOfWeek = vs.text(i, QStringLiteral("daysofweek"));
-            v.setCondition(vs.text(i, QStringLiteral("condition")));
-            v.deriveEndDays();
-            t.variants.append(v);
+            t.variants.append(variantOfRow(vs, i, t.id));
         }
         tariffs_.append(t);
     }

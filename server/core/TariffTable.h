@@ -7,6 +7,7 @@
 namespace zk {
 
 class Gateway;
+class ResultSet;
 class TConsole;
 
 // The tariffs of the club, loaded after every logon; index 0 is always the built-in repair tariff.
@@ -34,5 +35,8 @@ private:
 TTarif repairTariff();
 // "10:00:00" or "10:00" to a fraction of a day; 0 for anything else.
 double parseTimeOfDay(const QString& text);
+// A tariff (without its variants) and a variant as TarifsSelect and TarifsVariantsSelect give them.
+TTarif tariffOfRow(const ResultSet& rows, int row);
+TTarifVariants variantOfRow(const ResultSet& rows, int row, int tariffId);
 
 }  // namespace zk

@@ -6,12 +6,16 @@
 #include "FailureOf.h"
 #include "RightsPageModel.h"
 #include "SettingsTopics.h"
+#include "TClub.h"
 #include "TOptions.h"
+#include "TariffEditorModel.h"
+#include "TariffTable.h"
 #include "TestLanguage.h"
 #include "TestServer.h"
 #include "UsersPageModel.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
+#include "zkcommon.h"
 #include "frmBossOptions.h"
 #include "frmPassChange.h"
 
@@ -83,6 +87,8 @@ private Q_SLOTS:
     void clientSoundsAndShell();
     void clientOptionsAreStoredAndLeavingStoresThemAgain();
     void soundsAreInForceAtOnce();
+    void tariffEditorOffersAndShows();
+    void tariffsAreEditedAndPriceAsTheExampleSays();
 };
 
 void TestSettings::helpFollowsThePage_data() {
@@ -512,6 +518,106 @@ void TestSettings::soundsAreInForceAtOnce() {
     window.findChild<QCheckBox*>(u"cbPrepayStop"_s)->click();
     QVERIFY(c.boss.core().options().bSoundNegativeBalance);
     QCOMPARE(c.boss.beeper.played.size(), 1);
+}
+
+void TestSettings::tariffEditorOffersAndShows() {
+    using M = TariffEditorModel;
+    TTarif listed;
+    listed.name = u"Day"_s;
+    QVERIFY(M::tariffAddOffered({u"Night"_s, false, false, u"60"_s, u"1"_s}, {listed}));
+    QVERIFY(!M::tariffAddOffered({u"Day"_s, false, false, u"60"_s, u"1"_s}, {listed}));
+    QVERIFY(M::tariffAddOffered({u"day"_s, false, false, u"60"_s, u"1"_s}, {listed}));
+    QVERIFY(!M::tariffAddOffered({u"Night"_s, false, false, QString(), u"1"_s}, {listed}));
+    TTarifVariants morning;
+    morning.name = u"Morning"_s;
+    QVERIFY(
+        !M::variantAddOffered({u"Morning"_s, 0, 0, u"30"_s, u"1"_s, false, false, 60}, {morning}));
+    QVERIFY(!M::variantAddOffered({u"Evening"_s, 0, 0, QString(), u"1"_s, false, false, 60},
+                                  {morning}));
+    QVERIFY(M::variantAddOffered({u"Evening"_s, 0, 0, u"30"_s, QString(), false, false, 60},
+                                 {morning}));
+    QCOMPARE(M::roundTimeOf(u"abc"_s), 1);
+    QCOMPARE(M::roundTimeOf(u"300"_s), 300);
+    QCOMPARE(M::daysText(u"1234567"_s), Translate("All"));
+    QCOMPARE(M::daysText(u"135"_s),
+             ShortDayName(1) + u' ' + ShortDayName(3) + u' ' + ShortDayName(5) + u' ');
+    TTarifVariants v;
+    v.setCondition(u">=/90"_s);
+    QCOMPARE(M::conditionText(v), u">= 90"_s);
+    v.setCondition(u">=/abc"_s);
+    QCOMPARE(v.conditionMinutes, 60);
+    v.setCondition(QString());
+    QCOMPARE(M::conditionText(v), QString());
+}
+
+void TestSettings::tariffsAreEditedAndPriceAsTheExampleSays() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    TariffEditorModel page(c.boss.gateway());
+    page.rereadTariffs();
+    // A step of money that is no sum above 0 is refused before anything is sent.
+    for (const QString& money : {u"0"_s, u"abc"_s, u"-1"_s}) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 page.addTariff({u"Late"_s, false, false, u"60"_s, money}));
+    }
+    page.addTariff({u"Late"_s, true, false, u"abc"_s, u"0,5"_s});
+    QCOMPARE(page.tariffs().size(), 1);
+    QCOMPARE(page.tariffs()[0].roundtime, quint16(1));
+    QCOMPARE(page.tariffs()[0].roundmoney, 0.5);
+    page.updateTariff(0, {u"Late"_s, true, false, u"60"_s, u"1"_s});
+    QCOMPARE(failureOf([&] {
+                 page.addTariff({u"Late"_s, false, false, u"60"_s, u"1"_s});
+             }),
+             DbError::Kind::Duplicate);
+
+    const double ten = 10 / 24.0;
+    const double night = 22 / 24.0;
+    const double six = 6 / 24.0;
+    page.rereadVariants(0);
+    page.addVariant(0, {u"Day"_s, 0, 0, u"60"_s, u"1234567"_s, false, false, 60});
+    page.addVariant(0, {u"Night"_s, night, six, u"30"_s, u"1234567"_s, false, false, 60});
+    page.addVariant(0, {u"Night packet"_s, night, six, u"100"_s, u"1234567"_s, true, false, 60});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.addVariant(0, {u"x"_s, ten, 0, u"cheap"_s,
+                                                                        u"1"_s, false, false, 60}));
+    QCOMPARE(failureOf([&] {
+                 page.addVariant(0, {u"Day"_s, ten, 0, u"5"_s, u"1"_s, false, false, 60});
+             }),
+             DbError::Kind::Duplicate);
+    QCOMPARE(page.variants().size(), 3);
+
+    // 23:00 on a Monday: 100 at 30 an hour lasts 3:20, past midnight; on a VIP computer (20 %
+    // more) 83.33 lasts 2:46; the night packet is on sale.
+    c.boss.core().options().VIPk = 20;
+    const TDateTime monday = TDateTime::encode(2026, 12, 14, 23, 0);
+    const QStringList shown =
+        TariffEditorModel::example(page.tariffs()[0], c.boss.core().options(), monday, 100);
+    const QString day = Translate("Monday");
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0],
+             Translate("TariffExample").arg(u"23:00"_s, day, u"100.00"_s, u"3:20"_s, u"02:20"_s));
+    QCOMPARE(
+        shown[1],
+        Translate("TariffExampleVip").arg(u"23:00"_s, day, u"100.00"_s, u"2:46"_s, u"01:46"_s));
+    QCOMPARE(shown[2],
+             Translate("TariffExamplePacket")
+                 .arg(u"Night packet"_s, u"22:00"_s, u"06:00"_s, u"100.00"_s, u"120.00"_s));
+
+    // An operator who logs on afterwards prices with exactly this tariff.
+    Login staff(c.db, u"t_staff"_s);
+    const int loaded = staff.club().tariffs().indexOfId(page.tariffs()[0].id);
+    QVERIFY(loaded >= 0);
+    staff.core().options().VIPk = 20;
+    QCOMPARE(TariffEditorModel::example(staff.club().tariffs().at(loaded), staff.core().options(),
+                                        monday, 100),
+             shown);
+    TariffEditorModel refused(staff.gateway());
+    refused.rereadTariffs();
+    QCOMPARE(failureOf([&] { refused.moveUp(0); }), DbError::Kind::PermissionDenied);
+
+    page.deleteVariant(0, 2);
+    QCOMPARE(page.variants().size(), 2);
+    page.deleteTariff(0);
+    QVERIFY(page.tariffs().isEmpty());
 }
 
 QTEST_MAIN(TestSettings)

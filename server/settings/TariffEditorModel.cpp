@@ -1,0 +1,239 @@
+#include "TariffEditorModel.h"
+
+#include "Gateway.h"
+#include "SessionFigures.h"
+#include "TOptions.h"
+#include "TariffEngine.h"
+#include "TariffTable.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace zk {
+namespace {
+
+[[noreturn]] void refuse(const char* key) {
+    throw std::invalid_argument(Translate(QLatin1String(key)).toStdString());
+}
+
+double sumOrNaN(const QString& typed) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QString(typed).replace(u',', u'.').trimmed(), &ok);
+    return ok && std::isfinite(value) ? value : std::nan("");
+}
+
+QString clockText(double timeOfDay) {
+    return TDateTime{timeOfDay}.toQDateTime().toString(QStringLiteral("HH:mm"));
+}
+
+QString lengthText(double length) {
+    const int minutes = SecondsOf(length) / 60;
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+const char* const kDayKeys[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                "Friday", "Saturday", "Sunday"};
+
+}  // namespace
+
+void TariffEditorModel::rereadTariffs() {
+    tariffs_.clear();
+    variants_.clear();
+    const ResultSet rows = gateway_.OpenQuery(ProcCall(QStringLiteral("TarifsSelect")));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        tariffs_.append(tariffOfRow(rows, r));
+    }
+}
+
+void TariffEditorModel::rereadVariants(int tariffRow) {
+    variants_.clear();
+    if (tariffRow < 0 || tariffRow >= tariffs_.size()) {
+        return;
+    }
+    const int id = tariffs_[tariffRow].id;
+    const ResultSet rows = gateway_.OpenQuery(
+        ProcCall(QStringLiteral("TarifsVariantsSelect")).integer(QStringLiteral("idTarifs"), id));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        variants_.append(variantOfRow(rows, r, id));
+    }
+    tariffs_[tariffRow].variants = variants_;
+}
+
+bool TariffEditorModel::tariffAddOffered(const TariffFields& f, const QVector<TTarif>& listed) {
+    if (f.name.isEmpty() || f.roundMoney.isEmpty() || f.roundTime.isEmpty()) {
+        return false;
+    }
+    for (const TTarif& t : listed) {
+        if (t.name == f.name) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TariffEditorModel::variantAddOffered(const VariantFields& f,
+                                          const QVector<TTarifVariants>& listed) {
+    if (f.name.isEmpty() || f.cost.isEmpty()) {
+        return false;
+    }
+    for (const TTarifVariants& v : listed) {
+        if (v.name == f.name) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TariffEditorModel::roundTimeOf(const QString& typed) {
+    bool ok = false;
+    const int value = typed.trimmed().toInt(&ok);
+    return ok ? value : 1;
+}
+
+double TariffEditorModel::roundMoneyOf(const QString& typed) {
+    const double value = sumOrNaN(typed);
+    if (!(value > 0)) {
+        refuse("Warning_Int_more_zero");
+    }
+    return value;
+}
+
+double TariffEditorModel::costOf(const QString& typed) {
+    const double value = sumOrNaN(typed);
+    if (!(value >= 0)) {
+        refuse("ErrVariantCost");
+    }
+    return value;
+}
+
+void TariffEditorModel::storeTariff(ProcCall call, const TariffFields& f) {
+    const double money = roundMoneyOf(f.roundMoney);
+    gateway_.ExecProc(call.text(QStringLiteral("name"), f.name)
+                          .integer(QStringLiteral("internet"), f.internet ? 1 : 0)
+                          .integer(QStringLiteral("calctraffic"), f.calcTraffic ? 1 : 0)
+                          .integer(QStringLiteral("roundtime"), roundTimeOf(f.roundTime))
+                          .money(QStringLiteral("roundmoney"), money));
+    rereadTariffs();
+}
+
+void TariffEditorModel::addTariff(const TariffFields& f) {
+    storeTariff(ProcCall(QStringLiteral("TarifsAdd")), f);
+}
+
+void TariffEditorModel::updateTariff(int row, const TariffFields& f) {
+    if (row >= 0 && row < tariffs_.size()) {
+        storeTariff(ProcCall(QStringLiteral("TarifsUpdate"))
+                        .integer(QStringLiteral("idTarif"), tariffs_[row].id),
+                    f);
+    }
+}
+
+void TariffEditorModel::deleteTariff(int row) {
+    if (row < 0 || row >= tariffs_.size()) {
+        return;
+    }
+    gateway_.ExecProc(ProcCall(QStringLiteral("TarifsDelete"))
+                          .integer(QStringLiteral("idTarif"), tariffs_[row].id));
+    rereadTariffs();
+}
+
+void TariffEditorModel::moveUp(int row) {
+    if (row < 0 || row >= tariffs_.size()) {
+        return;
+    }
+    gateway_.ExecProc(ProcCall(QStringLiteral("TarifsMoveUp"))
+                          .integer(QStringLiteral("idTarif"), tariffs_[row].id));
+    rereadTariffs();
+}
+
+void TariffEditorModel::storeVariant(ProcCall call, const VariantFields& f) {
+    const double cost = costOf(f.cost);
+    gateway_.ExecProc(call.text(QStringLiteral("name"), f.name)
+                          .dateTime(QStringLiteral("start"), TDateTime{f.start})
+                          .dateTime(QStringLiteral("stop"), TDateTime{f.stop})
+                          .money(QStringLiteral("cost"), cost)
+                          .text(QStringLiteral("daysofweek"), f.days)
+                          .integer(QStringLiteral("ispacket"), f.packet ? 1 : 0)
+                          .text(QStringLiteral("condition"),
+                                f.condition
+                                    ? QStringLiteral(">=/") + QString::number(f.conditionMinutes)
+                                    : QString()));
+}
+
+void TariffEditorModel::addVariant(int tariffRow, const VariantFields& f) {
+    if (tariffRow < 0 || tariffRow >= tariffs_.size()) {
+        return;
+    }
+    storeVariant(ProcCall(QStringLiteral("TarifsVariantsAdd"))
+                     .integer(QStringLiteral("idTarifs"), tariffs_[tariffRow].id),
+                 f);
+    rereadVariants(tariffRow);
+}
+
+void TariffEditorModel::updateVariant(int tariffRow, int variantRow, const VariantFields& f) {
+    if (variantRow < 0 || variantRow >= variants_.size()) {
+        return;
+    }
+    storeVariant(ProcCall(QStringLiteral("TarifsVariantsUpdate"))
+                     .integer(QStringLiteral("idVariants"), variants_[variantRow].id),
+                 f);
+    rereadVariants(tariffRow);
+}
+
+void TariffEditorModel::deleteVariant(int tariffRow, int variantRow) {
+    if (variantRow < 0 || variantRow >= variants_.size()) {
+        return;
+    }
+    gateway_.ExecProc(ProcCall(QStringLiteral("TarifsVariantsDelete"))
+                          .integer(QStringLiteral("idVariants"), variants_[variantRow].id));
+    rereadVariants(tariffRow);
+}
+
+QString TariffEditorModel::daysText(const QString& days) {
+    if (days == QLatin1String("1234567")) {
+        return Translate(QStringLiteral("All"));
+    }
+    QString text;
+    for (const QChar d : days) {
+        text += ShortDayName(d.digitValue()) + u' ';
+    }
+    return text;
+}
+
+QString TariffEditorModel::conditionText(const TTarifVariants& v) {
+    return v.hasCondition ? v.conditionOperator + u' ' + QString::number(v.conditionMinutes)
+                          : QString();
+}
+
+QString TariffEditorModel::kindText(const TTarifVariants& v) {
+    return Translate(v.ispacket ? QStringLiteral("P") : QStringLiteral("H"));
+}
+
+QStringList TariffEditorModel::example(const TTarif& tariff, const TOptions& options,
+                                       TDateTime from, double money) {
+    const QString day = Translate(QLatin1String(kDayKeys[from.dayOfWeek() - 1]));
+    const QString at = clockText(from.value - std::floor(from.value));
+    QStringList lines;
+    for (const bool vip : {false, true}) {
+        const double length = TimeForMoney(tariff, options, vip, money, from);
+        const double end = from.value + length;
+        lines << Translate(vip ? QStringLiteral("TariffExampleVip")
+                               : QStringLiteral("TariffExample"))
+                     .arg(at, day, moneyText(money), lengthText(length),
+                          clockText(end - std::floor(end)));
+    }
+    for (const TTarifVariants& v : tariff.variants) {
+        if (PacketOnSale(v, from)) {
+            lines << Translate(QStringLiteral("TariffExamplePacket"))
+                         .arg(v.name, clockText(v.start), clockText(v.stop), moneyText(v.cost),
+                              moneyText(PacketPrice(tariff, options, v.id, true)));
+        }
+    }
+    return lines;
+}
+
+}  // namespace zk

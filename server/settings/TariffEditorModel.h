@@ -1,0 +1,84 @@
+#pragma once
+
+#include "ProcCall.h"
+#include "TTarif.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace zk {
+
+class Gateway;
+struct TOptions;
+
+// The tariffs and their variants as the tariff page edits them: every change is one database
+// call, after which the list it touched is read again. The running server prices with them
+// from its next logon.
+class TariffEditorModel {
+public:
+    struct TariffFields {
+        QString name;
+        bool internet = false;
+        bool calcTraffic = false;
+        QString roundTime;   // as typed
+        QString roundMoney;  // as typed
+    };
+    struct VariantFields {
+        QString name;
+        double start = 0;  // time of day
+        double stop = 0;
+        QString cost;  // as typed
+        QString days;  // digits 1 Monday to 7 Sunday
+        bool packet = false;
+        bool condition = false;
+        int conditionMinutes = 60;
+    };
+
+    explicit TariffEditorModel(Gateway& gateway) : gateway_(gateway) {}
+
+    void rereadTariffs();
+    // The variants of the tariff in that row; none for -1.
+    void rereadVariants(int tariffRow);
+    const QVector<TTarif>& tariffs() const { return tariffs_; }
+    const QVector<TTarifVariants>& variants() const { return variants_; }
+
+    // Add is offered for a name no listed row has (case counts) once every field is filled.
+    static bool tariffAddOffered(const TariffFields& f, const QVector<TTarif>& listed);
+    static bool variantAddOffered(const VariantFields& f, const QVector<TTarifVariants>& listed);
+    // The rounding step of time as stored: the typed whole number, 1 when it is none.
+    static int roundTimeOf(const QString& typed);
+
+    // Each throws std::invalid_argument with a text for the manager for a money step that is
+    // not above 0 or a cost that is no number, and DbError when the database refuses; then
+    // reads the list again.
+    void addTariff(const TariffFields& f);
+    void updateTariff(int row, const TariffFields& f);
+    void deleteTariff(int row);
+    void moveUp(int row);
+    void addVariant(int tariffRow, const VariantFields& f);
+    void updateVariant(int tariffRow, int variantRow, const VariantFields& f);
+    void deleteVariant(int tariffRow, int variantRow);
+
+    // What the list shows of a variant.
+    static QString daysText(const QString& days);
+    static QString conditionText(const TTarifVariants& v);
+    static QString kindText(const TTarifVariants& v);
+
+    // What the tariff sells from a moment, priced by the server's own engine: what `money`
+    // buys on an ordinary and a VIP computer, and each packet on sale then.
+    static QStringList example(const TTarif& tariff, const TOptions& options, TDateTime from,
+                               double money);
+
+private:
+    static double roundMoneyOf(const QString& typed);
+    static double costOf(const QString& typed);
+    void storeTariff(ProcCall call, const TariffFields& f);
+    void storeVariant(ProcCall call, const VariantFields& f);
+
+    Gateway& gateway_;
+    QVector<TTarif> tariffs_;
+    QVector<TTarifVariants> variants_;
+};
+
+}  // namespace zk

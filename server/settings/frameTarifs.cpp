@@ -1,0 +1,462 @@
+#include "frameTarifs.h"
+
+#include "DialogParts.h"
+#include "Gateway.h"
+#include "Messenger.h"
+#include "ProcCall.h"
+#include "SessionFigures.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace zk {
+namespace {
+
+QTreeWidget* listView(QWidget* parent, const char* name, int columns) {
+    auto* list = named(new QTreeWidget(parent), name);
+    list->setRootIsDecorated(false);
+    list->setColumnCount(columns);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return list;
+}
+
+double timeOfDay(const QTimeEdit* edit) {
+    return edit->time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QTime timeOf(double timeOfDay) {
+    return QTime::fromMSecsSinceStartOfDay(int(std::llround(timeOfDay * 86400000.0)) % 86400000);
+}
+
+QString clock(double timeOfDay) {
+    return timeOf(timeOfDay).toString(QStringLiteral("HH:mm"));
+}
+
+}  // namespace
+
+TframTarifs::TframTarifs(ZKServerCore& core, Messenger& messenger, QWidget* parent)
+    : SettingsPage(kTariffsPage, parent),
+      core_(core),
+      messenger_(messenger),
+      model_(core.gateway()),
+      lvTarifs_(listView(this, "lvTarifs", 1)),
+      editTarifName_(named(new QLineEdit(this), "editTarifName")),
+      editRoundMoney_(named(new QLineEdit(this), "editRoundMoney")),
+      editRoundTime_(named(new QLineEdit(this), "editRoundTime")),
+      cbInternet_(named(new QCheckBox(this), "cbInternet")),
+      cbCalcTraffic_(named(new QCheckBox(this), "cbCalcTraffic")),
+      butMoveUp_(named<QPushButton>(this, "butMoveUp", QString())),
+      butTarifAdd_(named<QPushButton>(this, "butTarifAdd", QString())),
+      butTarifUpdate_(named<QPushButton>(this, "butTarifUpdate", QString())),
+      butTarifDelete_(named<QPushButton>(this, "butTarifDelete", QString())),
+      variantArea_(new QWidget(this)),
+      panelNoTariff_(named(new QLabel(this), "panelNoTariff")),
+      lvVariants_(listView(variantArea_, "lvVariants", 7)),
+      editVariantsName_(named(new QLineEdit(variantArea_), "editVariantsName")),
+      editVariantsCost_(named(new QLineEdit(variantArea_), "editVariantsCost")),
+      dtpVariantsStart_(named(new QTimeEdit(variantArea_), "dtpVariantsStart")),
+      dtpVariantsStop_(named(new QTimeEdit(variantArea_), "dtpVariantsStop")),
+      days_{named(new QCheckBox(variantArea_), "cbMonday"),
+            named(new QCheckBox(variantArea_), "cbTuesday"),
+            named(new QCheckBox(variantArea_), "cbWednesday"),
+            named(new QCheckBox(variantArea_), "cbThursday"),
+            named(new QCheckBox(variantArea_), "cbFriday"),
+            named(new QCheckBox(variantArea_), "cbSaturday"),
+            named(new QCheckBox(variantArea_), "cbSunday")},
+      checkPacket_(named(new QCheckBox(variantArea_), "checkPacket")),
+      checkCondition_(named(new QCheckBox(variantArea_), "checkCondition")),
+      cbConditionType_(named(new QLineEdit(variantArea_), "cbConditionType")),
+      seQuantityHours_(named(new QSpinBox(variantArea_), "seQuantityHours")),
+      lblConditionHours_(named(new QLabel(variantArea_), "lblConditionHours")),
+      butVariantsAdd_(named<QPushButton>(variantArea_, "butVariantsAdd", QString())),
+      butVariantsUpdate_(named<QPushButton>(variantArea_, "butVariantsUpdate", QString())),
+      butVariantsDelete_(named<QPushButton>(variantArea_, "butVariantsDelete", QString())),
+      dtpExample_(named(new QDateTimeEdit(this), "dtpExample")),
+      editExampleMoney_(named(new QLineEdit(QStringLiteral("100"), this), "editExampleMoney")),
+      lblExample_(named(new QLabel(this), "lblExample")) {
+    setObjectName(QStringLiteral("TframTarifs"));
+    buildTariffControls();
+    buildVariantControls();
+}
+
+void TframTarifs::buildTariffControls() {
+    cbCalcTraffic_->hide();
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lvTarifs_, 0, 0, 6, 1);
+    grid->addWidget(named(new QLabel(this), "lblTarifName"), 0, 1);
+    grid->addWidget(editTarifName_, 0, 2);
+    grid->addWidget(named(new QLabel(this), "lblRoundMoney"), 1, 1);
+    grid->addWidget(editRoundMoney_, 1, 2);
+    grid->addWidget(named(new QLabel(this), "lblRoundT"), 2, 1);
+    grid->addWidget(editRoundTime_, 2, 2);
+    grid->addWidget(cbInternet_, 3, 1);
+    grid->addWidget(cbCalcTraffic_, 3, 2);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {butMoveUp_, butTarifAdd_, butTarifUpdate_, butTarifDelete_}) {
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 4, 1, 1, 2);
+    grid->addWidget(named(new QLabel(this), "lblTarifsVariants"), 6, 0, 1, 3);
+    grid->addWidget(variantArea_, 7, 0, 1, 3);
+    grid->addWidget(panelNoTariff_, 7, 0, 1, 3);
+    panelNoTariff_->setAlignment(Qt::AlignCenter);
+    panelNoTariff_->setAutoFillBackground(true);
+    auto* example = new QHBoxLayout;
+    example->addWidget(dtpExample_);
+    example->addWidget(editExampleMoney_);
+    grid->addLayout(example, 8, 0, 1, 3);
+    grid->addWidget(lblExample_, 9, 0, 1, 3);
+    lblExample_->setWordWrap(true);
+    dtpExample_->setDisplayFormat(QStringLiteral("dddd HH:mm"));
+    dtpExample_->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+
+    connect(lvTarifs_, &QTreeWidget::itemClicked, this, &TframTarifs::chooseTariff);
+    for (QLineEdit* edit : {editTarifName_, editRoundMoney_, editRoundTime_}) {
+        connect(edit, &QLineEdit::textChanged, this, &TframTarifs::tariffRule);
+    }
+    connect(cbInternet_, &QCheckBox::toggled, this, &TframTarifs::tariffRule);
+    connect(butTarifAdd_, &QPushButton::clicked, this,
+            [this] { tariffChange([this] { model_.addTariff(tariffFields()); }); });
+    connect(butTarifUpdate_, &QPushButton::clicked, this, [this] {
+        const int row = selectedTariff();
+        if (row >= 0) {
+            tariffChange([this, row] { model_.updateTariff(row, tariffFields()); });
+        }
+    });
+    connect(butTarifDelete_, &QPushButton::clicked, this, [this] {
+        const int row = selectedTariff();
+        if (row >= 0) {
+            tariffChange([this, row] { model_.deleteTariff(row); });
+        }
+    });
+    connect(butMoveUp_, &QPushButton::clicked, this, [this] {
+        const int row = selectedTariff();
+        if (row >= 0) {
+            tariffChange([this, row] { model_.moveUp(row); });
+        }
+    });
+    connect(dtpExample_, &QDateTimeEdit::dateTimeChanged, this, &TframTarifs::showExample);
+    connect(editExampleMoney_, &QLineEdit::textChanged, this, &TframTarifs::showExample);
+}
+
+void TframTarifs::buildVariantControls() {
+    for (QTimeEdit* t : {dtpVariantsStart_, dtpVariantsStop_}) {
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    }
+    cbConditionType_->setText(QStringLiteral(">="));
+    cbConditionType_->setReadOnly(true);
+    cbConditionType_->setFrame(false);
+    cbConditionType_->setMaximumWidth(30);
+    seQuantityHours_->setRange(1, 1380);
+    seQuantityHours_->setValue(1);
+    auto* grid = new QGridLayout(variantArea_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(lvVariants_, 0, 0, 1, 4);
+    grid->addWidget(named(new QLabel(variantArea_), "lblVariantsName"), 1, 0);
+    grid->addWidget(editVariantsName_, 1, 1);
+    grid->addWidget(named(new QLabel(variantArea_), "lblVariantsCost"), 1, 2);
+    grid->addWidget(editVariantsCost_, 1, 3);
+    grid->addWidget(named(new QLabel(variantArea_), "lblStart"), 2, 0);
+    grid->addWidget(dtpVariantsStart_, 2, 1);
+    grid->addWidget(named(new QLabel(variantArea_), "lblStop"), 2, 2);
+    grid->addWidget(dtpVariantsStop_, 2, 3);
+    auto* dayRow = new QHBoxLayout;
+    for (QCheckBox* d : days_) {
+        dayRow->addWidget(d);
+    }
+    grid->addLayout(dayRow, 3, 0, 1, 4);
+    grid->addWidget(checkPacket_, 4, 0);
+    auto* condition = named(new QGroupBox(variantArea_), "gbCondition");
+    auto* conditionRow = new QHBoxLayout(condition);
+    conditionRow->addWidget(checkCondition_);
+    conditionRow->addWidget(cbConditionType_);
+    conditionRow->addWidget(seQuantityHours_);
+    conditionRow->addWidget(lblConditionHours_);
+    grid->addWidget(condition, 4, 1, 1, 3);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {butVariantsAdd_, butVariantsUpdate_, butVariantsDelete_}) {
+        buttons->addWidget(b);
+    }
+    grid->addLayout(buttons, 5, 0, 1, 4);
+
+    connect(lvVariants_, &QTreeWidget::itemClicked, this, &TframTarifs::chooseVariant);
+    for (QLineEdit* edit : {editVariantsName_, editVariantsCost_}) {
+        connect(edit, &QLineEdit::textChanged, this, &TframTarifs::variantRule);
+    }
+    for (QTimeEdit* t : {dtpVariantsStart_, dtpVariantsStop_}) {
+        connect(t, &QTimeEdit::timeChanged, this, &TframTarifs::variantRule);
+    }
+    for (QCheckBox* d : days_) {
+        connect(d, &QCheckBox::toggled, this, &TframTarifs::variantRule);
+    }
+    connect(seQuantityHours_, &QSpinBox::valueChanged, this, &TframTarifs::variantRule);
+    connect(checkPacket_, &QCheckBox::clicked, this, &TframTarifs::packetRule);
+    connect(checkCondition_, &QCheckBox::clicked, this, &TframTarifs::conditionRule);
+    connect(butVariantsAdd_, &QPushButton::clicked, this, [this] {
+        variantChange([this] { model_.addVariant(chosenTariff_, variantFields()); });
+    });
+    connect(butVariantsUpdate_, &QPushButton::clicked, this, [this] {
+        const int row = selectedVariant();
+        if (row >= 0) {
+            variantChange(
+                [this, row] { model_.updateVariant(chosenTariff_, row, variantFields()); });
+        }
+    });
+    connect(butVariantsDelete_, &QPushButton::clicked, this, [this] {
+        const int row = selectedVariant();
+        if (row >= 0) {
+            variantChange([this, row] { model_.deleteVariant(chosenTariff_, row); });
+        }
+    });
+}
+
+void TframTarifs::refresh() {
+    lvTarifs_->setHeaderLabels({Translate(QStringLiteral("Tarif"))});
+    lvVariants_->setHeaderLabels(
+        {Translate(QStringLiteral("Name")), Translate(QStringLiteral("From")),
+         Translate(QStringLiteral("To")), Translate(QStringLiteral("Cost")), QString(),
+         Translate(QStringLiteral("Condition")), Translate(QStringLiteral("DaysOfWeek"))});
+    for (const auto& [name, key] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"lblTarifName", "Name"},
+             {"lblRoundMoney", "lblRoundMoney"},
+             {"lblRoundT", "lblRoundT"},
+             {"lblTarifsVariants", "lblTarifsVariants"},
+             {"lblVariantsName", "Name"},
+             {"lblVariantsCost", "Cost"},
+             {"lblStart", "From"},
+             {"lblStop", "To"},
+             {"lblConditionHours", "butMinutes"},
+             {"panelNoTariff", "panelNoTariff"}}) {
+        findChild<QLabel*>(QLatin1String(name))->setText(Translate(QLatin1String(key)));
+    }
+    for (const auto& [button, key] :
+         std::initializer_list<std::pair<QAbstractButton*, const char*>>{
+             {cbInternet_, "Internet"},
+             {cbCalcTraffic_, "CalcTraffic"},
+             {butMoveUp_, "butMoveUp"},
+             {butTarifAdd_, "Add"},
+             {butTarifUpdate_, "Update"},
+             {butTarifDelete_, "Delete"},
+             {checkPacket_, "checkPacket"},
+             {checkCondition_, "Condition"},
+             {butVariantsAdd_, "Add"},
+             {butVariantsUpdate_, "Update"},
+             {butVariantsDelete_, "Delete"}}) {
+        button->setText(Translate(QLatin1String(key)));
+    }
+    for (int d = 0; d < 7; ++d) {
+        days_[d]->setText(ShortDayName(d + 1));
+    }
+    checkPacket_->setChecked(false);
+    showTariffs();
+    packetRule();
+    if (core_.gateway().IsConnected() &&
+        core_.gateway().ReadStoreValue(QStringLiteral("dontshowInputInTarifs"),
+                                       QStringLiteral("0")) == u'0' &&
+        messenger_.showNotice(Translate(QStringLiteral("InputInTarifsOn")), true, false)) {
+        core_.guarded([this] {
+            core_.gateway().WriteStoreValue(QStringLiteral("dontshowInputInTarifs"),
+                                            QStringLiteral("1"));
+        });
+    }
+}
+
+void TframTarifs::tariffChange(const std::function<void()>& change) {
+    if (core_.guarded(change)) {
+        showTariffs();
+    }
+}
+
+void TframTarifs::variantChange(const std::function<void()>& change) {
+    if (core_.guarded(change)) {
+        showVariants();
+    }
+}
+
+void TframTarifs::showTariffs() {
+    fillingTariff_ = true;
+    core_.guarded([this] { model_.rereadTariffs(); });
+    lvTarifs_->clear();
+    for (const TTarif& t : model_.tariffs()) {
+        new QTreeWidgetItem(lvTarifs_, {t.name});
+    }
+    for (QPushButton* b : {butTarifAdd_, butTarifDelete_, butTarifUpdate_, butMoveUp_}) {
+        b->setEnabled(false);
+    }
+    for (QLineEdit* e : {editTarifName_, editRoundMoney_, editRoundTime_}) {
+        e->clear();
+    }
+    cbInternet_->setChecked(false);
+    cbCalcTraffic_->setChecked(false);
+    chosenTariff_ = -1;
+    panelNoTariff_->show();
+    panelNoTariff_->raise();
+    showVariants();
+    fillingTariff_ = false;
+}
+
+void TframTarifs::showVariants() {
+    fillingVariant_ = true;
+    core_.guarded([this] { model_.rereadVariants(chosenTariff_); });
+    lvVariants_->clear();
+    editVariantsName_->clear();
+    editVariantsCost_->clear();
+    dtpVariantsStart_->setTime(QTime(0, 0));
+    dtpVariantsStop_->setTime(QTime(0, 0));
+    for (QCheckBox* d : days_) {
+        d->setChecked(false);
+    }
+    checkPacket_->setChecked(false);
+    checkCondition_->setChecked(false);
+    packetRule();
+    for (QPushButton* b : {butVariantsAdd_, butVariantsUpdate_, butVariantsDelete_}) {
+        b->setEnabled(false);
+    }
+    for (const TTarifVariants& v : model_.variants()) {
+        new QTreeWidgetItem(lvVariants_,
+                            {v.name, clock(v.start), clock(v.stop), moneyText(v.cost),
+                             TariffEditorModel::kindText(v), TariffEditorModel::conditionText(v),
+                             TariffEditorModel::daysText(v.daysOfWeek)});
+    }
+    fillingVariant_ = false;
+    showExample();
+}
+
+int TframTarifs::selectedTariff() const {
+    const QList<QTreeWidgetItem*> chosen = lvTarifs_->selectedItems();
+    return chosen.isEmpty() ? -1 : lvTarifs_->indexOfTopLevelItem(chosen.first());
+}
+
+int TframTarifs::selectedVariant() const {
+    const QList<QTreeWidgetItem*> chosen = lvVariants_->selectedItems();
+    return chosen.isEmpty() ? -1 : lvVariants_->indexOfTopLevelItem(chosen.first());
+}
+
+void TframTarifs::chooseTariff() {
+    const int row = selectedTariff();
+    if (row < 0) {
+        return;
+    }
+    fillingTariff_ = true;
+    butTarifDelete_->setEnabled(true);
+    butMoveUp_->setEnabled(true);
+    butTarifUpdate_->setEnabled(false);
+    const TTarif& t = model_.tariffs()[row];
+    editTarifName_->setText(t.name);
+    editRoundMoney_->setText(FormatProcMoney(t.roundmoney));
+    editRoundTime_->setText(QString::number(t.roundtime));
+    cbInternet_->setChecked(t.internet == 1);
+    cbCalcTraffic_->setChecked(t.calctraffic == 1);
+    chosenTariff_ = row;
+    showVariants();
+    fillingTariff_ = false;
+    panelNoTariff_->hide();
+}
+
+void TframTarifs::chooseVariant() {
+    const int row = selectedVariant();
+    if (row < 0) {
+        return;
+    }
+    fillingVariant_ = true;
+    const TTarifVariants& v = model_.variants()[row];
+    for (int d = 0; d < 7; ++d) {
+        days_[d]->setChecked(v.daysOfWeek.contains(QChar(char16_t(u'1' + d))));
+    }
+    editVariantsName_->setText(v.name);
+    editVariantsCost_->setText(moneyText(v.cost));
+    dtpVariantsStart_->setTime(timeOf(v.start));
+    dtpVariantsStop_->setTime(timeOf(v.stop));
+    checkPacket_->setChecked(v.ispacket);
+    checkCondition_->setChecked(v.hasCondition);
+    if (v.hasCondition) {
+        seQuantityHours_->setValue(v.conditionMinutes);
+    }
+    packetRule();
+    butVariantsDelete_->setEnabled(true);
+    butVariantsAdd_->setEnabled(false);
+    butVariantsUpdate_->setEnabled(false);
+    fillingVariant_ = false;
+}
+
+void TframTarifs::tariffRule() {
+    if (fillingTariff_) {
+        return;
+    }
+    butTarifAdd_->setEnabled(TariffEditorModel::tariffAddOffered(tariffFields(), model_.tariffs()));
+    butTarifUpdate_->setEnabled(true);
+}
+
+void TframTarifs::variantRule() {
+    if (fillingVariant_) {
+        return;
+    }
+    butVariantsAdd_->setEnabled(chosenTariff_ >= 0 && TariffEditorModel::variantAddOffered(
+                                                          variantFields(), model_.variants()));
+    butVariantsUpdate_->setEnabled(selectedVariant() >= 0);
+}
+
+void TframTarifs::packetRule() {
+    // A packet is sold whole: a length condition means nothing to it.
+    checkCondition_->setEnabled(!checkPacket_->isChecked());
+    if (!checkPacket_->isChecked() && !fillingVariant_) {
+        checkCondition_->setChecked(false);
+    }
+    conditionRule();
+}
+
+void TframTarifs::conditionRule() {
+    const bool on = checkCondition_->isChecked() && checkCondition_->isEnabled();
+    cbConditionType_->setEnabled(on);
+    seQuantityHours_->setEnabled(on);
+    lblConditionHours_->setEnabled(on);
+    variantRule();
+}
+
+void TframTarifs::showExample() {
+    if (chosenTariff_ < 0) {
+        lblExample_->clear();
+        return;
+    }
+    const TDateTime from = TDateTime::fromQDateTime(dtpExample_->dateTime());
+    lblExample_->setText(TariffEditorModel::example(model_.tariffs()[chosenTariff_],
+                                                    core_.options(), from,
+                                                    ParseMoney(editExampleMoney_->text()))
+                             .join(u'\n'));
+}
+
+TariffEditorModel::TariffFields TframTarifs::tariffFields() const {
+    return {editTarifName_->text(), cbInternet_->isChecked(), cbCalcTraffic_->isChecked(),
+            editRoundTime_->text(), editRoundMoney_->text()};
+}
+
+TariffEditorModel::VariantFields TframTarifs::variantFields() const {
+    QString days;
+    for (int d = 0; d < 7; ++d) {
+        if (days_[d]->isChecked()) {
+            days += QChar(char16_t(u'1' + d));
+        }
+    }
+    return {editVariantsName_->text(),
+            timeOfDay(dtpVariantsStart_),
+            timeOfDay(dtpVariantsStop_),
+            editVariantsCost_->text(),
+            days,
+            checkPacket_->isChecked(),
+            checkCondition_->isChecked() && checkCondition_->isEnabled(),
+            seQuantityHours_->value()};
+}
+
+}  // namespace zk

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "SettingsPage.h"
+#include "TariffEditorModel.h"
+
+#include <array>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimeEdit;
+class QTreeWidget;
+class QWidget;
+
+namespace zk {
+
+class Messenger;
+class ZKServerCore;
+
+// The tariff editor: tariffs in their list order and the variants of the chosen one, each
+// change stored at once, and what the chosen tariff sells shown by the pricing engine itself.
+class TframTarifs : public SettingsPage {
+    Q_OBJECT
+public:
+    TframTarifs(ZKServerCore& core, Messenger& messenger, QWidget* parent);
+
+protected:
+    void refresh() override;
+
+private:
+    void buildTariffControls();
+    void buildVariantControls();
+    void showTariffs();
+    void showVariants();
+    void chooseTariff();
+    void chooseVariant();
+    void tariffRule();
+    void variantRule();
+    void packetRule();
+    void conditionRule();
+    void showExample();
+    void tariffChange(const std::function<void()>& change);
+    void variantChange(const std::function<void()>& change);
+    TariffEditorModel::TariffFields tariffFields() const;
+    TariffEditorModel::VariantFields variantFields() const;
+    int selectedTariff() const;
+    int selectedVariant() const;
+
+    ZKServerCore& core_;
+    Messenger& messenger_;
+    TariffEditorModel model_;
+    int chosenTariff_ = -1;
+    bool fillingTariff_ = false;
+    bool fillingVariant_ = false;
+
+    QTreeWidget* lvTarifs_;
+    QLineEdit* editTarifName_;
+    QLineEdit* editRoundMoney_;
+    QLineEdit* editRoundTime_;
+    QCheckBox* cbInternet_;
+    QCheckBox* cbCalcTraffic_;
+    QPushButton* butMoveUp_;
+    QPushButton* butTarifAdd_;
+    QPushButton* butTarifUpdate_;
+    QPushButton* butTarifDelete_;
+    QWidget* variantArea_;
+    QLabel* panelNoTariff_;
+    QTreeWidget* lvVariants_;
+    QLineEdit* editVariantsName_;
+    QLineEdit* editVariantsCost_;
+    QTimeEdit* dtpVariantsStart_;
+    QTimeEdit* dtpVariantsStop_;
+    std::array<QCheckBox*, 7> days_;
+    QCheckBox* checkPacket_;
+    QCheckBox* checkCondition_;
+    QLineEdit* cbConditionType_;
+    QSpinBox* seQuantityHours_;
+    QLabel* lblConditionHours_;
+    QPushButton* butVariantsAdd_;
+    QPushButton* butVariantsUpdate_;
+    QPushButton* butVariantsDelete_;
+    QDateTimeEdit* dtpExample_;
+    QLineEdit* editExampleMoney_;
+    QLabel* lblExample_;
+};
+
+}  // namespace zk

@@ -1,6 +1,7 @@
 #include "frameComputers.h"
 
 #include "DialogParts.h"
+#include "ReportList.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -17,7 +18,7 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kComputersPage, parent),
       core_(core),
       model_(core.gateway()),
-      lvComps_(named(new QTreeWidget(this), "lvComps")),
+      lvComps_(reportList(this, "lvComps", 3)),
       lblNumber_(named(new QLabel(this), "lblNumber")),
       lblIPaddr_(named(new QLabel(this), "lblIPaddr")),
       editNumber_(named(new QLineEdit(this), "editNumber")),
@@ -27,10 +28,6 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
       butUpdate_(named<QPushButton>(this, "butUpdate", QString())),
       butDelete_(named<QPushButton>(this, "butDelete", QString())) {
     setObjectName(QStringLiteral("TframComputers"));
-    lvComps_->setRootIsDecorated(false);
-    lvComps_->setColumnCount(3);
-    lvComps_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvComps_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* grid = new QGridLayout(this);
     grid->addWidget(lvComps_, 0, 0, 1, 4);
     grid->addWidget(lblNumber_, 1, 0);
@@ -106,8 +103,7 @@ void TframComputers::showList() {
 }
 
 int TframComputers::selectedRow() const {
-    const QList<QTreeWidgetItem*> chosen = lvComps_->selectedItems();
-    return chosen.isEmpty() ? -1 : lvComps_->indexOfTopLevelItem(chosen.first());
+    return selectedRowOf(lvComps_);
 }
 
 void TframComputers::chooseRow() {

@@ -1,6 +1,7 @@
 #include "frameRights.h"
 
 #include "DialogParts.h"
+#include "ReportList.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -23,17 +24,13 @@ TframRights::TframRights(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kRightsPage, parent),
       core_(core),
       model_(core.gateway()),
-      lvRights_(named(new QTreeWidget(this), "lvRights")),
+      lvRights_(reportList(this, "lvRights", 4)),
       lblDescription_(named(new QLabel(this), "lblDescription")),
       memoInfoFunction_(named(new QPlainTextEdit(this), "memoInfoFunction")),
       cbOperators_(named(new QCheckBox(QStringLiteral("Staff"), this), "cbOperators")),
       cbAdmins_(named(new QCheckBox(QStringLiteral("Tech"), this), "cbAdmins")),
       cbBosses_(named(new QCheckBox(QStringLiteral("Management"), this), "cbBosses")) {
     setObjectName(QStringLiteral("TframRights"));
-    lvRights_->setRootIsDecorated(false);
-    lvRights_->setColumnCount(4);
-    lvRights_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvRights_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvRights_->setColumnHidden(3, true);
     memoInfoFunction_->setReadOnly(true);
     cbBosses_->setEnabled(false);
@@ -79,8 +76,7 @@ void TframRights::showList() {
 }
 
 int TframRights::selectedRow() const {
-    const QList<QTreeWidgetItem*> chosen = lvRights_->selectedItems();
-    return chosen.isEmpty() ? -1 : lvRights_->indexOfTopLevelItem(chosen.first());
+    return selectedRowOf(lvRights_);
 }
 
 void TframRights::chooseRow() {

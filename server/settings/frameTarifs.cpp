@@ -4,6 +4,7 @@
 #include "Gateway.h"
 #include "Messenger.h"
 #include "ProcCall.h"
+#include "ReportList.h"
 #include "SessionFigures.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -22,15 +23,6 @@
 
 namespace zk {
 namespace {
-
-QTreeWidget* listView(QWidget* parent, const char* name, int columns) {
-    auto* list = named(new QTreeWidget(parent), name);
-    list->setRootIsDecorated(false);
-    list->setColumnCount(columns);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return list;
-}
 
 double timeOfDay(const QTimeEdit* edit) {
     return edit->time().msecsSinceStartOfDay() / 86400000.0;
@@ -51,7 +43,7 @@ TframTarifs::TframTarifs(ZKServerCore& core, Messenger& messenger, QWidget* pare
       core_(core),
       messenger_(messenger),
       model_(core.gateway()),
-      lvTarifs_(listView(this, "lvTarifs", 1)),
+      lvTarifs_(reportList(this, "lvTarifs", 1)),
       editTarifName_(named(new QLineEdit(this), "editTarifName")),
       editRoundMoney_(named(new QLineEdit(this), "editRoundMoney")),
       editRoundTime_(named(new QLineEdit(this), "editRoundTime")),
@@ -63,7 +55,7 @@ TframTarifs::TframTarifs(ZKServerCore& core, Messenger& messenger, QWidget* pare
       butTarifDelete_(named<QPushButton>(this, "butTarifDelete", QString())),
       variantArea_(new QWidget(this)),
       panelNoTariff_(named(new QLabel(this), "panelNoTariff")),
-      lvVariants_(listView(variantArea_, "lvVariants", 7)),
+      lvVariants_(reportList(variantArea_, "lvVariants", 7)),
       editVariantsName_(named(new QLineEdit(variantArea_), "editVariantsName")),
       editVariantsCost_(named(new QLineEdit(variantArea_), "editVariantsCost")),
       dtpVariantsStart_(named(new QTimeEdit(variantArea_), "dtpVariantsStart")),
@@ -335,13 +327,11 @@ void TframTarifs::showVariants() {
 }
 
 int TframTarifs::selectedTariff() const {
-    const QList<QTreeWidgetItem*> chosen = lvTarifs_->selectedItems();
-    return chosen.isEmpty() ? -1 : lvTarifs_->indexOfTopLevelItem(chosen.first());
+    return selectedRowOf(lvTarifs_);
 }
 
 int TframTarifs::selectedVariant() const {
-    const QList<QTreeWidgetItem*> chosen = lvVariants_->selectedItems();
-    return chosen.isEmpty() ? -1 : lvVariants_->indexOfTopLevelItem(chosen.first());
+    return selectedRowOf(lvVariants_);
 }
 
 void TframTarifs::chooseTariff() {

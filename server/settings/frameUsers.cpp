@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "Messenger.h"
+#include "ReportList.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -18,7 +19,7 @@ TframUsers::TframUsers(ZKServerCore& core, Messenger& messenger, QWidget* parent
       core_(core),
       messenger_(messenger),
       model_(core.gateway(), core.userName()),
-      lvUsers_(named(new QTreeWidget(this), "lvUsers")),
+      lvUsers_(reportList(this, "lvUsers", 2)),
       lblLogin_(named(new QLabel(this), "lblLogin")),
       lblGroup_(named(new QLabel(this), "lblGroup")),
       lblPassword_(named(new QLabel(this), "lblPassword")),
@@ -31,10 +32,6 @@ TframUsers::TframUsers(ZKServerCore& core, Messenger& messenger, QWidget* parent
       butDelete_(named<QPushButton>(this, "butDelete", QString())),
       butChangePass_(named<QPushButton>(this, "butChangePass", QString())) {
     setObjectName(QStringLiteral("TframUsers"));
-    lvUsers_->setRootIsDecorated(false);
-    lvUsers_->setColumnCount(2);
-    lvUsers_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvUsers_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     editPass_->setEchoMode(QLineEdit::Password);
     editPassRepeate_->setEchoMode(QLineEdit::Password);
     auto* grid = new QGridLayout(this);
@@ -117,8 +114,7 @@ void TframUsers::applyOffer() {
 }
 
 int TframUsers::selectedRow() const {
-    const QList<QTreeWidgetItem*> chosen = lvUsers_->selectedItems();
-    return chosen.isEmpty() ? -1 : lvUsers_->indexOfTopLevelItem(chosen.first());
+    return selectedRowOf(lvUsers_);
 }
 
 void TframUsers::chooseRow() {

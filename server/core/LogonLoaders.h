@@ -11,7 +11,7 @@ namespace zk {
 struct LogonLoaders {
     Slot<void()> switchEndpointOn{"switchEndpointOn", SlotNeed::Required};
     Slot<void()> loadComputers{"loadComputers", SlotNeed::Required};
-    Slot<void()> loadGoods{"loadGoods", SlotNeed::Optional};
+    Slot<void()> loadGoods{"loadGoods", SlotNeed::Required};
     Slot<void()> loadMappings{"loadMappings", SlotNeed::Optional};
     Slot<void()> startTrafficControl{"startTrafficControl", SlotNeed::Optional};
     Slot<void()> startPrinterScanner{"startPrinterScanner", SlotNeed::Optional};

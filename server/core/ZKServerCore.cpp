@@ -27,6 +27,7 @@ ZKServerCore::ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beep
     actions_.setHandler(Action::evLangRussian, [this] { switchLanguage(Language::Russian); });
     actions_.setHandler(Action::evLangEnglish, [this] { switchLanguage(Language::English); });
     connect(&gateway_, &Gateway::connectionLost, this, &ZKServerCore::onConnectionLost);
+    loaders_.loadGoods.fill([this] { sideline_.LoadGoods(gateway_); });
 }
 
 void ZKServerCore::runAction(Action action) {

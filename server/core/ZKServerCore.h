@@ -9,6 +9,7 @@
 #include "TConsole.h"
 #include "TOperatorProfile.h"
 #include "TOptions.h"
+#include "TSideline.h"
 #include "ZKlangutils.h"
 #include "ZkRegistry.h"
 #include "clock.h"
@@ -75,6 +76,7 @@ public:
     ActionTable& actions() { return actions_; }
     TConsole& console() { return console_; }
     TOptions& options() { return options_; }
+    TSideline& sideline() { return sideline_; }
     ToptClientType& clientOptions() { return clientOptions_; }
     TOperatorProfile& profile() { return profile_; }
     ZkRegistry& registry() { return registry_; }
@@ -101,6 +103,7 @@ private:
     ServerClock serverClock_;
     Gateway gateway_;
     TOptions options_;
+    TSideline sideline_;
     ToptClientType clientOptions_;
     TOperatorProfile profile_;
     TConsole console_;

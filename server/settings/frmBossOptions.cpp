@@ -7,6 +7,7 @@
 #include "frameComputers.h"
 #include "frameOptions.h"
 #include "frameRights.h"
+#include "frameSideline.h"
 #include "frameSound.h"
 #include "frameTarifs.h"
 #include "frameUsers.h"
@@ -36,13 +37,11 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWi
     }
     tree_->setFixedWidth(180);
 
-    const std::array<SettingsPage*, 7> built = {new TframComputers(core, this),
-                                                new TframUsers(core, messenger, this),
-                                                new TframTarifs(core, messenger, this),
-                                                new TframRights(core, this),
-                                                new TframOptions(core, this),
-                                                new TframeSound(core, this),
-                                                clientOptions_};
+    const std::array<SettingsPage*, 8> built = {
+        new TframComputers(core, this),         new TframUsers(core, messenger, this),
+        new TframTarifs(core, messenger, this), new TframRights(core, this),
+        new TframOptions(core, this),           new TframeSound(core, this),
+        new TframSideline(core, this),          clientOptions_};
     for (int page : kShowPageOrder) {
         const auto found = std::find_if(built.begin(), built.end(), [page](SettingsPage* p) {
             return p->PageNumber() == page;

@@ -4,6 +4,7 @@
 #include "ClubOptionsPageModel.h"
 #include "ComputersPageModel.h"
 #include "FailureOf.h"
+#include "GoodsPageModel.h"
 #include "RightsPageModel.h"
 #include "SettingsTopics.h"
 #include "TClub.h"
@@ -15,9 +16,9 @@
 #include "UsersPageModel.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
-#include "zkcommon.h"
 #include "frmBossOptions.h"
 #include "frmPassChange.h"
+#include "zkcommon.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -89,6 +90,9 @@ private Q_SLOTS:
     void soundsAreInForceAtOnce();
     void tariffEditorOffersAndShows();
     void tariffsAreEditedAndPriceAsTheExampleSays();
+    void goodsPageOffers_data();
+    void goodsPageOffers();
+    void goodsAreInForceAtOnce();
 };
 
 void TestSettings::helpFollowsThePage_data() {
@@ -134,6 +138,13 @@ void TestSettings::windowShowsThePageOfTheNode() {
     QVERIFY(!window.findChild<QWidget*>(u"TframComputers"_s)->isVisible());
     tree->setCurrentItem(tree->topLevelItem(11));
     QCOMPARE(window.currentPage(), kClientOptionsPage);
+    for (const auto& [node, page] : {std::pair{3, "TframTarifs"}, std::pair{4, "TframSideline"},
+                                     std::pair{6, "TframOptions"}, std::pair{7, "TframeSound"},
+                                     std::pair{11, "TframZK3Client"}, std::pair{1, "TframUsers"}}) {
+        tree->setCurrentItem(tree->topLevelItem(node));
+        QVERIFY2(window.findChild<QWidget*>(QLatin1String(page))->isVisible(), page);
+        QVERIFY(!missing->isVisible());
+    }
 
     tree->setCurrentItem(tree->topLevelItem(3));
     window.findChild<QPushButton*>(u"butHelp"_s)->click();
@@ -618,6 +629,65 @@ void TestSettings::tariffsAreEditedAndPriceAsTheExampleSays() {
     QCOMPARE(page.variants().size(), 2);
     page.deleteTariff(0);
     QVERIFY(page.tariffs().isEmpty());
+}
+
+void TestSettings::goodsPageOffers_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("update");
+    QTest::newRow("new item") << u"Tea"_s << u"1"_s << -1 << true << false;
+    QTest::newRow("listed name") << u"Coffee"_s << u"3"_s << -1 << false << false;
+    QTest::newRow("chosen, nothing changed") << u"Coffee"_s << u"2.50"_s << 0 << false << false;
+    QTest::newRow("chosen, same price with a comma")
+        << u"Coffee"_s << u"2,5"_s << 0 << false << false;
+    QTest::newRow("chosen, new price") << u"Coffee"_s << u"2.75"_s << 0 << false << true;
+    QTest::newRow("chosen, new name") << u"Espresso"_s << u"2.50"_s << 0 << true << true;
+    QTest::newRow("no price") << u"Tea"_s << QString() << 0 << false << false;
+}
+
+void TestSettings::goodsPageOffers() {
+    QFETCH(QString, name);
+    QFETCH(QString, price);
+    QFETCH(int, selected);
+    QFETCH(bool, add);
+    QFETCH(bool, update);
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    c.db.admin(u"INSERT INTO servicesbase (name, price) VALUES ('Coffee', 2.5)"_s);
+    GoodsPageModel page(c.boss.gateway(), c.boss.core().sideline());
+    page.reread();
+    const GoodsPageModel::Offer o = page.offer(name, price, selected);
+    QCOMPARE(o.add, add);
+    QCOMPARE(o.update, update);
+    QCOMPARE(o.remove, selected >= 0);
+}
+
+void TestSettings::goodsAreInForceAtOnce() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    TSideline& sideline = c.boss.core().sideline();
+    QCOMPARE(sideline.count(), 0);  // loaded at logon, empty
+    GoodsPageModel page(c.boss.gateway(), sideline);
+    page.add(u"Jack's tea"_s, u"1,5"_s);
+    QCOMPARE(sideline.count(), 1);
+    QCOMPARE(sideline.items()[0].name, u"Jack*s tea"_s);
+    QCOMPARE(GoodsPageModel::priceText(sideline.PriceOf(u"Jack*s tea"_s)), u"1.50"_s);
+    QCOMPARE(sideline.PriceOf(u"Jack's tea"_s), 0.0);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.add(u"Water"_s, u"cheap"_s));
+    QCOMPARE(failureOf([&] { page.add(u"Jack*s tea"_s, u"2"_s); }), DbError::Kind::Duplicate);
+    page.update(0, u"Green tea"_s, u"2.25"_s);
+    QCOMPARE(sideline.items()[0].name, u"Green tea"_s);
+    QCOMPARE(sideline.PriceOf(u"Green tea"_s), 2.25);
+
+    Login staff(c.db, u"t_staff"_s);
+    QCOMPARE(staff.core().sideline().PriceOf(u"Green tea"_s), 2.25);  // loaded at logon
+    GoodsPageModel refused(staff.gateway(), staff.core().sideline());
+    QCOMPARE(failureOf([&] { refused.remove(0); }), DbError::Kind::PermissionDenied);
+
+    page.remove(0);
+    QCOMPARE(sideline.count(), 0);
 }
 
 QTEST_MAIN(TestSettings)

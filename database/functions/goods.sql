@@ -1,0 +1,124 @@
+-- The goods catalogue: read by every login, changed only with
+-- fnBossOptions. The desk finds goods by name, so a name is used by one
+-- item only; removed goods stay, marked, for their sales.
+
+CREATE OR REPLACE FUNCTION zk_check_goods(goods_name text, price numeric, except_id integer)
+RETURNS numeric
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(goods_name, 'goods'), zk_require_value(price, 'price');
+    IF btrim(goods_name) = '' THEN
+        RAISE EXCEPTION 'invalid value for parameter "goods": goods need a name'
+            USING ERRCODE = '22023';
+    END IF;
+    IF price = 'NaN'::numeric OR price < 0 OR price > 1e9 THEN
+        RAISE EXCEPTION 'invalid value for parameter "price": % (0 to 1000000000)', price
+            USING ERRCODE = '22023';
+    END IF;
+    IF EXISTS (SELECT 1 FROM servicesbase s
+                WHERE s.name = goods_name AND s.isdelete = 0 AND s.id IS DISTINCT FROM except_id) THEN
+        RAISE EXCEPTION 'goods named "%" already exist', goods_name
+            USING ERRCODE = '23505';
+    END IF;
+    RETURN round(price, 2);
+END
+$$;
+COMMENT ON FUNCTION zk_check_goods(text, numeric, integer) IS
+    'Returns price rounded to cents; 22004 for NULL, 22023 for a blank name or a price below 0 or above 1e9, 23505 when other goods (than except_id) that are not removed have the name.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_goods_id(goods_name text)
+RETURNS integer
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_id integer;
+BEGIN
+    SELECT s.id INTO v_id FROM servicesbase s
+     WHERE s.name = zk_require_value(goods_name, 'goods') AND s.isdelete = 0
+     ORDER BY s.id LIMIT 1 FOR UPDATE;
+    IF v_id IS NULL THEN
+        RAISE EXCEPTION 'goods "%" do not exist', goods_name
+            USING ERRCODE = 'P0002';
+    END IF;
+    RETURN v_id;
+END
+$$;
+COMMENT ON FUNCTION zk_goods_id(text) IS
+    'Locks and returns the id of the goods named goods_name that are not removed; P0002 when there are none, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "ServicesBaseSelect"()
+RETURNS TABLE (id integer, name text, price numeric)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY
+        SELECT s.id, s.name, s.price FROM servicesbase s WHERE s.isdelete = 0 ORDER BY s.id;
+END
+$$;
+COMMENT ON FUNCTION "ServicesBaseSelect"() IS
+    'The goods that are not removed, in row order: id, name and price. Any Zelkar login.';
+GO
+
+CREATE OR REPLACE FUNCTION "ServicesBaseAdd"("goods" text, "price" numeric)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_price numeric;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    LOCK TABLE servicesbase IN SHARE ROW EXCLUSIVE MODE;
+    v_price := zk_check_goods("ServicesBaseAdd"."goods", "ServicesBaseAdd"."price", NULL);
+    INSERT INTO servicesbase (name, price) VALUES ("ServicesBaseAdd"."goods", v_price);
+END
+$$;
+COMMENT ON FUNCTION "ServicesBaseAdd"(text, numeric) IS
+    'Requires fnBossOptions. Adds goods with this name and price (rounded to cents). 23505 for a name other goods have, 22023 for a blank name or a price below 0 or above 1e9, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "ServicesBaseUpdate"("oldgoods" text, "newgoods" text, "newprice" numeric)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_id    integer;
+    v_price numeric;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    LOCK TABLE servicesbase IN SHARE ROW EXCLUSIVE MODE;
+    v_id := zk_goods_id("ServicesBaseUpdate"."oldgoods");
+    v_price := zk_check_goods("ServicesBaseUpdate"."newgoods", "ServicesBaseUpdate"."newprice", v_id);
+    -- past sales keep the name and price they were sold at
+    UPDATE servicesbase s SET name = "ServicesBaseUpdate"."newgoods", price = v_price WHERE s.id = v_id;
+END
+$$;
+COMMENT ON FUNCTION "ServicesBaseUpdate"(text, text, numeric) IS
+    'Requires fnBossOptions. Renames and re-prices the goods named oldgoods; past sales keep what they were sold at. P0002 for unknown goods, otherwise the checks of ServicesBaseAdd.';
+GO
+
+CREATE OR REPLACE FUNCTION "ServicesBaseDelete"("goods" text)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_id integer;
+BEGIN
+    PERFORM zk_require_right('fnBossOptions');
+    v_id := zk_goods_id("ServicesBaseDelete"."goods");
+    UPDATE servicesbase s SET isdelete = 1 WHERE s.id = v_id;
+END
+$$;
+COMMENT ON FUNCTION "ServicesBaseDelete"(text) IS
+    'Requires fnBossOptions. Removes the goods named goods from the catalogue; their sales stay. P0002 for unknown goods, 22004 for NULL.';
+GO

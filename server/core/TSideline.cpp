@@ -1,0 +1,49 @@
+#include "TSideline.h"
+
+#include "Gateway.h"
+#include "zkcommon.h"
+
+namespace zk {
+
+void TSideline::LoadGoods(Gateway& gateway) {
+    items_.clear();
+    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("ServicesBaseSelect")));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        items_.append({int(rows.integer(r, QStringLiteral("id"))),
+                       rows.text(r, QStringLiteral("name")),
+                       rows.number(r, QStringLiteral("price"))});
+    }
+}
+
+void TSideline::AddGoods(Gateway& gateway, const QString& name, double price) {
+    gateway.ExecProc(ProcCall(QStringLiteral("ServicesBaseAdd"))
+                         .text(QStringLiteral("goods"), SanitizeText(name))
+                         .money(QStringLiteral("price"), price));
+    LoadGoods(gateway);
+}
+
+void TSideline::UpdateGoods(Gateway& gateway, const QString& oldName, const QString& newName,
+                            double newPrice) {
+    gateway.ExecProc(ProcCall(QStringLiteral("ServicesBaseUpdate"))
+                         .text(QStringLiteral("oldgoods"), oldName)
+                         .text(QStringLiteral("newgoods"), SanitizeText(newName))
+                         .money(QStringLiteral("newprice"), newPrice));
+    LoadGoods(gateway);
+}
+
+void TSideline::DeleteGoods(Gateway& gateway, const QString& name) {
+    gateway.ExecProc(
+        ProcCall(QStringLiteral("ServicesBaseDelete")).text(QStringLiteral("goods"), name));
+    LoadGoods(gateway);
+}
+
+double TSideline::PriceOf(const QString& name) const {
+    for (const TGoods& g : items_) {
+        if (g.name == name) {
+            return g.price;
+        }
+    }
+    return 0;
+}
+
+}  // namespace zk

@@ -1,0 +1,108 @@
+#include "frameSideline.h"
+
+#include "DialogParts.h"
+#include "ReportList.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace zk {
+
+TframSideline::TframSideline(ZKServerCore& core, QWidget* parent)
+    : SettingsPage(kGoodsPage, parent),
+      core_(core),
+      model_(core.gateway(), core.sideline()),
+      lvSideline_(reportList(this, "lvSideline", 3)),
+      lblGoods_(named(new QLabel(this), "lblGoods")),
+      lblPrice_(named(new QLabel(this), "lblPrice")),
+      editGoods_(named(new QLineEdit(this), "editGoods")),
+      editPrice_(named(new QLineEdit(this), "editPrice")),
+      butAdd_(named<QPushButton>(this, "butAdd", QString())),
+      butUpdate_(named<QPushButton>(this, "butUpdate", QString())),
+      butDelete_(named<QPushButton>(this, "butDelete", QString())) {
+    setObjectName(QStringLiteral("TframSideline"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lvSideline_, 0, 0, 1, 3);
+    grid->addWidget(lblGoods_, 1, 0);
+    grid->addWidget(editGoods_, 1, 1);
+    grid->addWidget(lblPrice_, 2, 0);
+    grid->addWidget(editPrice_, 2, 1);
+    grid->addWidget(butAdd_, 1, 2);
+    grid->addWidget(butUpdate_, 2, 2);
+    grid->addWidget(butDelete_, 3, 2);
+    connect(editGoods_, &QLineEdit::textChanged, this, &TframSideline::applyOffer);
+    connect(editPrice_, &QLineEdit::textChanged, this, &TframSideline::applyOffer);
+    connect(lvSideline_, &QTreeWidget::itemClicked, this, &TframSideline::chooseRow);
+    connect(butAdd_, &QPushButton::clicked, this, [this] {
+        change([this](const QString& name, const QString& price) { model_.add(name, price); });
+    });
+    connect(butUpdate_, &QPushButton::clicked, this, [this] {
+        const int row = selectedRowOf(lvSideline_);
+        change([this, row](const QString& name, const QString& price) {
+            model_.update(row, name, price);
+        });
+    });
+    connect(butDelete_, &QPushButton::clicked, this, [this] {
+        const int row = selectedRowOf(lvSideline_);
+        if (core_.guarded([this, row] { model_.remove(row); })) {
+            showList();
+        }
+    });
+}
+
+void TframSideline::refresh() {
+    lvSideline_->setHeaderLabels({Translate(QStringLiteral("ServiceName")),
+                                  Translate(QStringLiteral("Price")),
+                                  Translate(QStringLiteral("Code"))});
+    lblGoods_->setText(Translate(QStringLiteral("ServiceName")));
+    lblPrice_->setText(Translate(QStringLiteral("Price")));
+    butAdd_->setText(Translate(QStringLiteral("Add")));
+    butUpdate_->setText(Translate(QStringLiteral("Update")));
+    butDelete_->setText(Translate(QStringLiteral("Delete")));
+    core_.guarded([this] { model_.reread(); });
+    showList();
+}
+
+void TframSideline::showList() {
+    lvSideline_->clear();
+    for (const TGoods& g : model_.items()) {
+        new QTreeWidgetItem(lvSideline_,
+                            {g.name, GoodsPageModel::priceText(g.price), QString::number(g.id)});
+    }
+    applyOffer();
+}
+
+void TframSideline::applyOffer() {
+    const GoodsPageModel::Offer o =
+        model_.offer(editGoods_->text(), editPrice_->text(), selectedRowOf(lvSideline_));
+    butAdd_->setEnabled(o.add);
+    butUpdate_->setEnabled(o.update);
+    butDelete_->setEnabled(o.remove);
+}
+
+void TframSideline::chooseRow() {
+    const int row = selectedRowOf(lvSideline_);
+    if (row < 0) {
+        return;
+    }
+    editGoods_->setText(model_.items()[row].name);
+    editPrice_->setText(GoodsPageModel::priceText(model_.items()[row].price));
+    applyOffer();
+}
+
+void TframSideline::change(
+    const std::function<void(const QString& name, const QString& price)>& work) {
+    const QString name = editGoods_->text();
+    const QString price = editPrice_->text();
+    editGoods_->clear();
+    editPrice_->clear();
+    if (core_.guarded([&] { work(name, price); })) {
+        showList();
+    }
+}
+
+}  // namespace zk

@@ -251,6 +251,13 @@ void TestZklock::forkedChildLeavesTheLocksAlone() {
     TestWindow window;
     QVERIFY(window.ready());
     QProcess holder;
+    // LeakSanitizer's check at exit hangs in a child forked from a process with threads, and the
+    // child here only asks two questions before it exits.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(
+        QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    holder.setProcessEnvironment(environment);
     holder.start(QStringLiteral(ZKLOCK_HOLDER), {QStringLiteral("fork")});
     QVERIFY2(holder.waitForReadyRead(), holder.readAllStandardError().constData());
     QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));

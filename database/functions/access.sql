@@ -147,6 +147,42 @@ COMMENT ON FUNCTION zk_require_moment_near(timestamp without time zone, text) IS
     'Raises ZK002 when the calling login is not of the management group and moment lies further from the database''s clock than MomentToleranceMinutes (5 when not a number).';
 GO
 
+CREATE OR REPLACE FUNCTION zk_require_name(val text, param text)
+RETURNS text
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(val, param);
+    IF btrim(val) = '' THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": a name must not be blank', param
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN val;
+END
+$$;
+COMMENT ON FUNCTION zk_require_name(text, text) IS
+    'Returns val; 22004 when it is NULL, 22023 when it is blank. param names the parameter for the message.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_sum(val numeric, param text)
+RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(val, param);
+    IF val = 'NaN'::numeric OR val < 0 OR val > 1e9 THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (0 to 1000000000)', param, val
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN val;
+END
+$$;
+COMMENT ON FUNCTION zk_require_sum(numeric, text) IS
+    'Returns val; 22004 when it is NULL, 22023 when it is NaN, below 0 or above 1e9. param names the parameter for the message.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_flag(val integer, param text)
 RETURNS smallint
 LANGUAGE plpgsql IMMUTABLE

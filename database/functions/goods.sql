@@ -8,15 +8,7 @@ LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
 BEGIN
-    PERFORM zk_require_value(goods_name, 'goods'), zk_require_value(price, 'price');
-    IF btrim(goods_name) = '' THEN
-        RAISE EXCEPTION 'invalid value for parameter "goods": goods need a name'
-            USING ERRCODE = '22023';
-    END IF;
-    IF price = 'NaN'::numeric OR price < 0 OR price > 1e9 THEN
-        RAISE EXCEPTION 'invalid value for parameter "price": % (0 to 1000000000)', price
-            USING ERRCODE = '22023';
-    END IF;
+    PERFORM zk_require_name(goods_name, 'goods'), zk_require_sum(price, 'price');
     IF EXISTS (SELECT 1 FROM servicesbase s
                 WHERE s.name = goods_name AND s.isdelete = 0 AND s.id IS DISTINCT FROM except_id) THEN
         RAISE EXCEPTION 'goods named "%" already exist', goods_name

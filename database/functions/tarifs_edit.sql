@@ -10,13 +10,9 @@ LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
 BEGIN
-    PERFORM zk_require_value(tariff_name, 'name'), zk_require_flag(internet, 'internet'),
+    PERFORM zk_require_name(tariff_name, 'name'), zk_require_flag(internet, 'internet'),
             zk_require_flag(calctraffic, 'calctraffic'), zk_require_value(roundtime, 'roundtime'),
             zk_require_value(roundmoney, 'roundmoney');
-    IF btrim(tariff_name) = '' THEN
-        RAISE EXCEPTION 'invalid value for parameter "name": a tariff needs a name'
-            USING ERRCODE = '22023';
-    END IF;
     -- The customer orders a tariff by its name, so no two may share one.
     IF EXISTS (SELECT 1 FROM tarifs t
                 WHERE t.name = tariff_name AND t.isdelete = 0 AND t.id IS DISTINCT FROM except_id) THEN
@@ -154,22 +150,14 @@ LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
 BEGIN
-    PERFORM zk_require_value(variant_name, 'name'), zk_require_value(cost, 'cost'),
+    PERFORM zk_require_name(variant_name, 'name'), zk_require_sum(cost, 'cost'),
             zk_require_value(days, 'daysofweek'), zk_require_flag(ispacket, 'ispacket'),
             zk_require_value(variant_condition, 'condition');
-    IF btrim(variant_name) = '' THEN
-        RAISE EXCEPTION 'invalid value for parameter "name": a variant needs a name'
-            USING ERRCODE = '22023';
-    END IF;
     -- A packet is sold by its tariff's and its own name.
     IF EXISTS (SELECT 1 FROM tarifsvariants v
                 WHERE v.idtarifs = id_tarif AND v.name = variant_name AND v.id IS DISTINCT FROM except_id) THEN
         RAISE EXCEPTION 'the tariff already has a variant named "%"', variant_name
             USING ERRCODE = '23505';
-    END IF;
-    IF cost = 'NaN'::numeric OR cost < 0 OR cost > 1e9 THEN
-        RAISE EXCEPTION 'invalid value for parameter "cost": % (0 to 1000000000)', cost
-            USING ERRCODE = '22023';
     END IF;
     IF days !~ '^[1-7]*$' OR length(days) <> (SELECT count(DISTINCT d) FROM regexp_split_to_table(days, '') d) THEN
         RAISE EXCEPTION 'invalid value for parameter "daysofweek": "%" (the digits 1 Monday to 7 Sunday, each once)', days

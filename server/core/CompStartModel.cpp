@@ -1,6 +1,5 @@
 #include "CompStartModel.h"
 
-#include "MoneyCompare.h"
 #include "TClub.h"
 #include "TOptions.h"
 #include "TariffEngine.h"
@@ -186,10 +185,11 @@ CompStartModel::Outcome CompStartModel::accept(TDateTime now) {
     const double sum = ParseMoney(moneyText_);
     const char* key = nullptr;
     double limit = 0;
-    if (compareMoney(sum, options_.StartMoneyMinimum) < 0) {
+    const int breached = StartMoneyLimit(options_, sum);
+    if (breached < 0) {
         key = "ErrorCompStart1";
         limit = options_.StartMoneyMinimum;
-    } else if (compareMoney(sum, options_.StartMoneyMaximum) > 0) {
+    } else if (breached > 0) {
         key = "ErrorCompStart2";
         limit = options_.StartMoneyMaximum;
     }

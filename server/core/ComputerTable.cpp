@@ -10,6 +10,15 @@ QString ComputerDisplayName(const TComputer& computer) {
     return QString::number(computer.number) + (computer.vip ? QStringLiteral(" VIP") : QString());
 }
 
+TComputer computerOfRow(const ResultSet& rows, int r) {
+    TComputer c;
+    c.id = int(rows.integer(r, QStringLiteral("id")));
+    c.number = int(rows.integer(r, QStringLiteral("number")));
+    c.ip = rows.text(r, QStringLiteral("ipaddress"));
+    c.vip = rows.integer(r, QStringLiteral("vip")) == 1;
+    return c;
+}
+
 void ComputerTable::LoadComputers(Gateway& gateway, TConsole& console) {
     computers_.clear();
     const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("ComputersSelect")));
@@ -22,11 +31,7 @@ void ComputerTable::LoadComputers(Gateway& gateway, TConsole& console) {
                             .arg(rows.rowCount() - r));
             break;
         }
-        TComputer c;
-        c.id = int(rows.integer(r, QStringLiteral("id")));
-        c.number = int(rows.integer(r, QStringLiteral("number")));
-        c.ip = rows.text(r, QStringLiteral("ipaddress"));
-        c.vip = rows.integer(r, QStringLiteral("vip")) == 1;
+        TComputer c = computerOfRow(rows, r);
         c.auth.name = Translate(QStringLiteral("Guest"));
         computers_.push_back(std::move(c));
     }

@@ -8,6 +8,10 @@ namespace zk {
 
 class Gateway;
 class TConsole;
+class ResultSet;
+
+// A computer as ComputersSelect gives it: id, number, address and VIP flag.
+TComputer computerOfRow(const ResultSet& rows, int row);
 
 // The club's computers in database order, loaded after every logon.
 class ComputerTable {

@@ -1,6 +1,7 @@
 #include "TOptions.h"
 
 #include "Gateway.h"
+#include "MoneyCompare.h"
 #include "zkcommon.h"
 
 #include <QTime>
@@ -157,6 +158,13 @@ void SaveClientOptions(Gateway& gateway, const ToptClientType& c) {
 
 void SaveTasksTemplate(Gateway& gateway, const TOptions& options) {
     gateway.WriteStoreValue(QStringLiteral("TasksTemplate"), options.TasksTemplate.joined());
+}
+
+int StartMoneyLimit(const TOptions& options, double sum) {
+    if (compareMoney(sum, options.StartMoneyMinimum) < 0) {
+        return -1;
+    }
+    return compareMoney(sum, options.StartMoneyMaximum) > 0 ? 1 : 0;
 }
 
 }  // namespace zk

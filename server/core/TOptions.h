@@ -76,6 +76,10 @@ void SaveClientOptions(Gateway& gateway, const ToptClientType& client);
 // Stores the task template after a change.
 void SaveTasksTemplate(Gateway& gateway, const TOptions& options);
 
+// Where a sum a session starts with stands against the club's limits: below the least a session
+// may start with (-1), within them (0), or above the most (+1). Desk and customer alike.
+int StartMoneyLimit(const TOptions& options, double sum);
+
 // A time of day such as "0:00" or "23:30:15"; 0:00 when the text is no time.
 double timeOfDayOr0(const QString& text);
 

@@ -12,12 +12,16 @@ QString VersionText() {
     return QStringLiteral("3.7.2103.0 Release Candidat");
 }
 
-double ParseMoney(const QString& text) {
+std::optional<double> MoneyOf(const QString& text) {
     QString normal = text.trimmed();
     normal.replace(u',', u'.');
     bool ok = false;
     const double value = QLocale::c().toDouble(normal, &ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+double ParseMoney(const QString& text) {
+    return MoneyOf(text).value_or(0.0);
 }
 
 QString SanitizeText(const QString& text) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zk {
 
 inline constexpr const char* kBaseVersion = "3.7";  // the database version this server works with
@@ -9,7 +11,9 @@ inline constexpr const char* kAppTitle = "Zelkar3 Server";
 
 QString VersionText();
 
-// A typed sum with either "." or "," as decimal separator; 0 for anything that is no number.
+// A typed sum with either "." or "," as decimal separator; nothing when it is no finite number.
+std::optional<double> MoneyOf(const QString& text);
+// The same, 0 for anything that is no number.
 double ParseMoney(const QString& text);
 
 // Keeps blanks, "-", ".", digits, Latin letters, "_" and the Cyrillic letters А–я; every other

@@ -1,7 +1,6 @@
 #include "ClientAuthorization.h"
 
 #include "ClientLink.h"
-#include "MoneyCompare.h"
 #include "TClub.h"
 #include "TariffEngine.h"
 #include "ZKServerCore.h"
@@ -200,8 +199,7 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
     // The desk's limits hold for customers too: nothing below the least or above the most a
     // session may start with reaches the account.
     const double sum = ParseMoney(GetParam(value, 1));
-    if (compareMoney(sum, core_.options().StartMoneyMinimum) < 0 ||
-        compareMoney(sum, core_.options().StartMoneyMaximum) > 0) {
+    if (StartMoneyLimit(core_.options(), sum) != 0) {
         send(c, QStringLiteral("auth_gostate2=") +
                     accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
         return;

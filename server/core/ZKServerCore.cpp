@@ -233,7 +233,7 @@ void ZKServerCore::showFirstLogonNotices() {
 }
 
 void ZKServerCore::showNoticeOnce(Action right, const char* flagKey, const char* textKey) {
-    if (!actions_.ActionAllowed(right) ||
+    if (!ui_ || !actions_.ActionAllowed(right) ||
         gateway_.ReadStoreValue(QLatin1String(flagKey), QStringLiteral("0")) != u'0') {
         return;
     }

@@ -55,6 +55,9 @@ public:
     // Runs any piece of work under the same error handling; true when it ran through.
     bool guarded(const std::function<void()>& work, FailureShown shown = FailureShown::Box);
     void showFailure(const std::exception& error, FailureShown shown = FailureShown::Box);
+    // A notice for logins that hold `right`, until the do-not-show-again box under `flagKey` is
+    // ticked once.
+    void showNoticeOnce(Action right, const char* flagKey, const char* textKey);
     // Memory and database disagree about an id: tell the operator and end the program.
     void fatalInconsistency(const QString& event);
 
@@ -96,7 +99,6 @@ private:
     void loadAfterLogon();
     void showLastLogonNote();
     void showFirstLogonNotices();
-    void showNoticeOnce(Action right, const char* flagKey, const char* textKey);
     void reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure);
     QString loggedOnTitle() const;
 

@@ -2,15 +2,10 @@
 
 #include "Gateway.h"
 #include "TOptions.h"
+#include "zkcommon.h"
 
 namespace zk {
 namespace {
-
-std::optional<int> whole(const QString& typed) {
-    bool ok = false;
-    const int value = typed.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 const QString kShellModes[] = {QStringLiteral("unknown"), QStringLiteral("runpad")};
 
@@ -24,13 +19,12 @@ void ClientOptionsPageModel::store() {
     SaveClientOptions(gateway_, client_);
     gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKillMins"),
                              QString::number(options_.TasksTemplateAutoKillMins));
-    gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKill"), options_.TasksTemplateAutoKill
-                                                                          ? QStringLiteral("1")
-                                                                          : QStringLiteral("0"));
+    gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKill"),
+                             BoolText(options_.TasksTemplateAutoKill));
 }
 
 ClientOptionsPageModel::Number ClientOptionsPageModel::autoBlockMinutes(const QString& typed) {
-    const int value = whole(typed).value_or(10);
+    const int value = integerOr(typed, 10);
     // Locking a computer after no minutes at all, or after minus some, is never meant.
     if (value <= 0) {
         return {10, QStringLiteral("10")};
@@ -39,7 +33,7 @@ ClientOptionsPageModel::Number ClientOptionsPageModel::autoBlockMinutes(const QS
 }
 
 ClientOptionsPageModel::Number ClientOptionsPageModel::autoRestartSeconds(const QString& typed) {
-    const int value = whole(typed).value_or(30);
+    const int value = integerOr(typed, 30);
     if (value < 0) {
         return {30, QStringLiteral("30")};
     }
@@ -47,7 +41,7 @@ ClientOptionsPageModel::Number ClientOptionsPageModel::autoRestartSeconds(const 
 }
 
 ClientOptionsPageModel::Number ClientOptionsPageModel::autoKillMinutes(const QString& typed) {
-    const int value = whole(typed).value_or(2);
+    const int value = integerOr(typed, 2);
     if (value < 0) {
         return {0, QStringLiteral("0")};
     }
@@ -66,6 +60,14 @@ ClientOptionsPageModel::Voice ClientOptionsPageModel::voiceOf(const QString& sou
         return Voice::Russian;
     }
     return sounds == u'1' ? Voice::English : Voice::None;
+}
+
+ClientOptionsPageModel::Voice ClientOptionsPageModel::voiceAfterChange(bool on, bool russian,
+                                                                       bool english) {
+    if (russian) {
+        return Voice::Russian;
+    }
+    return english || on ? Voice::English : Voice::None;
 }
 
 int ClientOptionsPageModel::shellEntry(const QString& mode) {

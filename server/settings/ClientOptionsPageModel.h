@@ -41,6 +41,9 @@ public:
     // The sound setting: "0" off, "1" English, "2" Russian.
     static QString soundsValue(bool on, Voice voice);
     static Voice voiceOf(const QString& sounds);
+    // The voice after the manager changed the sound controls: while sounds are on a voice is
+    // always chosen, English when none was.
+    static Voice voiceAfterChange(bool on, bool russian, bool english);
     // The shell list's entry for a stored shell mode; -1 for a mode it does not list.
     static int shellEntry(const QString& mode);
     static QString shellMode(int entry);

@@ -1,14 +1,12 @@
 #include "ClubOptionsPageModel.h"
 
 #include "Gateway.h"
+#include "ProcCall.h"
 #include "TOptions.h"
 #include "ZKlangutils.h"
 #include "zkcommon.h"
 
-#include <QLocale>
-
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace zk {
@@ -24,12 +22,6 @@ QString yesNo(bool on) {
 
 QString number(double value) {
     return QString::number(value, 'g', 15);
-}
-
-int wholeOrZero(const QString& typed) {
-    bool ok = false;
-    const int value = typed.trimmed().toInt(&ok);
-    return ok ? value : 0;
 }
 
 }  // namespace
@@ -80,13 +72,11 @@ QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
     const Row& r = rows_[row];
     switch (r.kind) {
         case Kind::YesNo:
-            return typed == Translate(QStringLiteral("Yes")) ? QStringLiteral("1")
-                                                             : QStringLiteral("0");
+            return BoolText(typed == Translate(QStringLiteral("Yes")));
         case Kind::PayMode:
-            return typed == Translate(QStringLiteral("ModePostpay")) ? QStringLiteral("1")
-                                                                     : QStringLiteral("0");
+            return BoolText(typed == Translate(QStringLiteral("ModePostpay")));
         case Kind::Whole: {
-            const int value = std::max(0, wholeOrZero(typed));
+            const int value = std::max(0, integerOr(typed, 0));
             if (r.key == QLatin1String("VIPk")) {
                 return QString::number(std::min(value, kHighestVip));
             }
@@ -95,10 +85,8 @@ QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
         case Kind::Money: {
             // A sum that is no number would be read as 0 later, and a minimum of 0 lets sessions
             // start for nothing: it is refused here instead.
-            bool ok = false;
-            const double sum =
-                QLocale::c().toDouble(QString(typed).replace(u',', u'.').trimmed(), &ok);
-            if (!ok || !std::isfinite(sum) || sum < 0) {
+            const std::optional<double> sum = MoneyOf(typed);
+            if (!sum || *sum < 0) {
                 const QString why =
                     Translate(QStringLiteral("ErrOptionNotMoney")) + QStringLiteral(": ") + r.name;
                 throw std::invalid_argument(why.toStdString());

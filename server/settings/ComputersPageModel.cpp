@@ -1,5 +1,6 @@
 #include "ComputersPageModel.h"
 
+#include "ComputerTable.h"
 #include "Gateway.h"
 #include "ZKlangutils.h"
 
@@ -11,10 +12,7 @@ void ComputersPageModel::reread() {
     rows_.clear();
     const ResultSet rows = gateway_.OpenQuery(ProcCall(QStringLiteral("ComputersSelect")));
     for (int r = 0; r < rows.rowCount(); ++r) {
-        rows_.append({int(rows.integer(r, QStringLiteral("id"))),
-                      int(rows.integer(r, QStringLiteral("number"))),
-                      rows.text(r, QStringLiteral("ipaddress")),
-                      rows.integer(r, QStringLiteral("vip")) == 1});
+        rows_.append(computerOfRow(rows, r));
     }
 }
 

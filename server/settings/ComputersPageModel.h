@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TComputer.h"
+
 #include <QString>
 #include <QVector>
 
@@ -11,18 +13,11 @@ class Gateway;
 // server's own table is loaded at logon and sees these changes only then.
 class ComputersPageModel {
 public:
-    struct Row {
-        int id = 0;
-        int number = 0;
-        QString ip;
-        bool vip = false;
-    };
-
     explicit ComputersPageModel(Gateway& gateway) : gateway_(gateway) {}
 
     // Reads the list again; empty without a connection.
     void reread();
-    const QVector<Row>& rows() const { return rows_; }
+    const QVector<TComputer>& rows() const { return rows_; }
 
     // Add is offered once a number is typed and the address is longer than six characters.
     static bool addEnabled(const QString& number, const QString& ip);
@@ -39,7 +34,7 @@ private:
     static int parseNumber(const QString& number);
 
     Gateway& gateway_;
-    QVector<Row> rows_;
+    QVector<TComputer> rows_;
 };
 
 }  // namespace zk

@@ -4,9 +4,8 @@
 #include "MoneyCompare.h"
 #include "ZKlangutils.h"
 
-#include <QLocale>
+#include "zkcommon.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace zk {
@@ -16,16 +15,8 @@ void GoodsPageModel::reread() {
 }
 
 std::optional<double> GoodsPageModel::priceOf(const QString& typed) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(QString(typed).replace(u',', u'.').trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-QString GoodsPageModel::priceText(double price) {
-    return QString::number(price, 'f', 2);
+    const std::optional<double> value = MoneyOf(typed);
+    return value && *value >= 0 ? value : std::nullopt;
 }
 
 GoodsPageModel::Offer GoodsPageModel::offer(const QString& name, const QString& price,

@@ -28,7 +28,6 @@ public:
 
     // A typed price with "." or "," as the separator; nothing when it is no sum of money.
     static std::optional<double> priceOf(const QString& typed);
-    static QString priceText(double price);  // "2.50"
 
     // A price that is no sum throws std::invalid_argument with a text for the manager; the
     // database's refusals throw DbError. The list is read again after each change.

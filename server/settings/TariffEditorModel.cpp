@@ -8,8 +8,6 @@
 #include "ZKlangutils.h"
 #include "zkcommon.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -18,16 +16,6 @@ namespace {
 
 [[noreturn]] void refuse(const char* key) {
     throw std::invalid_argument(Translate(QLatin1String(key)).toStdString());
-}
-
-double sumOrNaN(const QString& typed) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(QString(typed).replace(u',', u'.').trimmed(), &ok);
-    return ok && std::isfinite(value) ? value : std::nan("");
-}
-
-QString clockText(double timeOfDay) {
-    return TDateTime{timeOfDay}.toQDateTime().toString(QStringLiteral("HH:mm"));
 }
 
 QString lengthText(double length) {
@@ -42,7 +30,7 @@ const char* const kDayKeys[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
 
 void TariffEditorModel::rereadTariffs() {
     tariffs_.clear();
-    variants_.clear();
+    chosen_ = -1;
     const ResultSet rows = gateway_.OpenQuery(ProcCall(QStringLiteral("TarifsSelect")));
     for (int r = 0; r < rows.rowCount(); ++r) {
         tariffs_.append(tariffOfRow(rows, r));
@@ -50,17 +38,22 @@ void TariffEditorModel::rereadTariffs() {
 }
 
 void TariffEditorModel::rereadVariants(int tariffRow) {
-    variants_.clear();
-    if (tariffRow < 0 || tariffRow >= tariffs_.size()) {
+    chosen_ = tariffRow >= 0 && tariffRow < tariffs_.size() ? tariffRow : -1;
+    if (chosen_ < 0) {
         return;
     }
-    const int id = tariffs_[tariffRow].id;
+    TTarif& t = tariffs_[chosen_];
+    t.variants.clear();
     const ResultSet rows = gateway_.OpenQuery(
-        ProcCall(QStringLiteral("TarifsVariantsSelect")).integer(QStringLiteral("idTarifs"), id));
+        ProcCall(QStringLiteral("TarifsVariantsSelect")).integer(QStringLiteral("idTarifs"), t.id));
     for (int r = 0; r < rows.rowCount(); ++r) {
-        variants_.append(variantOfRow(rows, r, id));
+        t.variants.append(variantOfRow(rows, r, t.id));
     }
-    tariffs_[tariffRow].variants = variants_;
+}
+
+const QVector<TTarifVariants>& TariffEditorModel::variants() const {
+    static const QVector<TTarifVariants> none;
+    return chosen_ < 0 ? none : tariffs_[chosen_].variants;
 }
 
 bool TariffEditorModel::tariffAddOffered(const TariffFields& f, const QVector<TTarif>& listed) {
@@ -88,26 +81,34 @@ bool TariffEditorModel::variantAddOffered(const VariantFields& f,
     return true;
 }
 
+bool TariffEditorModel::variantAddOffered(const VariantFields& f) const {
+    return chosen_ >= 0 && variantAddOffered(f, variants());
+}
+
+TariffEditorModel::ConditionControls TariffEditorModel::conditionControls(bool packet, bool ticked,
+                                                                          bool packetClicked) {
+    const bool stays = ticked && !(packetClicked && !packet);
+    return {!packet, stays, stays && !packet};
+}
+
 int TariffEditorModel::roundTimeOf(const QString& typed) {
-    bool ok = false;
-    const int value = typed.trimmed().toInt(&ok);
-    return ok ? value : 1;
+    return integerOr(typed, 1);
 }
 
 double TariffEditorModel::roundMoneyOf(const QString& typed) {
-    const double value = sumOrNaN(typed);
-    if (!(value > 0)) {
+    const std::optional<double> value = MoneyOf(typed);
+    if (!value || *value <= 0) {
         refuse("Warning_Int_more_zero");
     }
-    return value;
+    return *value;
 }
 
 double TariffEditorModel::costOf(const QString& typed) {
-    const double value = sumOrNaN(typed);
-    if (!(value >= 0)) {
+    const std::optional<double> value = MoneyOf(typed);
+    if (!value || *value < 0) {
         refuse("ErrVariantCost");
     }
-    return value;
+    return *value;
 }
 
 void TariffEditorModel::storeTariff(ProcCall call, const TariffFields& f) {
@@ -164,33 +165,37 @@ void TariffEditorModel::storeVariant(ProcCall call, const VariantFields& f) {
                                     : QString()));
 }
 
-void TariffEditorModel::addVariant(int tariffRow, const VariantFields& f) {
-    if (tariffRow < 0 || tariffRow >= tariffs_.size()) {
+void TariffEditorModel::addVariant(const VariantFields& f) {
+    if (chosen_ < 0) {
         return;
     }
     storeVariant(ProcCall(QStringLiteral("TarifsVariantsAdd"))
-                     .integer(QStringLiteral("idTarifs"), tariffs_[tariffRow].id),
+                     .integer(QStringLiteral("idTarifs"), tariffs_[chosen_].id),
                  f);
-    rereadVariants(tariffRow);
+    rereadVariants(chosen_);
 }
 
-void TariffEditorModel::updateVariant(int tariffRow, int variantRow, const VariantFields& f) {
-    if (variantRow < 0 || variantRow >= variants_.size()) {
+void TariffEditorModel::updateVariant(int variantRow, const VariantFields& f) {
+    if (variantRow < 0 || variantRow >= variants().size()) {
         return;
     }
     storeVariant(ProcCall(QStringLiteral("TarifsVariantsUpdate"))
-                     .integer(QStringLiteral("idVariants"), variants_[variantRow].id),
+                     .integer(QStringLiteral("idVariants"), variants()[variantRow].id),
                  f);
-    rereadVariants(tariffRow);
+    rereadVariants(chosen_);
 }
 
-void TariffEditorModel::deleteVariant(int tariffRow, int variantRow) {
-    if (variantRow < 0 || variantRow >= variants_.size()) {
+void TariffEditorModel::deleteVariant(int variantRow) {
+    if (variantRow < 0 || variantRow >= variants().size()) {
         return;
     }
     gateway_.ExecProc(ProcCall(QStringLiteral("TarifsVariantsDelete"))
-                          .integer(QStringLiteral("idVariants"), variants_[variantRow].id));
-    rereadVariants(tariffRow);
+                          .integer(QStringLiteral("idVariants"), variants()[variantRow].id));
+    rereadVariants(chosen_);
+}
+
+QString TariffEditorModel::clockText(double timeOfDay) {
+    return TDateTime{timeOfDay}.toQDateTime().toString(QStringLiteral("HH:mm"));
 }
 
 QString TariffEditorModel::daysText(const QString& days) {

@@ -37,15 +37,31 @@ public:
 
     explicit TariffEditorModel(Gateway& gateway) : gateway_(gateway) {}
 
+    // Reads the tariffs again; no tariff is chosen afterwards.
     void rereadTariffs();
-    // The variants of the tariff in that row; none for -1.
+    // Chooses the tariff in that row (-1: none) and reads its variants.
     void rereadVariants(int tariffRow);
     const QVector<TTarif>& tariffs() const { return tariffs_; }
-    const QVector<TTarifVariants>& variants() const { return variants_; }
+    int chosen() const { return chosen_; }
+    // The variants of the chosen tariff; none when no tariff is chosen.
+    const QVector<TTarifVariants>& variants() const;
 
     // Add is offered for a name no listed row has (case counts) once every field is filled.
     static bool tariffAddOffered(const TariffFields& f, const QVector<TTarif>& listed);
     static bool variantAddOffered(const VariantFields& f, const QVector<TTarifVariants>& listed);
+    // The same for the chosen tariff; never without one.
+    bool variantAddOffered(const VariantFields& f) const;
+
+    // The condition controls of a variant: whether its box takes a tick, whether it stays
+    // ticked, and whether operator and minutes take input. A packet is sold whole, so a length
+    // condition means nothing to it; a click on the packet box clears the condition of a
+    // variant that is no packet.
+    struct ConditionControls {
+        bool boxEnabled;
+        bool ticked;
+        bool detailsEnabled;
+    };
+    static ConditionControls conditionControls(bool packet, bool ticked, bool packetClicked);
     // The rounding step of time as stored: the typed whole number, 1 when it is none.
     static int roundTimeOf(const QString& typed);
 
@@ -56,11 +72,13 @@ public:
     void updateTariff(int row, const TariffFields& f);
     void deleteTariff(int row);
     void moveUp(int row);
-    void addVariant(int tariffRow, const VariantFields& f);
-    void updateVariant(int tariffRow, int variantRow, const VariantFields& f);
-    void deleteVariant(int tariffRow, int variantRow);
+    // On the chosen tariff. A packet's condition is never stored.
+    void addVariant(const VariantFields& f);
+    void updateVariant(int variantRow, const VariantFields& f);
+    void deleteVariant(int variantRow);
 
     // What the list shows of a variant.
+    static QString clockText(double timeOfDay);  // "22:00"
     static QString daysText(const QString& days);
     static QString conditionText(const TTarifVariants& v);
     static QString kindText(const TTarifVariants& v);
@@ -78,7 +96,7 @@ private:
 
     Gateway& gateway_;
     QVector<TTarif> tariffs_;
-    QVector<TTarifVariants> variants_;
+    int chosen_ = -1;
 };
 
 }  // namespace zk

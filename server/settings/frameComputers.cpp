@@ -91,7 +91,7 @@ void TframComputers::refresh() {
 
 void TframComputers::showList() {
     lvComps_->clear();
-    for (const ComputersPageModel::Row& r : model_.rows()) {
+    for (const TComputer& r : model_.rows()) {
         new QTreeWidgetItem(lvComps_,
                             {QString::number(r.number), r.ip, ComputersPageModel::vipText(r.vip)});
     }
@@ -111,7 +111,7 @@ void TframComputers::chooseRow() {
     if (row < 0) {
         return;
     }
-    const ComputersPageModel::Row& r = model_.rows()[row];
+    const TComputer& r = model_.rows()[row];
     butDelete_->setEnabled(true);
     butUpdate_->setEnabled(true);
     editNumber_->setText(QString::number(r.number));

@@ -2,6 +2,7 @@
 
 #include "DialogParts.h"
 #include "ReportList.h"
+#include "SessionFigures.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -70,8 +71,7 @@ void TframSideline::refresh() {
 void TframSideline::showList() {
     lvSideline_->clear();
     for (const TGoods& g : model_.items()) {
-        new QTreeWidgetItem(lvSideline_,
-                            {g.name, GoodsPageModel::priceText(g.price), QString::number(g.id)});
+        new QTreeWidgetItem(lvSideline_, {g.name, moneyText(g.price), QString::number(g.id)});
     }
     applyOffer();
 }
@@ -90,7 +90,7 @@ void TframSideline::chooseRow() {
         return;
     }
     editGoods_->setText(model_.items()[row].name);
-    editPrice_->setText(GoodsPageModel::priceText(model_.items()[row].price));
+    editPrice_->setText(moneyText(model_.items()[row].price));
     applyOffer();
 }
 

@@ -1,8 +1,6 @@
 #include "frameSound.h"
 
-#include "Beeper.h"
 #include "DialogParts.h"
-#include "TOptions.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
 
@@ -15,6 +13,7 @@ namespace zk {
 TframeSound::TframeSound(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kSoundsPage, parent),
       core_(core),
+      switches_(core.gateway(), core.options()),
       gbSounds_(named(new QGroupBox(this), "gbSounds")),
       gbAction_(named(new QGroupBox(this), "gbAction")),
       cbPrepayStop_(named(new QCheckBox(gbSounds_), "cbPrepayStop")),
@@ -31,23 +30,18 @@ TframeSound::TframeSound(ZKServerCore& core, QWidget* parent)
     layout->addWidget(gbAction_);
     layout->addStretch();
 
-    TOptions& o = core_.options();
-    // A signal switched on plays once, so the manager hears what he chose.
-    const auto bind = [this](QCheckBox* box, bool& option, const char* key, int signal) {
-        connect(box, &QCheckBox::clicked, this, [this, &option, key, signal](bool on) {
-            option = on;
-            core_.guarded([&] {
-                core_.gateway().WriteStoreValue(QLatin1String(key),
-                                                on ? QStringLiteral("1") : QStringLiteral("0"));
-            });
-            if (on && signal != 0) {
-                core_.PlaySignal(signal);
+    const auto bind = [this](QCheckBox* box, SoundSwitches::Switch which) {
+        connect(box, &QCheckBox::clicked, this, [this, which](bool on) {
+            int preview = 0;
+            core_.guarded([&] { preview = switches_.set(which, on); });
+            if (preview != 0) {
+                core_.PlaySignal(preview);
             }
         });
     };
-    bind(cbPrepayStop_, o.bSoundNegativeBalance, "bSoundNegativeBalance", kSignalNegativeBalance);
-    bind(cbControlOff_, o.bSoundLostLink, "bSoundLostLink", kSignalLostLink);
-    bind(cbActivateWin_, o.bSwitchToZK3Win, "bSwitchToZK3Win", 0);
+    bind(cbPrepayStop_, SoundSwitches::NegativeBalance);
+    bind(cbControlOff_, SoundSwitches::LostLink);
+    bind(cbActivateWin_, SoundSwitches::SwitchToWindow);
 }
 
 void TframeSound::refresh() {
@@ -56,10 +50,9 @@ void TframeSound::refresh() {
     cbControlOff_->setText(Translate(QStringLiteral("sound_cbControlOff")));
     gbAction_->setTitle(Translate(QStringLiteral("sound_gbAction")));
     cbActivateWin_->setText(Translate(QStringLiteral("sound_cbActivateWin")));
-    const TOptions& o = core_.options();
-    cbPrepayStop_->setChecked(o.bSoundNegativeBalance);
-    cbControlOff_->setChecked(o.bSoundLostLink);
-    cbActivateWin_->setChecked(o.bSwitchToZK3Win);
+    cbPrepayStop_->setChecked(switches_.isOn(SoundSwitches::NegativeBalance));
+    cbControlOff_->setChecked(switches_.isOn(SoundSwitches::LostLink));
+    cbActivateWin_->setChecked(switches_.isOn(SoundSwitches::SwitchToWindow));
 }
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsPage.h"
+#include "SoundSwitches.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -20,6 +21,7 @@ protected:
 
 private:
     ZKServerCore& core_;
+    SoundSwitches switches_;
     QGroupBox* gbSounds_;
     QGroupBox* gbAction_;
     QCheckBox* cbPrepayStop_;

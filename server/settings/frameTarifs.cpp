@@ -2,7 +2,6 @@
 
 #include "DialogParts.h"
 #include "Gateway.h"
-#include "Messenger.h"
 #include "ProcCall.h"
 #include "ReportList.h"
 #include "SessionFigures.h"
@@ -32,16 +31,11 @@ QTime timeOf(double timeOfDay) {
     return QTime::fromMSecsSinceStartOfDay(int(std::llround(timeOfDay * 86400000.0)) % 86400000);
 }
 
-QString clock(double timeOfDay) {
-    return timeOf(timeOfDay).toString(QStringLiteral("HH:mm"));
-}
-
 }  // namespace
 
-TframTarifs::TframTarifs(ZKServerCore& core, Messenger& messenger, QWidget* parent)
+TframTarifs::TframTarifs(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kTariffsPage, parent),
       core_(core),
-      messenger_(messenger),
       model_(core.gateway()),
       lvTarifs_(reportList(this, "lvTarifs", 1)),
       editTarifName_(named(new QLineEdit(this), "editTarifName")),
@@ -196,20 +190,18 @@ void TframTarifs::buildVariantControls() {
     connect(seQuantityHours_, &QSpinBox::valueChanged, this, &TframTarifs::variantRule);
     connect(checkPacket_, &QCheckBox::clicked, this, &TframTarifs::packetRule);
     connect(checkCondition_, &QCheckBox::clicked, this, &TframTarifs::conditionRule);
-    connect(butVariantsAdd_, &QPushButton::clicked, this, [this] {
-        variantChange([this] { model_.addVariant(chosenTariff_, variantFields()); });
-    });
+    connect(butVariantsAdd_, &QPushButton::clicked, this,
+            [this] { variantChange([this] { model_.addVariant(variantFields()); }); });
     connect(butVariantsUpdate_, &QPushButton::clicked, this, [this] {
         const int row = selectedVariant();
         if (row >= 0) {
-            variantChange(
-                [this, row] { model_.updateVariant(chosenTariff_, row, variantFields()); });
+            variantChange([this, row] { model_.updateVariant(row, variantFields()); });
         }
     });
     connect(butVariantsDelete_, &QPushButton::clicked, this, [this] {
         const int row = selectedVariant();
         if (row >= 0) {
-            variantChange([this, row] { model_.deleteVariant(chosenTariff_, row); });
+            variantChange([this, row] { model_.deleteVariant(row); });
         }
     });
 }
@@ -252,17 +244,12 @@ void TframTarifs::refresh() {
         days_[d]->setText(ShortDayName(d + 1));
     }
     checkPacket_->setChecked(false);
+    core_.guarded([this] { model_.rereadTariffs(); });
     showTariffs();
     packetRule();
-    if (core_.gateway().IsConnected() &&
-        core_.gateway().ReadStoreValue(QStringLiteral("dontshowInputInTarifs"),
-                                       QStringLiteral("0")) == u'0' &&
-        messenger_.showNotice(Translate(QStringLiteral("InputInTarifsOn")), true, false)) {
-        core_.guarded([this] {
-            core_.gateway().WriteStoreValue(QStringLiteral("dontshowInputInTarifs"),
-                                            QStringLiteral("1"));
-        });
-    }
+    core_.guarded([this] {
+        core_.showNoticeOnce(Action::fnBossOptions, "dontshowInputInTarifs", "InputInTarifsOn");
+    });
 }
 
 void TframTarifs::tariffChange(const std::function<void()>& change) {
@@ -279,7 +266,6 @@ void TframTarifs::variantChange(const std::function<void()>& change) {
 
 void TframTarifs::showTariffs() {
     fillingTariff_ = true;
-    core_.guarded([this] { model_.rereadTariffs(); });
     lvTarifs_->clear();
     for (const TTarif& t : model_.tariffs()) {
         new QTreeWidgetItem(lvTarifs_, {t.name});
@@ -292,7 +278,6 @@ void TframTarifs::showTariffs() {
     }
     cbInternet_->setChecked(false);
     cbCalcTraffic_->setChecked(false);
-    chosenTariff_ = -1;
     panelNoTariff_->show();
     panelNoTariff_->raise();
     showVariants();
@@ -301,7 +286,6 @@ void TframTarifs::showTariffs() {
 
 void TframTarifs::showVariants() {
     fillingVariant_ = true;
-    core_.guarded([this] { model_.rereadVariants(chosenTariff_); });
     lvVariants_->clear();
     editVariantsName_->clear();
     editVariantsCost_->clear();
@@ -317,10 +301,11 @@ void TframTarifs::showVariants() {
         b->setEnabled(false);
     }
     for (const TTarifVariants& v : model_.variants()) {
-        new QTreeWidgetItem(lvVariants_,
-                            {v.name, clock(v.start), clock(v.stop), moneyText(v.cost),
-                             TariffEditorModel::kindText(v), TariffEditorModel::conditionText(v),
-                             TariffEditorModel::daysText(v.daysOfWeek)});
+        new QTreeWidgetItem(
+            lvVariants_,
+            {v.name, TariffEditorModel::clockText(v.start), TariffEditorModel::clockText(v.stop),
+             moneyText(v.cost), TariffEditorModel::kindText(v), TariffEditorModel::conditionText(v),
+             TariffEditorModel::daysText(v.daysOfWeek)});
     }
     fillingVariant_ = false;
     showExample();
@@ -349,7 +334,7 @@ void TframTarifs::chooseTariff() {
     editRoundTime_->setText(QString::number(t.roundtime));
     cbInternet_->setChecked(t.internet == 1);
     cbCalcTraffic_->setChecked(t.calctraffic == 1);
-    chosenTariff_ = row;
+    core_.guarded([this, row] { model_.rereadVariants(row); });
     showVariants();
     fillingTariff_ = false;
     panelNoTariff_->hide();
@@ -393,35 +378,36 @@ void TframTarifs::variantRule() {
     if (fillingVariant_) {
         return;
     }
-    butVariantsAdd_->setEnabled(chosenTariff_ >= 0 && TariffEditorModel::variantAddOffered(
-                                                          variantFields(), model_.variants()));
+    butVariantsAdd_->setEnabled(model_.variantAddOffered(variantFields()));
     butVariantsUpdate_->setEnabled(selectedVariant() >= 0);
 }
 
 void TframTarifs::packetRule() {
-    // A packet is sold whole: a length condition means nothing to it.
-    checkCondition_->setEnabled(!checkPacket_->isChecked());
-    if (!checkPacket_->isChecked() && !fillingVariant_) {
-        checkCondition_->setChecked(false);
-    }
-    conditionRule();
+    showConditionControls(!fillingVariant_);
 }
 
 void TframTarifs::conditionRule() {
-    const bool on = checkCondition_->isChecked() && checkCondition_->isEnabled();
-    cbConditionType_->setEnabled(on);
-    seQuantityHours_->setEnabled(on);
-    lblConditionHours_->setEnabled(on);
+    showConditionControls(false);
+}
+
+void TframTarifs::showConditionControls(bool packetClicked) {
+    const TariffEditorModel::ConditionControls c = TariffEditorModel::conditionControls(
+        checkPacket_->isChecked(), checkCondition_->isChecked(), packetClicked);
+    checkCondition_->setEnabled(c.boxEnabled);
+    checkCondition_->setChecked(c.ticked);
+    cbConditionType_->setEnabled(c.detailsEnabled);
+    seQuantityHours_->setEnabled(c.detailsEnabled);
+    lblConditionHours_->setEnabled(c.detailsEnabled);
     variantRule();
 }
 
 void TframTarifs::showExample() {
-    if (chosenTariff_ < 0) {
+    if (model_.chosen() < 0) {
         lblExample_->clear();
         return;
     }
     const TDateTime from = TDateTime::fromQDateTime(dtpExample_->dateTime());
-    lblExample_->setText(TariffEditorModel::example(model_.tariffs()[chosenTariff_],
+    lblExample_->setText(TariffEditorModel::example(model_.tariffs()[model_.chosen()],
                                                     core_.options(), from,
                                                     ParseMoney(editExampleMoney_->text()))
                              .join(u'\n'));
@@ -445,7 +431,7 @@ TariffEditorModel::VariantFields TframTarifs::variantFields() const {
             editVariantsCost_->text(),
             days,
             checkPacket_->isChecked(),
-            checkCondition_->isChecked() && checkCondition_->isEnabled(),
+            checkCondition_->isChecked(),
             seQuantityHours_->value()};
 }
 

@@ -17,7 +17,6 @@ class QWidget;
 
 namespace zk {
 
-class Messenger;
 class ZKServerCore;
 
 // The tariff editor: tariffs in their list order and the variants of the chosen one, each
@@ -25,7 +24,7 @@ class ZKServerCore;
 class TframTarifs : public SettingsPage {
     Q_OBJECT
 public:
-    TframTarifs(ZKServerCore& core, Messenger& messenger, QWidget* parent);
+    TframTarifs(ZKServerCore& core, QWidget* parent);
 
 protected:
     void refresh() override;
@@ -41,6 +40,8 @@ private:
     void variantRule();
     void packetRule();
     void conditionRule();
+    // Shows the condition controls as the model decides for the packet and condition boxes.
+    void showConditionControls(bool packetClicked);
     void showExample();
     void tariffChange(const std::function<void()>& change);
     void variantChange(const std::function<void()>& change);
@@ -50,9 +51,7 @@ private:
     int selectedVariant() const;
 
     ZKServerCore& core_;
-    Messenger& messenger_;
     TariffEditorModel model_;
-    int chosenTariff_ = -1;
     bool fillingTariff_ = false;
     bool fillingVariant_ = false;
 

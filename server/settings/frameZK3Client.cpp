@@ -1,6 +1,7 @@
 #include "frameZK3Client.h"
 
 #include "DialogParts.h"
+#include "ProcCall.h"
 #include "TOptions.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -17,14 +18,6 @@
 #include <QRadioButton>
 
 namespace zk {
-namespace {
-
-QString flag(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-}  // namespace
-
 TframZK3Client::TframZK3Client(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kClientOptionsPage, parent),
       core_(core),
@@ -104,21 +97,21 @@ TframZK3Client::TframZK3Client(ZKServerCore& core, QWidget* parent)
     box(cbMouse_, [&c](bool on) { c.sBlockMouse = on; });
     box(cbTasks_, [&c](bool on) { c.sBlockTasks = on; });
     box(cbDisplay_, [&c](bool on) { c.sBlockDisplay = on; });
-    box(cbAutoBlock_, [&c](bool on) { c.sAutoBlock = flag(on); });
-    box(cbSelfRunSession_, [&c](bool on) { c.sDoSessionWithoutServer = flag(on); });
-    box(cbSyncTime_, [&c](bool on) { c.sSyncTime = flag(on); });
-    box(cbAutoRestart_, [&c](bool on) { c.sAutoRestartWhenStopped = flag(on); });
+    box(cbAutoBlock_, [&c](bool on) { c.sAutoBlock = BoolText(on); });
+    box(cbSelfRunSession_, [&c](bool on) { c.sDoSessionWithoutServer = BoolText(on); });
+    box(cbSyncTime_, [&c](bool on) { c.sSyncTime = BoolText(on); });
+    box(cbAutoRestart_, [&c](bool on) { c.sAutoRestartWhenStopped = BoolText(on); });
     box(cbAutoKillTasks_, [&o](bool on) { o.TasksTemplateAutoKill = on; });
     const auto sounds = [this, &c] {
         onChange([&] {
-            if (cbUseSounds_->isChecked() && !rbRussian_->isChecked() && !rbEnglish_->isChecked()) {
+            const bool on = cbUseSounds_->isChecked();
+            const ClientOptionsPageModel::Voice voice = ClientOptionsPageModel::voiceAfterChange(
+                on, rbRussian_->isChecked(), rbEnglish_->isChecked());
+            if (voice == ClientOptionsPageModel::Voice::English && !rbEnglish_->isChecked()) {
                 const QSignalBlocker quiet(rbEnglish_);
                 rbEnglish_->setChecked(true);
             }
-            c.sUseSounds = ClientOptionsPageModel::soundsValue(
-                cbUseSounds_->isChecked(), rbRussian_->isChecked()
-                                               ? ClientOptionsPageModel::Voice::Russian
-                                               : ClientOptionsPageModel::Voice::English);
+            c.sUseSounds = ClientOptionsPageModel::soundsValue(on, voice);
             enableDependents();
         });
     };

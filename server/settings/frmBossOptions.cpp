@@ -37,19 +37,16 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWi
     }
     tree_->setFixedWidth(180);
 
-    const std::array<SettingsPage*, 8> built = {
-        new TframComputers(core, this),         new TframUsers(core, messenger, this),
-        new TframTarifs(core, messenger, this), new TframRights(core, this),
-        new TframOptions(core, this),           new TframeSound(core, this),
-        new TframSideline(core, this),          clientOptions_};
-    for (int page : kShowPageOrder) {
-        const auto found = std::find_if(built.begin(), built.end(), [page](SettingsPage* p) {
-            return p->PageNumber() == page;
-        });
-        if (found != built.end()) {
-            pages_.append(*found);
-        }
-    }
+    pages_ = {new TframComputers(core, this), new TframUsers(core, messenger, this),
+              new TframTarifs(core, this),    new TframRights(core, this),
+              new TframOptions(core, this),   new TframeSound(core, this),
+              new TframSideline(core, this),  clientOptions_};
+    // They hear of a change of page in the window's fixed order.
+    const auto place = [](const SettingsPage* p) {
+        return std::find(kShowPageOrder.begin(), kShowPageOrder.end(), p->PageNumber());
+    };
+    std::sort(pages_.begin(), pages_.end(),
+              [&](const SettingsPage* a, const SettingsPage* b) { return place(a) < place(b); });
 
     auto* ok = named<QPushButton>(this, "butOk", QString());
     auto* help = named<QPushButton>(this, "butHelp", QString());

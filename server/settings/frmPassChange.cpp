@@ -13,6 +13,7 @@ namespace zk {
 TformPassChange::TformPassChange(ZKServerCore& core, QWidget* parent)
     : QDialog(parent),
       core_(core),
+      change_(core),
       editOldPass_(named(new QLineEdit(this), "editOldPass")),
       editNewPass_(named(new QLineEdit(this), "editNewPass")),
       editRepeatPass_(named(new QLineEdit(this), "editRepeatPass")) {
@@ -30,7 +31,8 @@ TformPassChange::TformPassChange(ZKServerCore& core, QWidget* parent)
     layout->addLayout(form);
     layout->addLayout(okCancelRow(this, &butOk_, &butCancel_));
     const auto sameTwice = [this] {
-        butOk_->setEnabled(editNewPass_->text() == editRepeatPass_->text());
+        butOk_->setEnabled(
+            OwnPasswordChange::offered(editNewPass_->text(), editRepeatPass_->text()));
     };
     connect(editNewPass_, &QLineEdit::textChanged, this, sameTwice);
     connect(editRepeatPass_, &QLineEdit::textChanged, this, sameTwice);
@@ -49,16 +51,11 @@ void TformPassChange::showEvent(QShowEvent* event) {
 
 void TformPassChange::changePassword() {
     setResult(QDialog::Accepted);
-    core_.guarded([this] {
-        core_.gateway().ExecProc(ProcCall(QStringLiteral("secChangePass"))
-                                     .text(QStringLiteral("oldpass"), editOldPass_->text())
-                                     .text(QStringLiteral("newpass"), editNewPass_->text()));
+    if (core_.guarded([this] { change_.change(editOldPass_->text(), editNewPass_->text()); })) {
         for (QLineEdit* edit : {editOldPass_, editNewPass_, editRepeatPass_}) {
             edit->clear();
         }
-        core_.console().Add(kIconAction, kPriorityAudit,
-                            Translate(QStringLiteral("PassChanged")) + u' ' + core_.userName());
-    });
+    }
     done(QDialog::Accepted);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OwnPasswordChange.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -24,6 +26,7 @@ protected:
 
 private:
     ZKServerCore& core_;
+    OwnPasswordChange change_;
     QLineEdit* editOldPass_;
     QLineEdit* editNewPass_;
     QLineEdit* editRepeatPass_;

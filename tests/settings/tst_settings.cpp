@@ -6,6 +6,7 @@
 #include "FailureOf.h"
 #include "GoodsPageModel.h"
 #include "RightsPageModel.h"
+#include "SessionFigures.h"
 #include "SettingsTopics.h"
 #include "TClub.h"
 #include "TOptions.h"
@@ -585,13 +586,13 @@ void TestSettings::tariffsAreEditedAndPriceAsTheExampleSays() {
     const double night = 22 / 24.0;
     const double six = 6 / 24.0;
     page.rereadVariants(0);
-    page.addVariant(0, {u"Day"_s, 0, 0, u"60"_s, u"1234567"_s, false, false, 60});
-    page.addVariant(0, {u"Night"_s, night, six, u"30"_s, u"1234567"_s, false, false, 60});
-    page.addVariant(0, {u"Night packet"_s, night, six, u"100"_s, u"1234567"_s, true, false, 60});
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.addVariant(0, {u"x"_s, ten, 0, u"cheap"_s,
-                                                                        u"1"_s, false, false, 60}));
+    page.addVariant({u"Day"_s, 0, 0, u"60"_s, u"1234567"_s, false, false, 60});
+    page.addVariant({u"Night"_s, night, six, u"30"_s, u"1234567"_s, false, false, 60});
+    page.addVariant({u"Night packet"_s, night, six, u"100"_s, u"1234567"_s, true, false, 60});
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.addVariant({u"x"_s, ten, 0, u"cheap"_s,
+                                                                     u"1"_s, false, false, 60}));
     QCOMPARE(failureOf([&] {
-                 page.addVariant(0, {u"Day"_s, ten, 0, u"5"_s, u"1"_s, false, false, 60});
+                 page.addVariant({u"Day"_s, ten, 0, u"5"_s, u"1"_s, false, false, 60});
              }),
              DbError::Kind::Duplicate);
     QCOMPARE(page.variants().size(), 3);
@@ -625,7 +626,7 @@ void TestSettings::tariffsAreEditedAndPriceAsTheExampleSays() {
     refused.rereadTariffs();
     QCOMPARE(failureOf([&] { refused.moveUp(0); }), DbError::Kind::PermissionDenied);
 
-    page.deleteVariant(0, 2);
+    page.deleteVariant(2);
     QCOMPARE(page.variants().size(), 2);
     page.deleteTariff(0);
     QVERIFY(page.tariffs().isEmpty());
@@ -673,7 +674,7 @@ void TestSettings::goodsAreInForceAtOnce() {
     page.add(u"Jack's tea"_s, u"1,5"_s);
     QCOMPARE(sideline.count(), 1);
     QCOMPARE(sideline.items()[0].name, u"Jack*s tea"_s);
-    QCOMPARE(GoodsPageModel::priceText(sideline.PriceOf(u"Jack*s tea"_s)), u"1.50"_s);
+    QCOMPARE(moneyText(sideline.PriceOf(u"Jack*s tea"_s)), u"1.50"_s);
     QCOMPARE(sideline.PriceOf(u"Jack's tea"_s), 0.0);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.add(u"Water"_s, u"cheap"_s));
     QCOMPARE(failureOf([&] { page.add(u"Jack*s tea"_s, u"2"_s); }), DbError::Kind::Duplicate);

@@ -8,10 +8,10 @@
 -- server makes (libsodium's crypto_pwhash_str): a text in any other form
 -- is refused, so a clear password can never be stored or read back.
 --
--- Desk work (creating and editing accounts, paying in and back, codes,
--- unblocking) is open to staff and technical logins that hold fnCompStart
--- and to the management, whose accounts window edits accounts too,
--- although its logins are managers and write no sessions.
+-- The desk pays money in and unblocks accounts: staff and technical logins
+-- that hold fnCompStart, and the management. Everything else that changes an
+-- account (creating, editing, deleting, new codes, paying back) is the
+-- management's alone, whose logins are managers and write no sessions.
 
 CREATE OR REPLACE FUNCTION zk_require_account_writer()
 RETURNS void
@@ -28,6 +28,22 @@ END
 $$;
 COMMENT ON FUNCTION zk_require_account_writer() IS
     'Raises 42501 unless the calling login is a management login, or a login that is no manager and holds fnCompStart.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_account_manager(what text)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF zk_caller_group() <> 3 THEN
+        RAISE EXCEPTION 'permission denied: only the management may % an account', what
+            USING ERRCODE = '42501';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_account_manager(text) IS
+    'Raises 42501 unless the calling login is a management login; what names the refused work in the message.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_amount(val numeric, param text)
@@ -203,7 +219,7 @@ DECLARE
     v_codes text;
     v_id    integer;
 BEGIN
-    PERFORM zk_require_account_writer();
+    PERFORM zk_require_account_manager('create');
     v_codes := zk_require_seccodes("AccountsNew"."seccodes");
 
     INSERT INTO accounts (seccodes) VALUES (v_codes) RETURNING accounts.id INTO v_id;
@@ -211,7 +227,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsNew"(text) IS
-    'Creates an account, enabled and not blocked, with balance 0, no name or password, and the security codes seccodes (exactly 80 digits, else 22023); returns its number in id. Management logins, or logins that are no manager and hold fnCompStart (42501). 22004 for NULL.';
+    'Creates an account, enabled and not blocked, with balance 0, no name or password, and the security codes seccodes (exactly 80 digits, else 22023); returns its number in id. Management logins only (42501). 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsUpdate"("id" integer, "name" text, "password" text, "email" text, "phone" text,
@@ -232,7 +248,7 @@ DECLARE
     v_zero     numeric;
     v_acc      accounts%ROWTYPE;
 BEGIN
-    PERFORM zk_require_account_writer();
+    PERFORM zk_require_account_manager('edit');
     v_enabled  := zk_require_flag("AccountsUpdate"."isenabled", 'isenabled');
     v_blocked  := zk_require_flag("AccountsUpdate"."isblocked", 'isblocked');
     v_priv     := zk_require_flag("AccountsUpdate"."isprivileged", 'isprivileged');
@@ -279,7 +295,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric) IS
-    'Sets name, password, email, phone, the 0/1 flags isenabled, isblocked and isprivileged, privilegedDiscount (0 to 100) and zeroBalance (may be negative) of the account id; balance, summary and codes stay. password is an Argon2id hash string ($argon2id$v=..$m=..,t=..,p=..$salt$hash) or empty, which keeps the stored one; anything else is refused (22023). A name another account not deleted has, with A-Z read as a-z, is refused (23505). NULL texts count as empty. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad flag, discount or zeroBalance; 22004 for NULL.';
+    'Sets name, password, email, phone, the 0/1 flags isenabled, isblocked and isprivileged, privilegedDiscount (0 to 100) and zeroBalance (may be negative) of the account id; balance, summary and codes stay. password is an Argon2id hash string ($argon2id$v=..$m=..,t=..,p=..$salt$hash) or empty, which keeps the stored one; anything else is refused (22023). A name another account not deleted has, with A-Z read as a-z, is refused (23505). NULL texts count as empty. Management logins only (42501). P0002 for an unknown or deleted account; 22023 for a bad flag, discount or zeroBalance; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsDelete"("number" integer)
@@ -291,14 +307,14 @@ AS $$
 DECLARE
     v_acc accounts%ROWTYPE;
 BEGIN
-    PERFORM zk_require_account_writer();
+    PERFORM zk_require_account_manager('delete');
     v_acc := zk_lock_account("AccountsDelete"."number", false);
     -- the row stays for the sessions and movements that name it
     UPDATE accounts a SET isdelete = 1 WHERE a.id = v_acc.id;
 END
 $$;
 COMMENT ON FUNCTION "AccountsDelete"(integer) IS
-    'Marks the account number deleted: it leaves AccountsSelect and can start no session, and its name is free again. A session it paid for still gets its unspent money back at the stop. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or already deleted account; 22004 for NULL.';
+    'Marks the account number deleted: it leaves AccountsSelect and can start no session, and its name is free again. A session it paid for still gets its unspent money back at the stop. Management logins only (42501). P0002 for an unknown or already deleted account; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsUpdateCodes"("number" integer, "seccodes" text)
@@ -311,14 +327,14 @@ DECLARE
     v_codes text;
     v_acc   accounts%ROWTYPE;
 BEGIN
-    PERFORM zk_require_account_writer();
+    PERFORM zk_require_account_manager('renew the codes of');
     v_codes := zk_require_seccodes("AccountsUpdateCodes"."seccodes");
     v_acc := zk_lock_account("AccountsUpdateCodes"."number", false);
     UPDATE accounts a SET seccodes = v_codes WHERE a.id = v_acc.id;
 END
 $$;
 COMMENT ON FUNCTION "AccountsUpdateCodes"(integer, text) IS
-    'Replaces the security codes of the account number with seccodes (exactly 80 digits, else 22023). Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
+    'Replaces the security codes of the account number with seccodes (exactly 80 digits, else 22023). Management logins only (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsUnblock"("number" integer)
@@ -332,11 +348,17 @@ DECLARE
 BEGIN
     PERFORM zk_require_account_writer();
     v_acc := zk_lock_account("AccountsUnblock"."number", false);
+    -- the desk only lifts a temporary block; an account the management
+    -- switched off stays the management's to switch on
+    IF NOT v_acc.isenabled AND zk_caller_group() <> 3 THEN
+        RAISE EXCEPTION 'permission denied: account % is switched off; only the management may unblock it', v_acc.id
+            USING ERRCODE = '42501';
+    END IF;
     UPDATE accounts a SET isblocked = false WHERE a.id = v_acc.id;
 END
 $$;
 COMMENT ON FUNCTION "AccountsUnblock"(integer) IS
-    'Clears the blocked mark of the account number (switched off stays as it is). Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
+    'Clears the blocked mark of the account number (switched off stays as it is). Management logins, or logins that are no manager and hold fnCompStart, and these only for an account that is not switched off (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsMoneyPay"("id" integer, "summa" numeric, "moment" timestamp without time zone)
@@ -375,7 +397,7 @@ DECLARE
     v_moment timestamp(0) without time zone;
     v_acc    accounts%ROWTYPE;
 BEGIN
-    PERFORM zk_require_account_writer();
+    PERFORM zk_require_account_manager('pay money back from');
     v_summa  := zk_require_amount("AccountsMoneyReturn"."summa", 'summa');
     v_moment := date_trunc('second', zk_require_value("AccountsMoneyReturn"."moment", 'moment'));
     PERFORM zk_require_moment_near(v_moment, 'moment');
@@ -390,7 +412,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsMoneyReturn"(integer, numeric, timestamp without time zone) IS
-    'Money paid back at the desk: takes summa (above 0, at most 1e9, four places) off the balance of the account id, never below 0, and records a movement of kind return at moment; the summary stays. Management logins, or logins that are no manager and hold fnCompStart (42501). P0002 for an unknown or deleted account; 22023 for a bad summa or one above the balance; 22004 for NULL. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes.';
+    'Money paid back at the desk: takes summa (above 0, at most 1e9, four places) off the balance of the account id, never below 0, and records a movement of kind return at moment; the summary stays. Management logins only (42501). P0002 for an unknown or deleted account; 22023 for a bad summa or one above the balance; 22004 for NULL. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_discount_row(val_summary numeric, val_discount integer, except_id integer)

@@ -26,9 +26,10 @@ CALL chk.signature('"AccountsDiscountUpdate"(integer, numeric, integer)',
                    'void');
 CALL chk.signature('"AccountsDiscountDelete"(numeric)', 'summary numeric', 'void');
 
--- Who may call what. The desk's writes are open to staff and technical
--- logins that hold fnCompStart and to the management; the discount table
--- changes only with fnBossOptions. Every call works on an account of its own
+-- Who may call what. Paying in and unblocking are open to staff and
+-- technical logins that hold fnCompStart and to the management; creating,
+-- editing, deleting, new codes and paying back to the management alone; the
+-- discount table changes only with fnBossOptions. Every call works on an account of its own
 -- that holds 100, <acc>, and on a discount table of one row (id 951:
 -- 700 -> 7). Rights listed under "revoke" are taken from staff and
 -- technical staff for that one call.
@@ -39,30 +40,30 @@ DECLARE
 BEGIN
     FOR c IN
         SELECT f.stmt, g.who, g.revoke,
-               CASE f.kind WHEN 'read' THEN g.read WHEN 'desk' THEN g.desk ELSE g.settings END AS expected
+               CASE f.kind WHEN 'read' THEN g.read WHEN 'desk' THEN g.desk WHEN 'manage' THEN g.manage ELSE g.settings END AS expected
           FROM (VALUES
               ('read',     'SELECT * FROM "AccountsSelect"()'),
               ('read',     'SELECT * FROM "AccountsSelect"(<acc>)'),
               ('read',     'SELECT * FROM "AccountsDiscountSelect"()'),
-              ('desk',     'SELECT * FROM "AccountsNew"(repeat(''0123'', 20))'),
-              ('desk',     'SELECT "AccountsUpdate"(<acc>, ''chk rights <acc>'', '''', ''a@b'', ''1'', 1, 0, 1, 5, 10)'),
-              ('desk',     'SELECT "AccountsDelete"(<acc>)'),
-              ('desk',     'SELECT "AccountsUpdateCodes"(<acc>, repeat(''9876'', 20))'),
+              ('manage',   'SELECT * FROM "AccountsNew"(repeat(''0123'', 20))'),
+              ('manage',   'SELECT "AccountsUpdate"(<acc>, ''chk rights <acc>'', '''', ''a@b'', ''1'', 1, 0, 1, 5, 10)'),
+              ('manage',   'SELECT "AccountsDelete"(<acc>)'),
+              ('manage',   'SELECT "AccountsUpdateCodes"(<acc>, repeat(''9876'', 20))'),
               ('desk',     'SELECT "AccountsUnblock"(<acc>)'),
               ('desk',     'SELECT "AccountsMoneyPay"(<acc>, 10, localtimestamp)'),
-              ('desk',     'SELECT "AccountsMoneyReturn"(<acc>, 10, localtimestamp)'),
+              ('manage',   'SELECT "AccountsMoneyReturn"(<acc>, 10, localtimestamp)'),
               ('settings', 'SELECT "AccountsDiscountInsert"(500, 5)'),
               ('settings', 'SELECT "AccountsDiscountUpdate"(951, 600, 6)'),
               ('settings', 'SELECT "AccountsDiscountDelete"(700)')
           ) AS f (kind, stmt),
           (VALUES
-              ('stranger', '{}',            '42501', '42501', '42501'),
-              ('staff',    '{}',            '00000', '00000', '42501'),
-              ('tech',     '{}',            '00000', '00000', '42501'),
-              ('boss',     '{}',            '00000', '00000', '00000'),
-              ('staff',    '{fnCompStart}', '00000', '42501', '42501'),
-              ('tech',     '{fnCompStart}', '00000', '42501', '42501')
-          ) AS g (who, revoke, read, desk, settings)
+              ('stranger', '{}',            '42501', '42501', '42501', '42501'),
+              ('staff',    '{}',            '00000', '00000', '42501', '42501'),
+              ('tech',     '{}',            '00000', '00000', '42501', '42501'),
+              ('boss',     '{}',            '00000', '00000', '00000', '00000'),
+              ('staff',    '{fnCompStart}', '00000', '42501', '42501', '42501'),
+              ('tech',     '{fnCompStart}', '00000', '42501', '42501', '42501')
+          ) AS g (who, revoke, read, desk, manage, settings)
     LOOP
         INSERT INTO accounts (name) VALUES ('') RETURNING id INTO v_acc;
         PERFORM zk_account_move(v_acc, 100, 'correction', NULL, '2000-01-01', chk.value('boss_id')::integer);
@@ -76,33 +77,49 @@ END
 $$;
 
 -- New accounts, their codes and the other fields; what is refused.
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"(repeat('0123', 20))$$, '00000');
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"(repeat('1', 79))$$, '22023');
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"(repeat('1', 81))$$, '22023');
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"(repeat('1', 79) || 'a')$$, '22023');
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"(repeat('1', 80) || E'\n')$$, '22023');
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"('')$$, '22023');
-CALL chk.expect('staff', $$SELECT * FROM "AccountsNew"(NULL)$$, '22004');
-CALL chk.expect('staff', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 80))$$, '00000');
-CALL chk.expect('staff', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 78))$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdateCodes"(901, NULL)$$, '22004');
-CALL chk.expect('staff', $$SELECT "AccountsUpdateCodes"(902, repeat('5', 80))$$, 'P0002');  -- deleted
-CALL chk.expect('staff', $$SELECT "AccountsUpdateCodes"(999999, repeat('5', 80))$$, 'P0002');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('0123', 20))$$, '00000');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('1', 79))$$, '22023');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('1', 81))$$, '22023');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('1', 79) || 'a')$$, '22023');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('1', 80) || E'\n')$$, '22023');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"('')$$, '22023');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(NULL)$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 80))$$, '00000');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 78))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, NULL)$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(902, repeat('5', 80))$$, 'P0002');  -- deleted
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(999999, repeat('5', 80))$$, 'P0002');
 CALL chk.expect('staff', $$SELECT "AccountsUnblock"(902)$$, 'P0002');
+-- the desk lifts a temporary block, but an account that is also switched off
+-- stays blocked until the management looks at it
+INSERT INTO accounts (id, name, isenabled, isblocked) VALUES (903, 'chk blocked', true, true),
+    (904, 'chk blocked off', false, true);
+CALL chk.expect('staff', $$SELECT "AccountsUnblock"(903)$$, '00000');
+CALL chk.expect('staff', $$SELECT "AccountsUnblock"(904)$$, '42501');
+CALL chk.expect('tech', $$SELECT "AccountsUnblock"(904)$$, '42501');
+DO $$
+BEGIN
+    IF (SELECT array_agg(a.isblocked ORDER BY a.id) FROM accounts a WHERE a.id IN (903, 904))
+       IS DISTINCT FROM ARRAY[false, true] THEN
+        RAISE EXCEPTION 'FAIL: blocked marks after the desk''s unblocking';
+    END IF;
+END
+$$;
+CALL chk.expect('boss', $$SELECT "AccountsUnblock"(904)$$, '00000');
 CALL chk.expect('staff', $$SELECT "AccountsUnblock"(NULL)$$, '22004');
 CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(NULL, 1, localtimestamp)$$, '22004');
-CALL chk.expect('staff', $$SELECT "AccountsDelete"(902)$$, 'P0002');
-CALL chk.expect('staff', $$SELECT "AccountsDelete"(999999)$$, 'P0002');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(902, 'x', '', '', '', 1, 0, 0, 0, 0)$$, 'P0002');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 2, 0, 0, 0, 0)$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, NULL, 0, 0, 0)$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, -1, 0, 0)$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 101, 0)$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, -1, 0)$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, NULL, 0)$$, '22004');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN')$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 1e10)$$, '22023');
-CALL chk.expect('staff', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, NULL)$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsDelete"(902)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsDelete"(999999)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(902, 'x', '', '', '', 1, 0, 0, 0, 0)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 2, 0, 0, 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, NULL, 0, 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, -1, 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 101, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, -1, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, NULL, 0)$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN')$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 1e10)$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, NULL)$$, '22004');
 DO $$
 BEGIN
     IF (SELECT ROW(a.seccodes, a.balance, a.name)::text FROM accounts a WHERE a.id = 901)
@@ -120,7 +137,7 @@ DECLARE
 BEGIN
     -- a new account is empty, enabled and not blocked; an update sets the
     -- fields it names and leaves the money and the codes alone
-    CALL chk.act_as('tech');
+    CALL chk.act_as('boss');
     SELECT n.id INTO v_id FROM "AccountsNew"(repeat('0123', 20)) n;
     SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
     IF v_got IS DISTINCT FROM ROW(v_id, '', '', '', '', 0.0000, repeat('0123', 20), true, false, false, 0, 0.0000, 0.0000)::text THEN
@@ -173,19 +190,19 @@ BEGIN
     FOR c IN
         SELECT * FROM (VALUES
             ('boss',  v_h1,                            '00000', v_h1),
-            ('staff', '',                              '00000', v_h1),
-            ('staff', NULL,                            '00000', v_h1),
-            ('staff', 'secret',                        '22023', v_h1),
-            ('staff', E'\u043f\u0430\u0440\u043e\u043b\u044c', '22023', v_h1),
-            ('staff', '$argon2id$',                    '22023', v_h1),
-            ('staff', '$argon2id$secret',              '22023', v_h1),
-            ('staff', replace(v_h1, 'argon2id', 'argon2i'), '22023', v_h1),
-            ('staff', ' ' || v_h1,                     '22023', v_h1),
-            ('staff', v_h1 || E'\n',                   '22023', v_h1),
-            ('staff', v_h1 || ' secret',               '22023', v_h1),
-            ('staff', v_h1 || repeat('A', 600),        '22023', v_h1),
-            ('tech',  v_h2,                            '00000', v_h2),
-            ('tech',  ' ',                             '22023', v_h2)
+            ('boss',  '',                              '00000', v_h1),
+            ('boss',  NULL,                            '00000', v_h1),
+            ('boss',  'secret',                        '22023', v_h1),
+            ('boss',  E'\u043f\u0430\u0440\u043e\u043b\u044c', '22023', v_h1),
+            ('boss',  '$argon2id$',                    '22023', v_h1),
+            ('boss',  '$argon2id$secret',              '22023', v_h1),
+            ('boss',  replace(v_h1, 'argon2id', 'argon2i'), '22023', v_h1),
+            ('boss',  ' ' || v_h1,                     '22023', v_h1),
+            ('boss',  v_h1 || E'\n',                   '22023', v_h1),
+            ('boss',  v_h1 || ' secret',               '22023', v_h1),
+            ('boss',  v_h1 || repeat('A', 600),        '22023', v_h1),
+            ('boss',  v_h2,                            '00000', v_h2),
+            ('boss',  ' ',                             '22023', v_h2)
         ) AS t (who, pw, expected, stored)
     LOOP
         CALL chk.let('pw', coalesce(quote_literal(c.pw), 'NULL'));

@@ -11,7 +11,8 @@ INSERT INTO accounts (id, name, isenabled, isblocked) VALUES (961, 'chk clock', 
 CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(961, 200, localtimestamp - interval '4 minutes')$$, '00000');
 CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(961, 50, localtimestamp - interval '6 minutes')$$, 'ZK002');
 CALL chk.expect('tech', $$SELECT "AccountsMoneyPay"(961, 50, localtimestamp + interval '1 day')$$, 'ZK002');
-CALL chk.expect('staff', $$SELECT "AccountsMoneyReturn"(961, 5, '2001-01-01 10:00')$$, 'ZK002');
+-- paying back is the management's alone, whose moments are taken as they come
+CALL chk.expect('staff', $$SELECT "AccountsMoneyReturn"(961, 5, '2001-01-01 10:00')$$, '42501');
 CALL chk.expect('boss', $$SELECT "AccountsMoneyReturn"(961, 5, localtimestamp - interval '3 days')$$, '00000');
 
 -- Starting: a session starts now; a packet may have begun before it was

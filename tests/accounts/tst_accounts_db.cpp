@@ -24,7 +24,7 @@ void TestAccountsDb::accountLifeWithMoney() {
     SystemClock local;
     ServerClock clock(local);
     Gateway gateway(clock);
-    QVERIFY(!gateway.connectTo(db.login(QStringLiteral("t_staff"))));
+    QVERIFY(!gateway.connectTo(db.login(QStringLiteral("t_boss"))));
     TAccountSystem system;
     system.LoadAll(gateway);
     QCOMPARE(system.count(), 0);

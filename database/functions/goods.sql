@@ -1,6 +1,7 @@
 -- The goods catalogue: read by every login, changed only with
 -- fnBossOptions. The desk finds goods by name, so a name is used by one
--- item only; removed goods stay, marked, for their sales.
+-- item only; removed goods stay, marked, for their sales. A sale keeps the
+-- name and price it was sold at.
 
 CREATE OR REPLACE FUNCTION zk_check_goods(goods_name text, price numeric, except_id integer)
 RETURNS numeric
@@ -9,6 +10,12 @@ SET search_path = public, pg_temp
 AS $$
 BEGIN
     PERFORM zk_require_name(goods_name, 'goods'), zk_require_sum(price, 'price');
+    -- the goods page holds a name to the same length, so it says so before the database does
+    IF length(goods_name) > 100 THEN
+        RAISE EXCEPTION 'invalid value for parameter "goods": a name of % characters (at most 100)',
+                length(goods_name)
+            USING ERRCODE = '22023';
+    END IF;
     IF EXISTS (SELECT 1 FROM servicesbase s
                 WHERE s.name = goods_name AND s.isdelete = 0 AND s.id IS DISTINCT FROM except_id) THEN
         RAISE EXCEPTION 'goods named "%" already exist', goods_name
@@ -18,7 +25,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION zk_check_goods(text, numeric, integer) IS
-    'Returns price rounded to cents; 22004 for NULL, 22023 for a blank name or a price below 0 or above 1e9, 23505 when other goods (than except_id) that are not removed have the name.';
+    'Returns price rounded to cents; 22004 for NULL, 22023 for a blank name, a name longer than 100 characters or a price below 0 or above 1e9, 23505 when other goods (than except_id) that are not removed have the name.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_goods_id(goods_name text)
@@ -74,7 +81,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "ServicesBaseAdd"(text, numeric) IS
-    'Requires fnBossOptions. Adds goods with this name and price (rounded to cents). 23505 for a name other goods have, 22023 for a blank name or a price below 0 or above 1e9, 22004 for NULL.';
+    'Requires fnBossOptions. Adds goods with this name and price (rounded to cents). 23505 for a name other goods have, 22023 for a blank name, a name longer than 100 characters or a price below 0 or above 1e9, 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "ServicesBaseUpdate"("oldgoods" text, "newgoods" text, "newprice" numeric)
@@ -113,4 +120,35 @@ END
 $$;
 COMMENT ON FUNCTION "ServicesBaseDelete"(text) IS
     'Requires fnBossOptions. Removes the goods named goods from the catalogue; their sales stay. P0002 for unknown goods, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "ServiceToSell"("goods" text, "count" integer, "now" timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user   integer := zk_caller_id();
+    v_count  integer;
+    v_moment timestamp(0) without time zone;
+    v_item   servicesbase%ROWTYPE;
+BEGIN
+    PERFORM zk_require_not_manager('sales of goods');
+    PERFORM zk_require_right('fnSideline');
+    v_count := zk_require_value("ServiceToSell"."count", 'count');
+    IF v_count < 1 OR v_count > 100 THEN
+        RAISE EXCEPTION 'invalid value for parameter "count": % (1 to 100)', v_count
+            USING ERRCODE = '22023';
+    END IF;
+    v_moment := date_trunc('second', zk_require_value("ServiceToSell"."now", 'now'));
+    PERFORM zk_require_moment_near(v_moment, 'now');
+    -- the row stays locked to the end of the sale, so a price change waits for it
+    SELECT * INTO v_item FROM servicesbase s WHERE s.id = zk_goods_id("ServiceToSell"."goods");
+    INSERT INTO servicessold (idservicesbase, name, price, count, summa, moment, operator)
+    VALUES (v_item.id, v_item.name, v_item.price, v_count, v_item.price * v_count, v_moment, v_user);
+END
+$$;
+COMMENT ON FUNCTION "ServiceToSell"(text, integer, timestamp without time zone) IS
+    'Records the sale of count (1 to 100, else 22023) pieces of the goods named goods at the moment now (to the second) by the calling login, with the name and price the goods have now and summa = price * count. Requires fnSideline; a manager is refused (42501). P0002 for goods that do not exist or are removed; 22004 for NULL; ZK002 when now lies further from the database''s clock than MomentToleranceMinutes.';
 GO

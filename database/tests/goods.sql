@@ -47,4 +47,61 @@ BEGIN
 END
 $$;
 
+-- Names up to 100 characters, as the goods page lets them be typed.
+CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(repeat('n', 100), 1)$$, '00000');
+CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(repeat('m', 101), 1)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(repeat(E'\u0436', 101), 1)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', repeat('w', 101), 1)$$, '22023');
+
+-- Selling: the desk's logins with fnSideline, never a manager; whole
+-- pieces from 1 to 100 of goods that are in the catalogue.
+CALL chk.signature('"ServiceToSell"(text, integer, timestamp without time zone)',
+                   'goods text, count integer, now timestamp without time zone', 'void');
+CALL chk.expect('stranger', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501');
+CALL chk.expect('boss', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501', '{fnSideline}');
+CALL chk.expect('tech', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501', '{fnSideline}');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 0, '2030-02-01 09:00')$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', -3, '2030-02-01 09:00')$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 101, '2030-02-01 09:00')$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', NULL, '2030-02-01 09:00')$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"(NULL, 1, '2030-02-01 09:00')$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 1, NULL)$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Coffee', 1, '2030-02-01 09:00')$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Tea', 1, '2030-02-01 09:00')$$, 'P0002');  -- renamed
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('water', 1, '2030-02-01 09:00')$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Jack''s; DROP TABLE servicessold; --', 0.5)$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Jack''s; DROP TABLE servicessold; --', 100, '2030-02-01 09:00:01')$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 3, '2030-02-01 09:00:02.900')$$, '00000');
+CALL chk.expect('tech', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:03')$$, '00000');
+
+-- Each sale keeps what was sold, at what price, by whom and when, however
+-- the catalogue changes afterwards.
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', 'Still water', 9.99)$$, '00000');
+CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Green tea')$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:04')$$, 'P0002');
+DO $$
+DECLARE
+    v_got text;
+BEGIN
+    SELECT string_agg(format('%s|%s|%s|%s|%s|%s|now %s', x.name, x.price, x.count, x.summa, x.moment, u.name, s.name),
+                      ' / ' ORDER BY x.moment)
+      INTO v_got
+      FROM servicessold x JOIN users u ON u.id = x.operator JOIN servicesbase s ON s.id = x.idservicesbase
+     WHERE x.moment >= '2030-02-01';
+    IF v_got IS DISTINCT FROM format('Jack''s; DROP TABLE servicessold; --|0.5000|100|50.0000|2030-02-01 09:00:01|%s|now Jack''s; DROP TABLE servicessold; -- / '
+                                     'Water|1.2000|3|3.6000|2030-02-01 09:00:02|%s|now Still water / '
+                                     'Green tea|2.2500|1|2.2500|2030-02-01 09:00:03|%s|now Green tea',
+                                     chk.value('staff'), chk.value('staff'), chk.value('tech')) THEN
+        RAISE EXCEPTION 'FAIL: the sales read %', v_got;
+    END IF;
+END
+$$;
+
+-- A sale happens now: the desk cannot date it away from the database's clock.
+UPDATE registry SET value = '5' WHERE key = 'MomentToleranceMinutes';
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp - interval '6 minutes')$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp + interval '1 day')$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 2, localtimestamp - interval '4 minutes')$$, '00000');
+
 ROLLBACK;

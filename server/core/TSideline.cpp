@@ -37,6 +37,13 @@ void TSideline::DeleteGoods(Gateway& gateway, const QString& name) {
     LoadGoods(gateway);
 }
 
+void TSideline::SellGoods(Gateway& gateway, const QString& name, int count) {
+    gateway.ExecProc(ProcCall(QStringLiteral("ServiceToSell"))
+                         .text(QStringLiteral("goods"), name)
+                         .integer(QStringLiteral("count"), count)
+                         .dateTime(QStringLiteral("now"), gateway.ServerNow()));
+}
+
 double TSideline::PriceOf(const QString& name) const {
     for (const TGoods& g : items_) {
         if (g.name == name) {

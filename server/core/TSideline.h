@@ -26,6 +26,12 @@ public:
     void DeleteGoods(Gateway& gateway, const QString& name);
     // The price of the first item with exactly this name; 0 when there is none.
     double PriceOf(const QString& name) const;
+    // Records the sale at the server's present moment; the database keeps the item's name and
+    // price as they are now.
+    void SellGoods(Gateway& gateway, const QString& name, int count);
+
+    // The longest goods name the database takes.
+    static constexpr int kNameMaxLength = 100;
 
     const QVector<TGoods>& items() const { return items_; }
     int count() const { return int(items_.size()); }

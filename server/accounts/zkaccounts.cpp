@@ -51,8 +51,8 @@ void TAccount::Reload(Gateway& gateway) {
     }
 }
 
-void TAccount::Store(Gateway& gateway, const QString& newPassword) {
-    const QString hash = newPassword.isEmpty() ? QString() : hashPassword(newPassword);
+void TAccount::Store(Gateway& gateway, const std::optional<QString>& newPassword) {
+    const QString hash = newPassword ? hashPassword(*newPassword) : QString();
     gateway.ExecProc(ProcCall(QStringLiteral("AccountsUpdate"))
                          .integer(QStringLiteral("id"), id)
                          .text(QStringLiteral("name"), name)

@@ -4,6 +4,7 @@
 #include <QVector>
 #include <array>
 #include <deque>
+#include <optional>
 
 namespace zk {
 
@@ -32,8 +33,9 @@ public:
 
     void ReadRow(const ResultSet& rows, int row);
     void Reload(Gateway& gateway);
-    // Writes the account; a non-empty `newPassword` is hashed first and replaces the old one.
-    void Store(Gateway& gateway, const QString& newPassword = QString());
+    // Writes the account; a new password, even an empty one, is hashed first and replaces the
+    // old one.
+    void Store(Gateway& gateway, const std::optional<QString>& newPassword = std::nullopt);
     void Remove(Gateway& gateway);
     void StoreCodes(Gateway& gateway, const QString& codes);
     void Unblock(Gateway& gateway);

@@ -14,7 +14,8 @@ ServerDesk::ServerDesk(ClubServer& server, ServerUi* ui)
       sessionActions_(server.core(), server.club(), server.link(), server.commands(), window_),
       linkActions_(server.core(), server.club(), server.link(), server.killing(),
                    server.authorization(), window_, ui_),
-      settingsActions_(server.core(), window_, ui_),
+      settingsActions_(server.core(), server.accounts(), window_, ui_),
+      accountsActions_(server.core(), server.accounts(), window_, ui_),
       mail_(new TformMail(&window_)) {
     QObject::connect(&server.commands(), &SessionCommands::sessionsChanged, &window_,
                      &TformMain::UpdateSelectionActions);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountsActions.h"
 #include "LinkActions.h"
 #include "SessionActions.h"
 #include "SettingsActions.h"
@@ -37,6 +38,7 @@ private:
     SessionActions sessionActions_;
     LinkActions linkActions_;
     SettingsActions settingsActions_;
+    AccountsActions accountsActions_;
     TformMail* mail_;
 };
 

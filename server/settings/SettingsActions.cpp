@@ -6,12 +6,13 @@
 
 namespace zk {
 
-SettingsActions::SettingsActions(ZKServerCore& core, QWidget& window, Messenger& messenger)
-    : QObject(&window), core_(core), window_(window), messenger_(messenger) {
+SettingsActions::SettingsActions(ZKServerCore& core, TAccountSystem& accounts, QWidget& window,
+                                 Messenger& messenger)
+    : QObject(&window), core_(core), accounts_(accounts), window_(window), messenger_(messenger) {
     ActionTable& actions = core_.actions();
     actions.setHandler(Action::fnBossOptions, [this] {
         if (core_.actions().ActionAllowed(Action::fnBossOptions)) {
-            TformBossOptions settings(core_, messenger_, &window_);
+            TformBossOptions settings(core_, accounts_, messenger_, &window_);
             settings.exec();
         }
     });

@@ -7,6 +7,7 @@ class QWidget;
 namespace zk {
 
 class Messenger;
+class TAccountSystem;
 class ZKServerCore;
 
 // The window's commands of the management and of every operator's own login: the settings
@@ -14,10 +15,12 @@ class ZKServerCore;
 class SettingsActions : public QObject {
     Q_OBJECT
 public:
-    SettingsActions(ZKServerCore& core, QWidget& window, Messenger& messenger);
+    SettingsActions(ZKServerCore& core, TAccountSystem& accounts, QWidget& window,
+                    Messenger& messenger);
 
 private:
     ZKServerCore& core_;
+    TAccountSystem& accounts_;
     QWidget& window_;
     Messenger& messenger_;
 };

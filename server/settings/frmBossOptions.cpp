@@ -4,6 +4,7 @@
 #include "OpenHelp.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
+#include "frameClients.h"
 #include "frameComputers.h"
 #include "frameOptions.h"
 #include "frameRights.h"
@@ -21,7 +22,8 @@
 
 namespace zk {
 
-TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWidget* parent)
+TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
+                                   Messenger& messenger, QWidget* parent)
     : QDialog(parent),
       messenger_(messenger),
       tree_(named(new QTreeWidget(this), "tvBossOptions")),
@@ -37,10 +39,15 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, Messenger& messenger, QWi
     }
     tree_->setFixedWidth(180);
 
-    pages_ = {new TframComputers(core, this), new TframUsers(core, messenger, this),
-              new TframTarifs(core, this),    new TframRights(core, this),
-              new TframOptions(core, this),   new TframeSound(core, this),
-              new TframSideline(core, this),  clientOptions_};
+    pages_ = {new TframComputers(core, this),
+              new TframUsers(core, messenger, this),
+              new TframClients(core, accounts, messenger, this),
+              new TframTarifs(core, this),
+              new TframRights(core, this),
+              new TframOptions(core, this),
+              new TframeSound(core, this),
+              new TframSideline(core, this),
+              clientOptions_};
     // They hear of a change of page in the window's fixed order.
     const auto place = [](const SettingsPage* p) {
         return std::find(kShowPageOrder.begin(), kShowPageOrder.end(), p->PageNumber());

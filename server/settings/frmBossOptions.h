@@ -12,6 +12,7 @@ namespace zk {
 
 class Messenger;
 class SettingsPage;
+class TAccountSystem;
 class TframZK3Client;
 class ZKServerCore;
 
@@ -20,7 +21,8 @@ class ZKServerCore;
 class TformBossOptions : public QDialog {
     Q_OBJECT
 public:
-    TformBossOptions(ZKServerCore& core, Messenger& messenger, QWidget* parent = nullptr);
+    TformBossOptions(ZKServerCore& core, TAccountSystem& accounts, Messenger& messenger,
+                     QWidget* parent = nullptr);
 
     int currentPage() const { return navigation_.current(); }
     // The pages that exist, in the order they hear of a change of page.

@@ -3,6 +3,7 @@
 #include "ClientOptionsPageModel.h"
 #include "ClubOptionsPageModel.h"
 #include "ComputersPageModel.h"
+#include "DiscountPageModel.h"
 #include "FailureOf.h"
 #include "GoodsPageModel.h"
 #include "RightsPageModel.h"
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void goodsPageOffers_data();
     void goodsPageOffers();
     void goodsAreInForceAtOnce();
+    void discountTableRefusesDuplicates();
+    void accountSwitchesAreStoredAtOnce();
 };
 
 void TestSettings::helpFollowsThePage_data() {
@@ -119,7 +122,7 @@ void TestSettings::windowShowsThePageOfTheNode() {
     ZK_REQUIRE_DATABASE();
     Club c;
     Login& d = c.boss;
-    TformBossOptions window(d.core(), d.ui);
+    TformBossOptions window(d.core(), d.server().accounts(), d.ui);
     window.show();
     auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
     auto* missing = window.findChild<QLabel*>(u"lblNotImplemented"_s);
@@ -131,6 +134,10 @@ void TestSettings::windowShowsThePageOfTheNode() {
 
     tree->setCurrentItem(tree->topLevelItem(2));
     QCOMPARE(window.currentPage(), kClientsPage);
+    QVERIFY(window.findChild<QWidget*>(u"TframClients"_s)->isVisible());
+    QVERIFY(!missing->isVisible());
+    tree->setCurrentItem(tree->topLevelItem(8));
+    QCOMPARE(window.currentPage(), kPrinterPage);
     QVERIFY(missing->isVisible());
     tree->setCurrentItem(tree->topLevelItem(5));
     QCOMPARE(window.currentPage(), kRightsPage);
@@ -472,7 +479,7 @@ void TestSettings::clientOptionsAreStoredAndLeavingStoresThemAgain() {
     const auto stored = [&](const char* key) {
         return c.db.admin(u"SELECT value FROM registry WHERE key = $1"_s, {QLatin1String(key)});
     };
-    TformBossOptions window(c.boss.core(), c.boss.ui);
+    TformBossOptions window(c.boss.core(), c.boss.server().accounts(), c.boss.ui);
     window.show();
     auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
     const QString before =
@@ -519,7 +526,7 @@ void TestSettings::soundsAreInForceAtOnce() {
     ZK_REQUIRE_DATABASE();
     Club c;
     c.boss.core().options().bSoundLostLink = true;  // what the running server holds counts
-    TformBossOptions window(c.boss.core(), c.boss.ui);
+    TformBossOptions window(c.boss.core(), c.boss.server().accounts(), c.boss.ui);
     window.show();
     auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
     tree->setCurrentItem(tree->topLevelItem(7));
@@ -689,6 +696,91 @@ void TestSettings::goodsAreInForceAtOnce() {
 
     page.remove(0);
     QCOMPARE(sideline.count(), 0);
+}
+
+void TestSettings::discountTableRefusesDuplicates() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    DiscountPageModel page(c.boss.gateway(), c.boss.server().accounts(),
+                           c.boss.core().clientOptions());
+    const auto table = [&] {
+        QStringList rows;
+        for (const DiscountRow& r : page.rows()) {
+            rows << FormatProcMoney(r.summary) + u'>' + QString::number(r.discount);
+        }
+        return rows.join(u", "_s);
+    };
+    QCOMPARE(page.add(u"500"_s, u"5"_s), QString());
+    QCOMPARE(page.add(u"1000"_s, u"10"_s), QString());
+    const QString exists = Translate("DiscountExists");
+    QCOMPARE(page.add(u"1500"_s, u"5"_s), exists);
+    QCOMPARE(page.add(u"1000,0"_s, u"15"_s), exists);
+    QCOMPARE(page.add(u"1500"_s, u"15"_s), QString());
+    QCOMPARE(page.update(1, u"1000"_s, u"12"_s), QString());  // the row is not its own rival
+    QCOMPARE(page.update(1, u"500"_s, u"12"_s), exists);
+    QCOMPARE(page.add(u"250.5"_s, u"2"_s), QString());
+    QCOMPARE(table(), u"250.5>2, 500>5, 1000>12, 1500>15"_s);
+    QCOMPARE(page.update(0, u"250,75"_s, u"3"_s), QString());
+    page.remove(0);
+    QCOMPARE(table(), u"500>5, 1000>12, 1500>15"_s);
+
+    QCOMPARE(DiscountPageModel::offer(u"1"_s, u"2"_s, -1, false),
+             (DiscountPageModel::Offer{true, false, false}));
+    QCOMPARE(DiscountPageModel::offer(QString(), u"2"_s, 0, true),
+             (DiscountPageModel::Offer{false, true, true}));
+    QCOMPARE(DiscountPageModel::offer(u"1"_s, u"2"_s, 0, false),
+             (DiscountPageModel::Offer{true, false, true}));
+
+    Login staff(c.db, u"t_staff"_s);
+    DiscountPageModel refused(staff.gateway(), staff.server().accounts(),
+                              staff.core().clientOptions());
+    QCOMPARE(failureOf([&] { refused.add(u"2000"_s, u"20"_s); }), DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::accountSwitchesAreStoredAtOnce() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    const auto stored = [&](const QString& key) {
+        return c.db.admin(u"SELECT value FROM registry WHERE key = $1"_s, {key});
+    };
+    c.db.store(u"AccountSystem\\bEnabled"_s, u"1"_s);
+    Login boss(c.db, u"t_boss"_s);
+    const qsizetype noticesOfLogon = boss.ui.notices.size();
+    TformBossOptions window(boss.core(), boss.server().accounts(), boss.ui);
+    window.show();
+    auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
+    const QString before =
+        c.db.admin(u"SELECT string_agg(key || '=' || value, ',' ORDER BY key) FROM registry"_s);
+    tree->setCurrentItem(tree->topLevelItem(2));
+    auto* active = window.findChild<QCheckBox*>(u"cbActive"_s);
+    QVERIFY(active->isChecked());
+    QCOMPARE(boss.ui.notices.size(), noticesOfLogon);  // showing the page shows and stores nothing
+    QCOMPARE(
+        c.db.admin(u"SELECT string_agg(key || '=' || value, ',' ORDER BY key) FROM registry"_s),
+        before);
+
+    active->click();
+    QCOMPARE(stored(u"AccountSystem\\bEnabled"_s), u"0"_s);
+    QCOMPARE(stored(u"ZK3Client_sAllowCardsSupport"_s), u"0"_s);
+    QVERIFY(!boss.core().accountSystemOn());
+    QCOMPARE(boss.ui.notices.size(), noticesOfLogon);
+    active->click();
+    QCOMPARE(stored(u"AccountSystem\\bEnabled"_s), u"1"_s);
+    QCOMPARE(stored(u"ZK3Client_sAllowCardsSupport"_s), u"1"_s);
+    QVERIFY(boss.core().accountSystemOn());
+    QCOMPARE(boss.ui.notices.size(), noticesOfLogon + 1);
+    QCOMPARE(boss.ui.notices.last().text, Translate("AccountsIsTesting"));
+    QVERIFY(!boss.ui.notices.last().offered);
+
+    auto* warning = window.findChild<QLineEdit*>(u"editWarningAddedSumma"_s);
+    warning->selectAll();
+    QTest::keyClick(warning, Qt::Key_Delete);
+    QCOMPARE(stored(u"AccountSystem\\warningAddedSumma"_s), u"100"_s);
+    QTest::keyClicks(warning, u"250,5"_s);
+    QCOMPARE(stored(u"AccountSystem\\warningAddedSumma"_s), u"250.5"_s);
+    window.findChild<QCheckBox*>(u"cbSecCodes"_s)->click();
+    QCOMPARE(stored(u"AccountSystem\\bUseSecurityCodes"_s), u"1"_s);
+    QVERIFY(boss.server().accounts().bUseSecurityCodes);
 }
 
 QTEST_MAIN(TestSettings)

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "InputSummModel.h"
+
+#include <QString>
+#include <QVector>
+
+namespace zk {
+
+class Gateway;
+class TAccount;
+class TAccountSystem;
+class TConsole;
+
+// The accounts window without its widgets: which accounts it lists, what the person at the desk
+// may do with the chosen one, and the changes it sends to the database. The desk tops accounts
+// up and lifts a temporary block; the management does everything else.
+class AccountsWindowModel {
+public:
+    enum class Mode { Operator, Manager };
+
+    struct Row {
+        int number;
+        QString name;
+        friend bool operator==(const Row&, const Row&) = default;
+    };
+
+    // What the window's controls offer, for one state of its choice and its boxes.
+    struct Controls {
+        bool managerButtonsVisible = false;
+        bool detailsEnabled = false;  // the edits, the two boxes and the manager's buttons
+        bool discountEnabled = false;
+        bool saveEnabled = false;
+        bool topUpEnabled = false;
+        bool blockedEnabled = false;
+        friend bool operator==(const Controls&, const Controls&) = default;
+    };
+    struct Choice {
+        bool chosen = false;
+        bool modified = false;
+        bool blockedTicked = false;
+        bool disabledTicked = false;
+        bool privilegedTicked = false;
+    };
+
+    // The chosen account as the window shows it. The password is never shown: the field holds
+    // kPasswordPlaceholder when one is set and stays empty when none is.
+    struct Details {
+        QString number, name, password, email, phone, discount, zeroBalance, balance, summary;
+        bool disabled = false;
+        bool privileged = false;
+        bool blocked = false;
+        friend bool operator==(const Details&, const Details&) = default;
+    };
+    // What the manager typed and ticked for the chosen account.
+    struct Edits {
+        QString name, password, email, phone, discount, zeroBalance;
+        bool disabled = false;
+        bool blocked = false;
+        bool privileged = false;
+    };
+
+    // No key types an escape, so no typed password can equal it.
+    static inline const QString kPasswordPlaceholder = QStringLiteral("\x1b stored \x1b");
+
+    AccountsWindowModel(Gateway& gateway, TAccountSystem& accounts, TConsole& console, Mode mode)
+        : gateway_(gateway), accounts_(accounts), console_(console), mode_(mode) {}
+
+    Mode mode() const { return mode_; }
+    // The accounts not deleted during this logon whose number and name hold the filters, with
+    // A-Z compared as a-z, in list order.
+    QVector<Row> rows(const QString& numberFilter, const QString& nameFilter) const;
+    Controls controls(const Choice& choice) const;
+    // Empty details for a number the list does not hold.
+    Details details(int number) const;
+
+    // Why the edits cannot be saved, translated for the warning box; empty when they can.
+    QString refusalOf(int number, const Edits& edits) const;
+    // Stores the edits and reads the account back; call refusalOf first.
+    void save(int number, const Edits& edits);
+    // A new account with fresh codes; returns its number.
+    int add();
+    void remove(int number);
+    // Five lines of four codes each: codes 01, 06, 11 and 16 on the first line.
+    QString codesText(int number) const;
+    void renewCodes(int number);
+    void unblock(int number);
+    // Re-reads the account; false when nothing is on it to pay back.
+    bool hasMoneyToReturn(int number);
+    // The money moves in the database, which records it; the event follows once it is there.
+    void topUp(int number, double amount);
+    void payBack(int number, double amount);
+    // Reads the account again, so that the window shows what is stored.
+    void reload(int number);
+    InputSummModel amountModel(int number, InputSummModel::Purpose purpose);
+
+private:
+    TAccount& account(int number);
+    const TAccount* find(int number) const;
+
+    Gateway& gateway_;
+    TAccountSystem& accounts_;
+    TConsole& console_;
+    Mode mode_;
+};
+
+}  // namespace zk

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "AccountsWindowModel.h"
+#include "InputSummModel.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace zk {
+
+class Messenger;
+class ZKServerCore;
+
+// The prepaid accounts: the desk finds an account, sees its money and tops it up or lifts a
+// temporary block; the management also creates, edits and deletes accounts, pays money back
+// and issues new security codes.
+class TformAccounts : public QDialog {
+    Q_OBJECT
+public:
+    TformAccounts(ZKServerCore& core, TAccountSystem& accounts, Messenger& messenger,
+                  AccountsWindowModel::Mode mode, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildLayout();
+    void translateCaptions();
+    void fillList();
+    void choose();
+    void showAccount();
+    void applyRules();
+    void detailChanged();
+    void blockedClicked();
+    void addAccount();
+    void saveAccount();
+    void deleteAccount();
+    void viewCodes();
+    void renewCodes();
+    void moveMoney(InputSummModel::Purpose purpose);
+    AccountsWindowModel::Edits edits() const;
+    // Selects the row of this number, or no row when the list does not show it.
+    void selectNumber(int number);
+
+    ZKServerCore& core_;
+    Messenger& messenger_;
+    AccountsWindowModel model_;
+    int chosen_ = 0;  // the number of the chosen account; 0 for none
+    bool filling_ = false;
+    bool modified_ = false;
+
+    QTreeWidget* lvAccounts_;
+    QLineEdit* editFilterNumber_;
+    QLineEdit* editFilterName_;
+    QLineEdit* editAccountNumber_;
+    QLineEdit* editAccountName_;
+    QLineEdit* editAccountPass_;
+    QLineEdit* editAccountEmail_;
+    QLineEdit* editAccountPhone_;
+    QCheckBox* cbAccountDisabled_;
+    QCheckBox* cbAccountBlocked_;
+    QCheckBox* cbAccountPrivileged_;
+    QLineEdit* editPrivelegedDiscount_;
+    QLineEdit* editAccountZeroBalance_;
+    QLineEdit* editOnBalance_;
+    QLineEdit* editSummary_;
+    QPushButton* butAccountAdd_;
+    QPushButton* butAccountEdit_;
+    QPushButton* butAccountDelete_;
+    QPushButton* butViewSecCodes_;
+    QPushButton* butGenerateSecCodes_;
+    QPushButton* butBalanceAdd_;
+    QPushButton* butBalanceRemove_;
+};
+
+// Opens the accounts window for one use, as the menus and the settings page do.
+void openAccountsWindow(ZKServerCore& core, TAccountSystem& accounts, Messenger& messenger,
+                        AccountsWindowModel::Mode mode, QWidget* parent);
+
+}  // namespace zk

@@ -2,6 +2,7 @@
 
 #include "ClientLink.h"
 #include "SessionCommands.h"
+#include "SidelineSaleModel.h"
 #include "TClub.h"
 #include "ZKServerCore.h"
 #include "ZKlangutils.h"
@@ -11,6 +12,7 @@
 #include "frmCompStop.h"
 #include "frmMain.h"
 #include "frmRemontLong.h"
+#include "frmSideline.h"
 #include "zkcommon.h"
 
 #include <QAction>
@@ -81,6 +83,7 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
             commands_.longRepair(first(), dialog.reason());
         }
     });
+    actions.setHandler(Action::fnSideline, [this] { sellGoods(); });
     actions.setHandler(Action::fnClearStatistics, [this] {
         if (core_.actions().ActionAllowed(Action::fnClearStatistics)) {
             clearStatistics();
@@ -133,6 +136,18 @@ void SessionActions::shellMode(bool on) {
             on ? QStringLiteral("shellmode=RunPad1") : QStringLiteral("shellmode=RunPad0"), false);
     } else if (type == QLatin1String("unknown")) {
         sendToSelected(on ? QStringLiteral("shellmode=1") : QStringLiteral("shellmode=0"), false);
+    }
+}
+
+void SessionActions::sellGoods() {
+    ServerUi* ui = core_.ui();
+    if (!ui || core_.isManager() || !core_.actions().ActionAllowed(Action::fnSideline)) {
+        return;
+    }
+    SidelineSaleModel model(core_.sideline().items(), core_.options().Currency);
+    TformSideline dialog(model, *ui, &window_);
+    if (dialog.exec() == QDialog::Accepted) {
+        model.sell(core_.gateway(), core_.sideline(), core_.console());
     }
 }
 

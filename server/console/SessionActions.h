@@ -26,6 +26,8 @@ public:
     void clearStatistics();
 
 private:
+    // The goods dialog; one sale per opening, recorded after it closes with OK.
+    void sellGoods();
     bool allowed(Action right) const;
     TComputer& first();
     template <class Dialog, class After>

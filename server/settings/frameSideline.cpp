@@ -26,6 +26,7 @@ TframSideline::TframSideline(ZKServerCore& core, QWidget* parent)
       butUpdate_(named<QPushButton>(this, "butUpdate", QString())),
       butDelete_(named<QPushButton>(this, "butDelete", QString())) {
     setObjectName(QStringLiteral("TframSideline"));
+    editGoods_->setMaxLength(TSideline::kNameMaxLength);
     auto* grid = new QGridLayout(this);
     grid->addWidget(lvSideline_, 0, 0, 1, 3);
     grid->addWidget(lblGoods_, 1, 0);

@@ -1,6 +1,7 @@
 // A customer at a club computer, played by the simulator over real UDP: logging on with a prepaid
 // account, asking tariffs and prices, ordering time from the balance and stopping it.
 #include "AccountsGlue.h"
+#include "AccountsWindowModel.h"
 #include "ClientAuthorization.h"
 #include "ClientLink.h"
 #include "ClientSimulator.h"
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void refusedStopKeepsTheSessionRunning();
     void passwordChecksNeitherBlockNorPileUp();
     void databaseFailuresFromTheNetworkBecomeEvents();
+    void accountMadeByTheManagementLogsOn();
 };
 
 void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
@@ -284,6 +286,27 @@ void TestAuthorization::databaseFailuresFromTheNetworkBecomeEvents() {
     QCOMPARE(c.icons.last(), int(kIconError));  // why the log entry failed
     QVERIFY2(c.ui.errors.isEmpty(), qPrintable(c.ui.errors.join(u'\n')));
     QVERIFY(!c.computer(3).busy);
+}
+
+void TestAuthorization::accountMadeByTheManagementLogsOn() {
+    Club c;
+    TestServer boss(TestServer::Time::Running);
+    boss.logOn(c.db, QStringLiteral("t_boss"));
+    AccountsWindowModel window(boss.core().gateway(), boss.server().accounts(),
+                               boss.core().console(), AccountsWindowModel::Mode::Manager);
+    const int number = window.add();
+    AccountsWindowModel::Edits e;
+    e.name = QStringLiteral("Newbie");
+    e.password = QStringLiteral("n3w pass");
+    window.save(number, e);
+    window.topUp(number, 40);
+    // The desk reads the accounts at its next logon.
+    c.accounts.LoadAll(c.core.gateway());
+
+    c.authorization.allowLogon({c.computer(2).id});
+    c.reply(2, "auth_gostate1");
+    c.sim->logOn(2, QStringLiteral("Newbie"), QStringLiteral("n3w pass"));
+    QCOMPARE(c.reply(2, "auth_gostate2"), QStringLiteral("auth_gostate2=40/Newbie/%1").arg(number));
 }
 
 QTEST_GUILESS_MAIN(TestAuthorization)

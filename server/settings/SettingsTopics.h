@@ -31,7 +31,7 @@ inline constexpr int kClientOptionsPage = 12;
 inline constexpr std::array<SettingsTopic, 12> kSettingsTopics = {{
     {kComputersPage, "Computers", "/html/boss_settings_computers.html"},
     {kUsersPage, "Users", "/html/boss_settings_users.html"},
-    {kClientsPage, "Clients", ""},
+    {kClientsPage, "Clients", "/html/boss_settings_clients.html"},
     {kTariffsPage, "Tarifs", "/html/boss_settings_tarifs.html"},
     {kGoodsPage, "Sideline", "/html/boss_settings_services.html"},
     {kRightsPage, "Rights", "/html/boss_settings_rights.html"},

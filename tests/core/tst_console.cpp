@@ -90,7 +90,8 @@ void TestConsole::helpFollowsTheLanguage() {
           "/html/boss_settings_computers.html", "/html/boss_settings_options.html",
           "/html/boss_settings_rights.html", "/html/boss_settings_services.html",
           "/html/boss_settings_tarifs.html", "/html/boss_settings_users.html",
-          "/html/operator_actions_services.html", "/html/operator_actions_killtask.html"}) {
+          "/html/operator_actions_services.html", "/html/operator_actions_killtask.html",
+          "/html/operator_actions_accounts.html", "/html/boss_settings_clients.html"}) {
         for (Language language : {Language::English, Language::Russian}) {
             const QString file = helpUrl(QLatin1String(topic), language, stage).toLocalFile();
             QVERIFY2(QFile::exists(file), qPrintable(file));

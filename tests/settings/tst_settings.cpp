@@ -103,6 +103,7 @@ void TestSettings::helpFollowsThePage_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("topic");
     QTest::newRow("computers") << kComputersPage << u"/html/boss_settings_computers.html"_s;
+    QTest::newRow("clients") << kClientsPage << u"/html/boss_settings_clients.html"_s;
     QTest::newRow("tariffs") << kTariffsPage << u"/html/boss_settings_tarifs.html"_s;
     QTest::newRow("goods") << kGoodsPage << u"/html/boss_settings_services.html"_s;
     QTest::newRow("sounds: none") << kSoundsPage << QString();

@@ -15,17 +15,17 @@ AccountsActions::AccountsActions(ZKServerCore& core, TAccountSystem& accounts, Q
         {"mnuAccounts", AccountsWindowModel::Mode::Operator},
         {"mnuAccounts2", AccountsWindowModel::Mode::Manager},
     };
-    for (const auto& [name, mode] : commands) {
-        QAction* command = window.findChild<QAction*>(QLatin1String(name));
-        const bool forManagers = mode == AccountsWindowModel::Mode::Manager;
-        connect(command, &QAction::triggered, this,
-                [&core, &accounts, &window, &messenger, mode, forManagers] {
-                    // The menu follows these too, but a shortcut may arrive before it is refreshed.
-                    if (core.gateway().IsConnected() && core.accountSystemOn() &&
-                        core.isManager() == forManagers) {
-                        openAccountsWindow(core, accounts, messenger, mode, &window);
-                    }
-                });
+    for (const auto& command : commands) {
+        const AccountsWindowModel::Mode mode = command.second;
+        QAction* item = window.findChild<QAction*>(QLatin1String(command.first));
+        connect(item, &QAction::triggered, this, [&core, &accounts, &window, &messenger, mode] {
+            // The menu follows these too, but a shortcut may arrive before it is refreshed.
+            const bool forManagers = mode == AccountsWindowModel::Mode::Manager;
+            if (core.gateway().IsConnected() && core.accountSystemOn() &&
+                core.isManager() == forManagers) {
+                openAccountsWindow(core, accounts, messenger, mode, &window);
+            }
+        });
     }
 }
 

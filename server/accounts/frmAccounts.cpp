@@ -61,6 +61,7 @@ TformAccounts::TformAccounts(ZKServerCore& core, TAccountSystem& accounts, Messe
         shown->setReadOnly(true);
     }
     buildLayout();
+    translateCaptions();
 
     for (QLineEdit* filter : {editFilterNumber_, editFilterName_}) {
         connect(filter, &QLineEdit::textChanged, this, [this] {
@@ -161,7 +162,6 @@ void TformAccounts::buildLayout() {
 }
 
 void TformAccounts::showEvent(QShowEvent* event) {
-    translateCaptions();
     fillList();
     QDialog::showEvent(event);
 }

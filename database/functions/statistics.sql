@@ -17,7 +17,8 @@ BEGIN
 
     DELETE FROM logs;
     DELETE FROM journalop;
-    DELETE FROM shifts;
+    -- the last close stays: it is where the running shift began
+    DELETE FROM shifts s WHERE s.id <> (SELECT l.id FROM shifts l ORDER BY l.moment DESC, l.id DESC LIMIT 1);
     DELETE FROM servicessold;
     DELETE FROM uncontrolclub;
     -- a computer that is silent right now keeps its period, so that its
@@ -32,5 +33,5 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "ClearStatistics"() IS
-    'Requires fnClearStatistics. Deletes the history: finished sessions and their parts, the log, the operators'' journal, shift closes, goods sales, uncontrolled periods (except a computer''s period still going) and the print jobs already charged. Keeps running sessions, accounts with their balances and money movements, hardware inventory and history, and all configuration.';
+    'Requires fnClearStatistics. Deletes the history: finished sessions and their parts, the log, the operators'' journal, shift closes but the last (where the running shift began), goods sales, uncontrolled periods (except a computer''s period still going) and the print jobs already charged. Keeps running sessions, accounts with their balances and money movements, hardware inventory and history, and all configuration.';
 GO

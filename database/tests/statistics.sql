@@ -41,7 +41,7 @@ BEGIN
     RESET SESSION AUTHORIZATION;
     IF (SELECT array_agg(id ORDER BY id) FROM sessions) IS DISTINCT FROM ARRAY[901]
        OR (SELECT count(*) FROM sessionsadd) <> 1
-       OR EXISTS (SELECT 1 FROM logs) OR EXISTS (SELECT 1 FROM shifts)
+       OR EXISTS (SELECT 1 FROM logs) OR (SELECT count(*) FROM shifts) <> 1  -- the running shift's start
        OR EXISTS (SELECT 1 FROM journalop) OR EXISTS (SELECT 1 FROM uncontrolclub)
        OR (SELECT array_agg(id ORDER BY id) FROM printlog) IS DISTINCT FROM ARRAY[4]
        OR (SELECT array_agg(idcomputers) FROM uncontrolcomp) IS DISTINCT FROM ARRAY[902] THEN

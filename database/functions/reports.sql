@@ -1,0 +1,384 @@
+-- The period report: lists for its filters and one result set per section.
+--
+-- A period runs from begin (excluded) to end (included), the way a shift
+-- runs from one close to the next, so the report of a shift's period agrees
+-- with the shift's own figures. An operator filter that is NULL or blank
+-- means every operator and names a login as written (deleted logins too); a
+-- computer filter that is NULL means every computer.
+
+CREATE OR REPLACE FUNCTION zk_require_period(period_begin timestamp without time zone,
+                                             period_end timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(period_begin, 'begin'), zk_require_value(period_end, 'end');
+    IF period_end < period_begin THEN
+        RAISE EXCEPTION 'invalid period: its end % lies before its start %', period_end, period_begin
+            USING ERRCODE = '22023';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_period(timestamp without time zone, timestamp without time zone) IS
+    'Raises 22004 when begin or end is NULL and 22023 when end lies before begin.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_report_operator(operator_name text)
+RETURNS text
+LANGUAGE sql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+    SELECT CASE WHEN btrim(coalesce(operator_name, '')) = '' THEN NULL ELSE operator_name END
+$$;
+COMMENT ON FUNCTION zk_report_operator(text) IS
+    'The login an operator filter names, or NULL for every operator (a NULL or blank filter).';
+GO
+
+CREATE OR REPLACE FUNCTION zk_report_cash(period_begin timestamp without time zone,
+                                          period_end timestamp without time zone)
+RETURNS TABLE (kind text, idcomputers integer, idusers integer, summa numeric)
+LANGUAGE sql STABLE
+SET search_path = public, pg_temp
+AS $$
+    -- a guest pays each part at the desk and settles the rest at the stop
+    SELECT 'time', p.idcomputers, p.operator, p.money
+      FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
+     WHERE s.idclients IS NULL AND s.idtarifs <> 0
+       AND p.moment > period_begin AND p.moment <= period_end
+    UNION ALL
+    SELECT 'time', s.idcomputers, coalesce(s.stopoperator, s.operator), s.cost - s.payed
+      FROM sessions s
+     WHERE s.idclients IS NULL AND s.stopped = 1 AND s.idtarifs <> 0 AND s.cost <> s.payed
+       AND s.stop > period_begin AND s.stop <= period_end
+    UNION ALL
+    -- time bought from an account moves no cash: the top-up did
+    SELECT 'accounttime', p.idcomputers, p.operator, p.money
+      FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
+     WHERE s.idclients IS NOT NULL
+       AND p.moment > period_begin AND p.moment <= period_end
+    UNION ALL
+    SELECT 'goods', NULL::integer, g.operator, g.summa
+      FROM servicessold g
+     WHERE g.moment > period_begin AND g.moment <= period_end
+    UNION ALL
+    SELECT m.kind, NULL::integer, m.operator, m.summa
+      FROM accountsmoney m
+     WHERE m.kind IN ('pay', 'return')
+       AND m.moment > period_begin AND m.moment <= period_end
+$$;
+COMMENT ON FUNCTION zk_report_cash(timestamp without time zone, timestamp without time zone) IS
+    'Every movement of money in (begin, end]: kind time (guests'' session parts, and cost - payed of guests'' sessions stopped), accounttime (session parts paid from an account, no cash), goods, pay and return (money paid onto and back from accounts, signed), with the computer (NULL for goods and accounts) and the operator.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_Operators"("begin" timestamp without time zone,
+                                            "end" timestamp without time zone)
+RETURNS TABLE (operator text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin timestamp without time zone := "spzk_Operators"."begin";
+    v_end   timestamp without time zone := "spzk_Operators"."end";
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT u.name
+          FROM users u
+         WHERE u.id IN (SELECT c.idusers FROM zk_report_cash(v_begin, v_end) c
+                        UNION SELECT s.operator FROM sessions s
+                               WHERE s.start > v_begin AND s.start <= v_end
+                        UNION SELECT j.idusers FROM journalop j
+                               WHERE j.moment > v_begin AND j.moment <= v_end)
+         ORDER BY u.name;
+END
+$$;
+COMMENT ON FUNCTION "spzk_Operators"(timestamp without time zone, timestamp without time zone) IS
+    'Requires fnMainReport. The logins (deleted ones too) that took money, started a session or came to the desk in (begin, end], by name. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_Computers"()
+RETURNS TABLE (number integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    RETURN QUERY SELECT c.number FROM computers c WHERE c.isdelete = 0 ORDER BY c.number;
+END
+$$;
+COMMENT ON FUNCTION "spzk_Computers"() IS
+    'Requires fnMainReport. The numbers of the club computers not removed, in order.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repGeneral"("begin" timestamp without time zone,
+                                             "end" timestamp without time zone,
+                                             "OperatorName" text DEFAULT NULL,
+                                             "CompNumber" integer DEFAULT NULL)
+RETURNS TABLE (section text, name text, count bigint, minutes bigint, summa numeric, currency text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin    timestamp without time zone := "spzk_repGeneral"."begin";
+    v_end      timestamp without time zone := "spzk_repGeneral"."end";
+    v_operator text := zk_report_operator("spzk_repGeneral"."OperatorName");
+    v_comp     integer := "spzk_repGeneral"."CompNumber";
+    v_currency text;
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    SELECT r.value INTO v_currency FROM registry r WHERE r.key = 'Currency';
+    v_currency := coalesce(v_currency, '$');
+    RETURN QUERY
+        WITH cash AS (
+            SELECT c.kind, c.summa, k.number, u.name AS login
+              FROM zk_report_cash(v_begin, v_end) c
+              JOIN users u ON u.id = c.idusers
+              LEFT JOIN computers k ON k.id = c.idcomputers
+             WHERE (v_operator IS NULL OR u.name = v_operator)
+               AND (v_comp IS NULL OR k.number = v_comp)
+        ), used AS (
+            -- the minutes each computer was in use within the period
+            SELECT k.number,
+                   count(DISTINCT p.idsessions) AS sessions,
+                   sum(extract(epoch FROM least(p.stop, v_end) - greatest(p.moment, v_begin)))::bigint / 60
+                       AS minutes
+              FROM sessionsadd p
+              JOIN sessions s ON s.id = p.idsessions
+              JOIN computers k ON k.id = p.idcomputers
+              JOIN users u ON u.id = p.operator
+             WHERE tsrange(p.moment, p.stop, '[)') && tsrange(v_begin, v_end, '(]')
+               AND s.idtarifs <> 0
+               AND (v_operator IS NULL OR u.name = v_operator)
+               AND (v_comp IS NULL OR k.number = v_comp)
+             GROUP BY k.number
+        ), kinds (kind, position) AS (
+            VALUES ('time', 1), ('goods', 2), ('pay', 3), ('return', 4), ('accounttime', 6)
+        )
+        SELECT r.section, r.name, r.count, r.minutes, r.summa, v_currency
+          FROM (SELECT 'income' AS section, 1 AS place, x.position AS sortkey, x.kind AS name,
+                       x.count, NULL::bigint AS minutes, x.summa
+                  FROM (SELECT k.kind, k.position, count(c.kind) AS count, coalesce(sum(c.summa), 0) AS summa
+                          FROM kinds k LEFT JOIN cash c ON c.kind = k.kind
+                         GROUP BY k.kind, k.position
+                        UNION ALL
+                        SELECT 'total', 5, count(*), coalesce(sum(c.summa), 0)
+                          FROM cash c WHERE c.kind <> 'accounttime') x
+                UNION ALL
+                SELECT 'computer', 2, coalesce(u.number, c.number), coalesce(u.number, c.number)::text,
+                       coalesce(u.sessions, 0), coalesce(u.minutes, 0), coalesce(c.summa, 0)
+                  FROM used u
+                  FULL JOIN (SELECT c.number, sum(c.summa) AS summa FROM cash c
+                              WHERE c.kind = 'time' GROUP BY c.number) c ON c.number = u.number
+                UNION ALL
+                SELECT 'operator', 3, 0, c.login, count(*), NULL::bigint, sum(c.summa)
+                  FROM cash c WHERE c.kind <> 'accounttime'
+                 GROUP BY c.login) r
+         ORDER BY r.place, r.sortkey, r.name;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repGeneral"(timestamp without time zone, timestamp without time zone, text, integer) IS
+    'Requires fnMainReport. Totals of (begin, end] with the club''s Currency on every row. section income: one row per kind (time: cash of guests'' sessions; goods; pay and return: money onto and back from accounts; total: the cash of those four; accounttime: time bought from accounts, no cash) with the number of movements and the sum; section computer: per computer number, the sessions and minutes of use within the period and the cash of guests'' time; section operator: per login, the movements and cash taken. OperatorName and CompNumber narrow every figure (goods and accounts have no computer). 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repLogs"()
+RETURNS TABLE (moment timestamp without time zone, priority integer, operator text, message text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    RETURN QUERY
+        SELECT l.moment, l.prioritet, u.name, l.message
+          FROM logs l JOIN users u ON u.id = l.idusers
+         ORDER BY l.moment, l.id;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repLogs"() IS
+    'Requires fnMainReport. The whole database log, oldest first: moment, priority, the login that wrote it and the message.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repDetails"("begin" timestamp without time zone,
+                                             "end" timestamp without time zone,
+                                             "OperatorName" text DEFAULT NULL,
+                                             "CompNumber" integer DEFAULT NULL)
+RETURNS TABLE (start timestamp without time zone, stop timestamp without time zone, computer integer,
+               tarif text, operator text, account text, postpay boolean, running boolean,
+               payed numeric, cost numeric, traffic bigint, printed integer, description text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin    timestamp without time zone := "spzk_repDetails"."begin";
+    v_end      timestamp without time zone := "spzk_repDetails"."end";
+    v_operator text := zk_report_operator("spzk_repDetails"."OperatorName");
+    v_comp     integer := "spzk_repDetails"."CompNumber";
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT s.start, s.stop, k.number, t.name, u.name, a.name, s.postpay = 1, s.stopped = 0,
+               s.payed, s.cost, s.traffic, s.printed, s.description
+          FROM sessions s
+          JOIN computers k ON k.id = s.idcomputers
+          JOIN tarifs t ON t.id = s.idtarifs
+          JOIN users u ON u.id = s.operator
+          LEFT JOIN accounts a ON a.id = s.idclients
+         WHERE s.start > v_begin AND s.start <= v_end AND s.idtarifs <> 0
+           AND (v_operator IS NULL OR u.name = v_operator)
+           AND (v_comp IS NULL OR EXISTS (SELECT 1 FROM sessionsadd p JOIN computers pk ON pk.id = p.idcomputers
+                                           WHERE p.idsessions = s.id AND pk.number = v_comp))
+         ORDER BY s.start, s.id;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repDetails"(timestamp without time zone, timestamp without time zone, text, integer) IS
+    'Requires fnMainReport. Every session (repairs aside) that started in (begin, end], oldest first: start, stop (planned while running), the computer it began on, tariff, operator, account (NULL for a guest), post-pay and running flags, money paid, recorded cost, traffic bytes, pages and description. CompNumber keeps sessions that used that computer. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repJournalOp"("begin" timestamp without time zone,
+                                               "end" timestamp without time zone,
+                                               "OperatorName" text DEFAULT NULL)
+RETURNS TABLE (moment timestamp without time zone, operator text, action text, address text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin    timestamp without time zone := "spzk_repJournalOp"."begin";
+    v_end      timestamp without time zone := "spzk_repJournalOp"."end";
+    v_operator text := zk_report_operator("spzk_repJournalOp"."OperatorName");
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT j.moment, u.name, j.action, j.address
+          FROM journalop j JOIN users u ON u.id = j.idusers
+         WHERE j.moment > v_begin AND j.moment <= v_end
+           AND (v_operator IS NULL OR u.name = v_operator)
+         ORDER BY j.moment, j.id;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repJournalOp"(timestamp without time zone, timestamp without time zone, text) IS
+    'Requires fnMainReport. The operators'' journal in (begin, end], oldest first: moment, login, action (logon, shift) and the address the login came from. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repRepair"("begin" timestamp without time zone,
+                                            "end" timestamp without time zone,
+                                            "OperatorName" text DEFAULT NULL,
+                                            "CompNumber" integer DEFAULT NULL)
+RETURNS TABLE (computer integer, start timestamp without time zone, stop timestamp without time zone,
+               minutes integer, operator text, description text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin    timestamp without time zone := "spzk_repRepair"."begin";
+    v_end      timestamp without time zone := "spzk_repRepair"."end";
+    v_operator text := zk_report_operator("spzk_repRepair"."OperatorName");
+    v_comp     integer := "spzk_repRepair"."CompNumber";
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT k.number, s.start, s.stop, (extract(epoch FROM s.stop - s.start) / 60)::integer,
+               u.name, s.description
+          FROM sessions s
+          JOIN computers k ON k.id = s.idcomputers
+          JOIN users u ON u.id = s.operator
+         WHERE s.idtarifs = 0 AND s.start <= v_end AND s.stop > v_begin
+           AND (v_operator IS NULL OR u.name = v_operator)
+           AND (v_comp IS NULL OR k.number = v_comp)
+         ORDER BY s.start, s.id;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repRepair"(timestamp without time zone, timestamp without time zone, text, integer) IS
+    'Requires fnMainReport. Repairs that overlap (begin, end], oldest first: computer, start, stop (planned while running), whole minutes, operator and the reason. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repUncontrol"("begin" timestamp without time zone,
+                                               "end" timestamp without time zone,
+                                               "CompNumber" integer DEFAULT NULL)
+RETURNS TABLE (computer integer, start timestamp without time zone, stop timestamp without time zone,
+               minutes integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin timestamp without time zone := "spzk_repUncontrol"."begin";
+    v_end   timestamp without time zone := "spzk_repUncontrol"."end";
+    v_comp  integer := "spzk_repUncontrol"."CompNumber";
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT k.number, u.start, u.stop, (extract(epoch FROM u.stop - u.start) / 60)::integer
+          FROM uncontrolcomp u JOIN computers k ON k.id = u.idcomputers
+         WHERE u.start <= v_end AND u.stop > v_begin
+           AND (v_comp IS NULL OR k.number = v_comp)
+         ORDER BY k.number, u.start, u.id;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repUncontrol"(timestamp without time zone, timestamp without time zone, integer) IS
+    'Requires fnMainReport. The periods in which a computer did not answer that overlap (begin, end], by computer and start: computer, start, stop and whole minutes. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repUncontrolClub"("begin" timestamp without time zone,
+                                                   "end" timestamp without time zone)
+RETURNS TABLE (start timestamp without time zone, stop timestamp without time zone, minutes integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin timestamp without time zone := "spzk_repUncontrolClub"."begin";
+    v_end   timestamp without time zone := "spzk_repUncontrolClub"."end";
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT u.start, u.stop, (extract(epoch FROM u.stop - u.start) / 60)::integer
+          FROM uncontrolclub u
+         WHERE u.start <= v_end AND u.stop > v_begin
+         ORDER BY u.start, u.id;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repUncontrolClub"(timestamp without time zone, timestamp without time zone) IS
+    'Requires fnMainReport. The periods in which no server watched the club that overlap (begin, end]: start, stop and whole minutes. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repServices"("begin" timestamp without time zone,
+                                              "end" timestamp without time zone,
+                                              "OperatorName" text DEFAULT NULL)
+RETURNS TABLE (name text, price numeric, count bigint, summa numeric)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin    timestamp without time zone := "spzk_repServices"."begin";
+    v_end      timestamp without time zone := "spzk_repServices"."end";
+    v_operator text := zk_report_operator("spzk_repServices"."OperatorName");
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(v_begin, v_end);
+    RETURN QUERY
+        SELECT g.name, g.price, sum(g.count)::bigint, sum(g.summa)
+          FROM servicessold g JOIN users u ON u.id = g.operator
+         WHERE g.moment > v_begin AND g.moment <= v_end
+           AND (v_operator IS NULL OR u.name = v_operator)
+         GROUP BY g.name, g.price
+         ORDER BY g.name, g.price;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repServices"(timestamp without time zone, timestamp without time zone, text) IS
+    'Requires fnMainReport. Goods sold in (begin, end], by the name and price they were sold at: pieces and sum. 22023 when end lies before begin, 22004 for NULL.';
+GO

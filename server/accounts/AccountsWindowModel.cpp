@@ -173,17 +173,19 @@ bool AccountsWindowModel::hasMoneyToReturn(int number) {
 void AccountsWindowModel::topUp(int number, double amount) {
     TAccount& a = account(number);
     a.Pay(gateway_, amount);
-    console_.Add(1, 0,
-                 QStringLiteral("Account ") + a.name + QStringLiteral(". Balance enlarge on ") +
-                     FormatProcMoney(amount));
+    noteMove(a, "enlarge", amount);
 }
 
 void AccountsWindowModel::payBack(int number, double amount) {
     TAccount& a = account(number);
     a.Return(gateway_, amount);
+    noteMove(a, "remove", amount);
+}
+
+void AccountsWindowModel::noteMove(const TAccount& a, const char* direction, double amount) {
     console_.Add(1, 0,
-                 QStringLiteral("Account ") + a.name + QStringLiteral(". Balance remove on ") +
-                     FormatProcMoney(amount));
+                 QStringLiteral("Account ") + a.name + QStringLiteral(". Balance ") +
+                     QLatin1String(direction) + QStringLiteral(" on ") + FormatProcMoney(amount));
 }
 
 void AccountsWindowModel::reload(int number) {

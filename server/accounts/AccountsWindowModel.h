@@ -97,6 +97,8 @@ public:
 private:
     TAccount& account(int number);
     const TAccount* find(int number) const;
+    // The event of a top-up or pay-back; priority 0 writes it to the database's log too.
+    void noteMove(const TAccount& account, const char* direction, double amount);
 
     Gateway& gateway_;
     TAccountSystem& accounts_;

@@ -117,7 +117,7 @@ void TformAccounts::buildLayout() {
     details->addWidget(cbAccountPrivileged_, row, 0, 1, 2);
     auto* percent = new QHBoxLayout;
     percent->addWidget(editPrivelegedDiscount_);
-    percent->addWidget(named(new QLabel(QStringLiteral("%"), this), "lblPercent"));
+    percent->addWidget(new QLabel(QStringLiteral("%"), this));
     details->addLayout(percent, row++, 2);
     const std::pair<const char*, QWidget*> money[] = {
         {"lblAccountZeroBalance", editAccountZeroBalance_},
@@ -169,17 +169,7 @@ void TformAccounts::showEvent(QShowEvent* event) {
 void TformAccounts::translateCaptions() {
     setWindowTitle(Translate(objectName()));
     lvAccounts_->setHeaderLabels({Translate("colAccountNumber"), Translate("colAccountName")});
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->objectName() != QLatin1String("lblPercent")) {
-            label->setText(Translate(label->objectName()));
-        }
-    }
-    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
-        button->setText(Translate(button->objectName()));
-    }
-    for (QGroupBox* group : findChildren<QGroupBox*>()) {
-        group->setTitle(Translate(group->objectName()));
-    }
+    translateByName(this);
     editAccountPass_->setPlaceholderText(Translate("AccountNoPassword"));
 }
 

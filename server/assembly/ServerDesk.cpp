@@ -3,6 +3,7 @@
 #include "ClubServer.h"
 #include "WidgetUi.h"
 #include "frmAbout.h"
+#include "frmCurrentReport.h"
 #include "frmMail.h"
 
 namespace zk {
@@ -23,6 +24,13 @@ ServerDesk::ServerDesk(ClubServer& server, ServerUi* ui)
     actions.setHandler(Action::fnSendMessage, [this] {
         if (server_.core().actions().ActionAllowed(Action::fnSendMessage)) {
             mail_->exec();
+        }
+    });
+    actions.setHandler(Action::fnCurrentReport, [this] {
+        ZKServerCore& core = server_.core();
+        if (core.actions().ActionAllowed(Action::fnCurrentReport) && core.gateway().IsConnected()) {
+            TformCurrentReport report(core, server_.club(), &window_);
+            report.exec();
         }
     });
     actions.setHandler(Action::evAbout, [this] {

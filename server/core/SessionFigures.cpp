@@ -7,13 +7,13 @@
 
 namespace zk {
 
-double trafficCost(quint32 traffic, const TOptions& options) {
+double trafficCost(quint64 traffic, const TOptions& options) {
     return options.TrafficByteInMB == 0
                ? 0.0
                : double(traffic) * options.TrafficCost / options.TrafficByteInMB;
 }
 
-double printCost(int printed, const TOptions& options) {
+double printCost(qint64 printed, const TOptions& options) {
     return printed * options.DefaultPrinterPrice;
 }
 

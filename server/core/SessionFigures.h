@@ -22,8 +22,8 @@ SessionMoney sessionMoney(const TSession& session, const TTarif& tariff, bool vi
 // Where the money of a money session runs out, after its traffic and printing are paid.
 TDateTime computedStop(const TSession& session, const TTarif& tariff, bool vip,
                        const TOptions& options);
-double trafficCost(quint32 traffic, const TOptions& options);
-double printCost(int printed, const TOptions& options);
+double trafficCost(quint64 traffic, const TOptions& options);
+double printCost(qint64 printed, const TOptions& options);
 QString trafficText(quint32 traffic, const TOptions& options);  // "1.50 MB"
 QString tariffText(const TSession& session, const TTarif& tariff);
 QString moneyText(double sum);       // two decimals

@@ -3,8 +3,26 @@
 #include "ZKlangutils.h"
 
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 
 namespace zk {
+
+void translateByName(QWidget* root) {
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->objectName().isEmpty()) {
+            label->setText(Translate(label->objectName()));
+        }
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->objectName().isEmpty()) {
+            button->setText(Translate(button->objectName()));
+        }
+    }
+    for (QGroupBox* group : root->findChildren<QGroupBox*>()) {
+        group->setTitle(Translate(group->objectName()));
+    }
+}
 
 QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {
     auto* row = new QHBoxLayout;

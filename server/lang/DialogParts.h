@@ -19,6 +19,10 @@ Button* named(QWidget* parent, const char* name, const QString& caption) {
     return named(new Button(caption, parent), name);
 }
 
+// Gives every named label, button and group box below `root` the translated text of its
+// component name; controls without a name keep their text.
+void translateByName(QWidget* root);
+
 // The row of buttons a dialog ends with, pushed to the right.
 QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);
 // The OK and Cancel row every small dialog ends with; OK is the default button.

@@ -98,15 +98,7 @@ void TframClients::buildLayout() {
 
 void TframClients::refresh() {
     lvTable_->setHeaderLabels({Translate("colDiscountSumma"), Translate("colDiscountPercent")});
-    for (QLabel* label : findChildren<QLabel*>()) {
-        label->setText(Translate(label->objectName()));
-    }
-    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
-        button->setText(Translate(button->objectName()));
-    }
-    for (QGroupBox* group : findChildren<QGroupBox*>()) {
-        group->setTitle(Translate(group->objectName()));
-    }
+    translateByName(this);
     const TAccountSystem& a = model_.accounts();
     cbActive_->setChecked(a.bEnabled);
     cbSecCodes_->setChecked(a.bUseSecurityCodes);

@@ -1,0 +1,74 @@
+#include "ShiftReportModel.h"
+
+#include "ProcCall.h"
+#include "SessionFigures.h"
+#include "TClub.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+namespace zk {
+
+ShiftFigures ShiftReportModel::figures() {
+    Gateway& gateway = core_.gateway();
+    ShiftFigures f;
+    f.end = gateway.ServerNow();
+    const ResultSet rows = gateway.OpenQuery(
+        ProcCall(QStringLiteral("ReportCurrent")).dateTime(QStringLiteral("NewShiftPoint"), f.end));
+    if (rows.isEmpty()) {
+        f.start = f.end;
+        return f;
+    }
+    const TOptions& options = core_.options();
+    const double sessions = rows.number(0, QStringLiteral("time"));
+    f.start = rows.dateTime(0, QStringLiteral("LastShiftPoint"));
+    f.serviceMoney = rows.number(0, QStringLiteral("service"));
+    f.trafficMoney = trafficCost(quint64(rows.integer(0, QStringLiteral("traffic"))), options);
+    f.printedMoney = printCost(rows.integer(0, QStringLiteral("printed")), options);
+    // The sessions' money holds what they were charged for traffic and pages; the statement
+    // shows those apart.
+    f.timeMoney = sessions - f.trafficMoney - f.printedMoney;
+    f.accountsPaid = rows.number(0, QStringLiteral("accountspay"));
+    f.accountsReturned = rows.number(0, QStringLiteral("accountsreturn"));
+    return f;
+}
+
+QStringList ShiftReportModel::statement(const ShiftFigures& f) {
+    const auto line = [](const char* key, double money) -> QString {
+        return Translate(key) + QStringLiteral(" = ") + moneyText(money);
+    };
+    const QString operatorName = core_.isManager() ? QStringLiteral("-----") : core_.userName();
+    return {
+        u'>' + Translate("lblIntervalShift"),
+        Translate("lblStartDate") + QStringLiteral(": ") + FormatProcDateTime(f.start),
+        Translate("lblEndDate") + QStringLiteral(": ") + FormatProcDateTime(f.end),
+        Translate("subOperator") + QStringLiteral(": ") + operatorName,
+        QString(),
+        u'>' + Translate("lblSummary"),
+        line("lblTimeNal", f.timeMoney),
+        line("lblServiceNal", f.serviceMoney),
+        line("lblTrafficNal", f.trafficMoney),
+        line("lblPrintedNal", f.printedMoney),
+        line("lblAccountsPayNal", f.accountsPaid),
+        line("lblAccountsReturnNal", f.accountsReturned),
+        line("lblItogoNal", f.total()),
+        line("lblRestMoney", club_.UnspentPrepaid()),
+    };
+}
+
+bool ShiftReportModel::mayClose() const {
+    return !core_.actions().ActionAllowed(Action::fnRemoteControl);
+}
+
+double ShiftReportModel::close(TDateTime start, const QString& comment) {
+    const ShiftFigures f = figures();
+    core_.gateway().ExecProc(ProcCall(QStringLiteral("ReportCurrentInsert"))
+                                 .dateTime(QStringLiteral("moment"), f.end)
+                                 .money(QStringLiteral("summa"), f.total())
+                                 .text(QStringLiteral("comment"), SanitizeText(comment))
+                                 .dateTime(QStringLiteral("ShiftPoint"), start));
+    core_.console().Add(1, 1, Translate("CompleteShiftOk") + u' ' + moneyText(f.total()));
+    return f.total();
+}
+
+}  // namespace zk

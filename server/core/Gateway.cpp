@@ -88,6 +88,13 @@ ResultSet Gateway::OpenReport(const ProcCall& call, int statementTimeoutMs) {
     return run(call, statementTimeoutMs);
 }
 
+DbParameters Gateway::ReportConnectionParameters() const {
+    if (!connection_) {
+        throw DbError(DbError::Kind::NotConnected, QString(), QStringLiteral("not connected"));
+    }
+    return connection_->parameters();
+}
+
 std::optional<QString> Gateway::StoredValue(const QString& key) {
     if (!IsConnected()) {
         return std::nullopt;

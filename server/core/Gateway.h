@@ -49,6 +49,9 @@ public:
     // The same for a report, which may read for longer than the desk's calls: under its own
     // statement time-out.
     ResultSet OpenReport(const ProcCall& call, int statementTimeoutMs);
+    // What a connection of a report's own opens with, so that a long report runs beside the
+    // desk's calls. Throws DbError without a connection.
+    DbParameters ReportConnectionParameters() const;
 
     // The stored value of `key`; nothing when it is not stored or there is no connection.
     std::optional<QString> StoredValue(const QString& key);

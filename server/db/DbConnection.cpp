@@ -169,9 +169,7 @@ void DbConnection::close() {
 }
 
 DbRows DbConnection::query(const QString& statement, const QVector<QByteArray>& values) {
-    if (!conn_) {
-        throw DbError(DbError::Kind::NotConnected, QString(), QStringLiteral("not connected"));
-    }
+    requireConnection();
     std::vector<const char*> valuePointers;
     for (const QByteArray& value : values) {
         valuePointers.push_back(value.constData());
@@ -189,16 +187,16 @@ DbRows DbConnection::query(const QString& statement, const QVector<QByteArray>& 
     return {};
 }
 
-DbRows DbConnection::queryWithin(int statementTimeoutMs, const QString& statement,
-                                 const QVector<QByteArray>& values) {
+template <class Work>
+auto DbConnection::within(int statementTimeoutMs, Work work) {
     execute("BEGIN");
     try {
         query(QStringLiteral("SELECT set_config('statement_timeout', $1, true)"),
               {QByteArray::number(statementTimeoutMs)});
-        DbRows rows = query(statement, values);
+        auto result = work();
         execute("COMMIT");
-        return rows;
-    } catch (const DbError&) {
+        return result;
+    } catch (...) {
         if (isConnected()) {
             execute("ROLLBACK");
         }
@@ -206,10 +204,77 @@ DbRows DbConnection::queryWithin(int statementTimeoutMs, const QString& statemen
     }
 }
 
-void DbConnection::execute(const QByteArray& commandText) {
-    if (!conn_) {
-        throw DbError(DbError::Kind::NotConnected, QString(), QStringLiteral("not connected"));
+DbRows DbConnection::queryWithin(int statementTimeoutMs, const QString& statement,
+                                 const QVector<QByteArray>& values) {
+    return within(statementTimeoutMs, [&] { return query(statement, values); });
+}
+
+void DbConnection::streamWithin(int statementTimeoutMs, const QString& statement,
+                                const QVector<QByteArray>& values, DbRowSink& sink) {
+    within(statementTimeoutMs, [&] {
+        stream(statement, values, sink);
+        return true;
+    });
+}
+
+void DbConnection::stream(const QString& statement, const QVector<QByteArray>& values,
+                          DbRowSink& sink) {
+    PGconn* connection = requireConnection();
+    std::vector<const char*> valuePointers;
+    for (const QByteArray& value : values) {
+        valuePointers.push_back(value.constData());
     }
+    if (!PQsendQueryParams(connection, statement.toUtf8().constData(), int(valuePointers.size()),
+                           nullptr, valuePointers.data(), nullptr, nullptr, 0)) {
+        throw errorOf(connection, nullptr);
+    }
+    // Every result must be read before the connection takes the next statement, also when the
+    // sink or the server gave up half-way.
+    const auto drain = [connection] {
+        while (Result rest{PQgetResult(connection)}) {
+        }
+    };
+    if (!PQsetSingleRowMode(connection)) {
+        const DbError error = errorOf(connection, nullptr);
+        drain();
+        throw error;
+    }
+    bool columnsGiven = false;
+    std::optional<DbError> failure;
+    try {
+        while (Result result{PQgetResult(connection)}) {
+            const ExecStatusType status = PQresultStatus(result.get());
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+                failure = errorOf(connection, result.get());
+                continue;
+            }
+            if (!columnsGiven) {
+                QVector<DbColumn> columns;
+                for (int c = 0; c < PQnfields(result.get()); ++c) {
+                    columns.append(
+                        {QString::fromUtf8(PQfname(result.get(), c)), PQftype(result.get(), c)});
+                }
+                sink.columns(columns);
+                columnsGiven = true;
+            }
+            if (status == PGRES_SINGLE_TUPLE) {
+                sink.row(DbRowView(result.get()));
+            }
+        }
+    } catch (...) {
+        if (std::unique_ptr<DbCanceller> stop = canceller()) {
+            stop->cancel();
+        }
+        drain();
+        throw;
+    }
+    if (failure) {
+        throw *failure;
+    }
+}
+
+void DbConnection::execute(const QByteArray& commandText) {
+    requireConnection();
     Result result(PQexec(conn_.get(), commandText.constData()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
@@ -217,10 +282,74 @@ void DbConnection::execute(const QByteArray& commandText) {
     }
 }
 
-QByteArray DbConnection::quotedIdentifier(const QString& name) const {
+pg_conn* DbConnection::requireConnection() const {
     if (!conn_) {
         throw DbError(DbError::Kind::NotConnected, QString(), QStringLiteral("not connected"));
     }
+    return conn_.get();
+}
+
+DbParameters DbConnection::parameters() const {
+    PQconninfoOption* options = PQconninfo(requireConnection());
+    if (!options) {
+        throw DbError(DbError::Kind::Other, QString(), QStringLiteral("out of memory"));
+    }
+    DbParameters parameters;
+    for (const PQconninfoOption* option = options; option->keyword; ++option) {
+        if (option->val) {
+            parameters.append({QByteArray(option->keyword), QByteArray(option->val)});
+        }
+    }
+    PQconninfoFree(options);
+    return parameters;
+}
+
+void DbConnection::openWith(const DbParameters& parameters) {
+    close();
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : parameters) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_.reset(PQconnectdbParams(keywords.data(), values.data(), 0));
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+        const QString message = conn_ ? QString::fromUtf8(PQerrorMessage(conn_.get())).trimmed()
+                                      : QStringLiteral("out of memory");
+        close();
+        throw DbError(DbError::Kind::ServerUnreachable, QString(), message);
+    }
+    PQsetNoticeProcessor(conn_.get(), receiveNotice, this);
+}
+
+std::unique_ptr<DbCanceller> DbConnection::canceller() const {
+    pg_cancel* cancel = PQgetCancel(requireConnection());
+    return cancel ? std::make_unique<DbCanceller>(cancel) : nullptr;
+}
+
+DbCanceller::DbCanceller(pg_cancel* cancel) : cancel_(cancel) {}
+
+DbCanceller::~DbCanceller() {
+    PQfreeCancel(cancel_);
+}
+
+void DbCanceller::cancel() const {
+    char error[256];
+    PQcancel(cancel_, error, int(sizeof error));
+}
+
+bool DbRowView::isNull(int column) const {
+    return PQgetisnull(result_, 0, column);
+}
+
+QByteArrayView DbRowView::value(int column) const {
+    return QByteArrayView(PQgetvalue(result_, 0, column), PQgetlength(result_, 0, column));
+}
+
+QByteArray DbConnection::quotedIdentifier(const QString& name) const {
+    requireConnection();
     const QByteArray utf8 = name.toUtf8();
     char* quoted = PQescapeIdentifier(conn_.get(), utf8.constData(), utf8.size());
     if (!quoted) {

@@ -12,6 +12,8 @@
 #include <optional>
 
 struct pg_conn;
+struct pg_result;
+struct pg_cancel;
 
 namespace zk {
 
@@ -25,6 +27,48 @@ struct ConnectionSettings {
     int connectTimeoutSeconds = 5;
     int statementTimeoutMs = 0;  // 0: statements may run as long as they need
 };
+
+// A column of a streamed result: its name as the database returns it and its type's oid.
+struct DbColumn {
+    QString name;
+    unsigned int typeOid = 0;
+};
+
+// One row of a streamed result as libpq holds it; valid only while the sink has it.
+class DbRowView {
+public:
+    explicit DbRowView(const pg_result* result) : result_(result) {}
+    bool isNull(int column) const;
+    QByteArrayView value(int column) const;  // the database's text, UTF-8
+
+private:
+    const pg_result* result_;
+};
+
+// What takes a streamed result: its columns once, then each row in order.
+class DbRowSink {
+public:
+    virtual ~DbRowSink() = default;
+    virtual void columns(const QVector<DbColumn>& columns) = 0;
+    virtual void row(const DbRowView& row) = 0;
+};
+
+// Stops the statement a connection is running; safe to call from any thread, and harmless when
+// nothing runs.
+class DbCanceller {
+public:
+    explicit DbCanceller(pg_cancel* cancel);
+    ~DbCanceller();
+    DbCanceller(const DbCanceller&) = delete;
+    DbCanceller& operator=(const DbCanceller&) = delete;
+    void cancel() const;
+
+private:
+    pg_cancel* cancel_;
+};
+
+// Everything a connection was opened with (the password included), for opening another one.
+using DbParameters = QVector<std::pair<QByteArray, QByteArray>>;
 
 // One libpq connection. Nothing here prints the password or passes it anywhere but to libpq.
 class DbConnection {
@@ -49,8 +93,19 @@ public:
     // its own, so the connection's limit is back for the next statement whatever happens).
     DbRows queryWithin(int statementTimeoutMs, const QString& statement,
                        const QVector<QByteArray>& values = {});
+    // The same, handing the rows to the sink one at a time as they arrive, so that memory stays
+    // flat however many rows there are. What the sink throws ends the statement and goes on.
+    void streamWithin(int statementTimeoutMs, const QString& statement,
+                      const QVector<QByteArray>& values, DbRowSink& sink);
     // Runs a command text that may hold several statements and takes no values. Throws DbError.
     void execute(const QByteArray& commandText);
+
+    // What this connection was opened with; another connection may open with it from any
+    // thread (openWith), for work that must not wait for or hold up this one.
+    DbParameters parameters() const;
+    // Opens with such parameters, waiting at most their connect time-out. Throws DbError.
+    void openWith(const DbParameters& parameters);
+    std::unique_ptr<DbCanceller> canceller() const;
 
     QByteArray quotedIdentifier(const QString& name) const;
 
@@ -58,6 +113,10 @@ public:
     void setNoticeHandler(NoticeHandler handler);
 
 private:
+    template <class Work>
+    auto within(int statementTimeoutMs, Work work);
+    void stream(const QString& statement, const QVector<QByteArray>& values, DbRowSink& sink);
+    pg_conn* requireConnection() const;
     static void receiveNotice(void* self, const char* message);
 
     struct Finisher {

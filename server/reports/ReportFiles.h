@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace zk {
+
+// Where the report lives: zkreport.xml, its style sheet zkreport.xsl and the page made of both,
+// zkreport.html, in the user's cache folder ($XDG_CACHE_HOME/Zelkar3).
+struct ReportFiles {
+    static ReportFiles inCacheFolder();
+    explicit ReportFiles(QString folder);
+
+    QString folder;
+    QString document;
+    QString styleSheet;
+    QString page;
+
+    // Creates the folder when it is missing. Throws ReportError when it cannot.
+    void makeFolder() const;
+    // Removes all three; what is not there is fine.
+    void remove() const;
+};
+
+// Writes the whole text or nothing: a full disk or an unwritable folder leaves the old file as it
+// was. Throws ReportError.
+void writeFileWhole(const QString& path, const QByteArray& content);
+
+// Makes the page from the document and its style sheet with libxslt; the page appears only when
+// the whole of it could be written. The style sheet may read and write no other file and reach
+// no network. Throws ReportError.
+void transformReport(const ReportFiles& files);
+
+}  // namespace zk

@@ -1,0 +1,88 @@
+-- Hardware control: the inventory each club computer last reported
+-- (hardware) and every difference found since (hardwarehistory). The desk's
+-- server compares a computer's report with HardwareSelect and writes each
+-- difference with HardwareInsert, which keeps the inventory in step.
+
+CREATE OR REPLACE FUNCTION "HardwareSelect"("idComputers" integer)
+RETURNS TABLE (name text, hw_value text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY
+        SELECT t.name, h.hw_value
+          FROM hardware h
+          JOIN hardwaretype t ON t.id = h.idhardwaretype
+          JOIN computers c ON c.id = h.idcomputers
+         WHERE c.number = zk_require_value("HardwareSelect"."idComputers", 'idComputers')
+           AND c.isdelete = 0
+           AND h.hw_value <> ''
+         ORDER BY h.moment, h.id;
+END
+$$;
+COMMENT ON FUNCTION "HardwareSelect"(integer) IS
+    'The stored hardware of the computer numbered idComputers (its number, not its id): name and hw_value of each item with a value, oldest first. Any Zelkar login; 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION "HardwareInsert"("idComputers" integer, "hardware" text, "value" text,
+                                            "moment" timestamp without time zone, "comment" text,
+                                            "previous" text DEFAULT '')
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_user     integer := zk_caller_id();
+    v_computer integer := zk_require_value("HardwareInsert"."idComputers", 'idComputers');
+    v_name     text := zk_require_value("HardwareInsert"."hardware", 'hardware');
+    v_value    text := coalesce("HardwareInsert"."value", '');
+    v_previous text := coalesce("HardwareInsert"."previous", '');
+    v_comment  text := zk_require_value("HardwareInsert"."comment", 'comment');
+    v_moment   timestamp(0) without time zone :=
+                   date_trunc('second', coalesce("HardwareInsert"."moment", localtimestamp));
+    v_type     integer;
+    v_item     integer;
+BEGIN
+    PERFORM zk_require_not_manager('hardware changes');
+    IF v_comment NOT IN ('ADDED', 'REMOVED', 'REPLACED') THEN
+        RAISE EXCEPTION 'invalid value for parameter "comment": "%" (ADDED, REMOVED or REPLACED)', left(v_comment, 50)
+            USING ERRCODE = '22023';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM computers c WHERE c.id = v_computer AND c.isdelete = 0) THEN
+        RAISE EXCEPTION 'computer % does not exist', v_computer
+            USING ERRCODE = 'P0002';
+    END IF;
+
+    INSERT INTO hardwaretype (name) VALUES (v_name) ON CONFLICT DO NOTHING;
+    SELECT t.id INTO v_type FROM hardwaretype t WHERE md5(t.name) = md5(v_name) AND t.name = v_name;
+
+    -- the stored item that the difference is about: the one with the
+    -- previous value (a computer may hold two items of a name, two disks)
+    IF v_comment <> 'ADDED' THEN
+        SELECT h.id INTO v_item
+          FROM hardware h
+         WHERE h.idcomputers = v_computer AND h.idhardwaretype = v_type AND h.hw_value = v_previous
+         ORDER BY h.moment, h.id
+         LIMIT 1
+           FOR UPDATE;
+    END IF;
+    IF v_comment = 'REMOVED' THEN
+        DELETE FROM hardware h WHERE h.id = v_item;
+        v_value := '';
+    ELSIF v_item IS NOT NULL THEN
+        UPDATE hardware h SET hw_value = v_value, moment = v_moment WHERE h.id = v_item;
+    ELSE
+        INSERT INTO hardware (idcomputers, idhardwaretype, hw_value, moment)
+        VALUES (v_computer, v_type, v_value, v_moment);
+    END IF;
+
+    INSERT INTO hardwarehistory (idcomputers, idhardwaretype, hw_value, moment, comment, operator)
+    VALUES (v_computer, v_type, v_value, v_moment, v_comment, v_user);
+END
+$$;
+COMMENT ON FUNCTION "HardwareInsert"(integer, text, text, timestamp without time zone, text, text) IS
+    'Records one hardware difference of the computer whose id is idComputers: item hardware now has value (ADDED, REPLACED) or is gone (REMOVED, stored with an empty value), at moment (the database clock for NULL). previous is the stored value that a REPLACED or REMOVED item had, which picks the item among several of one name; a REPLACED item with no such stored value is added. Not for managers (42501); 22023 for another comment, P0002 for an unknown computer, 22004 for NULL.';
+GO

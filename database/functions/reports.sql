@@ -24,6 +24,21 @@ COMMENT ON FUNCTION zk_require_period(timestamp without time zone, timestamp wit
     'Raises 22004 when begin or end is NULL and 22023 when end lies before begin.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_require_report(period_begin timestamp without time zone,
+                                             period_end timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_right('fnMainReport');
+    PERFORM zk_require_period(period_begin, period_end);
+END
+$$;
+COMMENT ON FUNCTION zk_require_report(timestamp without time zone, timestamp without time zone) IS
+    'Raises 42501 unless the calling login holds fnMainReport, and what zk_require_period raises for the period.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_report_operator(operator_name text)
 RETURNS text
 LANGUAGE sql IMMUTABLE
@@ -82,8 +97,7 @@ DECLARE
     v_begin timestamp without time zone := "spzk_Operators"."begin";
     v_end   timestamp without time zone := "spzk_Operators"."end";
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT u.name
           FROM users u
@@ -130,8 +144,7 @@ DECLARE
     v_comp     integer := "spzk_repGeneral"."CompNumber";
     v_currency text;
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     SELECT r.value INTO v_currency FROM registry r WHERE r.key = 'Currency';
     v_currency := coalesce(v_currency, '$');
     RETURN QUERY
@@ -221,8 +234,7 @@ DECLARE
     v_operator text := zk_report_operator("spzk_repDetails"."OperatorName");
     v_comp     integer := "spzk_repDetails"."CompNumber";
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT s.start, s.stop, k.number, t.name, u.name, a.name, s.postpay = 1, s.stopped = 0,
                s.payed, s.cost, s.traffic, s.printed, s.description
@@ -255,8 +267,7 @@ DECLARE
     v_end      timestamp without time zone := "spzk_repJournalOp"."end";
     v_operator text := zk_report_operator("spzk_repJournalOp"."OperatorName");
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT j.moment, u.name, j.action, j.address
           FROM journalop j JOIN users u ON u.id = j.idusers
@@ -285,8 +296,7 @@ DECLARE
     v_operator text := zk_report_operator("spzk_repRepair"."OperatorName");
     v_comp     integer := "spzk_repRepair"."CompNumber";
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT k.number, s.start, s.stop, (extract(epoch FROM s.stop - s.start) / 60)::integer,
                u.name, s.description
@@ -317,8 +327,7 @@ DECLARE
     v_end   timestamp without time zone := "spzk_repUncontrol"."end";
     v_comp  integer := "spzk_repUncontrol"."CompNumber";
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT k.number, u.start, u.stop, (extract(epoch FROM u.stop - u.start) / 60)::integer
           FROM uncontrolcomp u JOIN computers k ON k.id = u.idcomputers
@@ -342,8 +351,7 @@ DECLARE
     v_begin timestamp without time zone := "spzk_repUncontrolClub"."begin";
     v_end   timestamp without time zone := "spzk_repUncontrolClub"."end";
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT u.start, u.stop, (extract(epoch FROM u.stop - u.start) / 60)::integer
           FROM uncontrolclub u
@@ -368,8 +376,7 @@ DECLARE
     v_end      timestamp without time zone := "spzk_repServices"."end";
     v_operator text := zk_report_operator("spzk_repServices"."OperatorName");
 BEGIN
-    PERFORM zk_require_right('fnMainReport');
-    PERFORM zk_require_period(v_begin, v_end);
+    PERFORM zk_require_report(v_begin, v_end);
     RETURN QUERY
         SELECT g.name, g.price, sum(g.count)::bigint, sum(g.summa)
           FROM servicessold g JOIN users u ON u.id = g.operator

@@ -1,6 +1,7 @@
 #include "ClubServer.h"
 
 #include "AccountsGlue.h"
+#include "ReportFiles.h"
 #include "ZKlangutils.h"
 
 namespace zk {
@@ -13,6 +14,7 @@ ClubServer::ClubServer(const Clock& clock, ZkRegistry registry, Beeper& beeper)
       killing_(core_, club_, link_),
       commands_(core_, club_, link_) {
     attachAccounts(core_, club_, accounts_);
+    core_.loaders().deleteReportFiles.fill([] { ReportFiles::inCacheFolder().remove(); });
     // A build that forgot to wire a part still runs, but the operator sees what is missing.
     for (const QString& step : missingSteps()) {
         core_.console().Add(kIconError, kPriorityDetail,

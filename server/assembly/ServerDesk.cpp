@@ -17,6 +17,7 @@ ServerDesk::ServerDesk(ClubServer& server, ServerUi* ui)
                    server.authorization(), window_, ui_),
       settingsActions_(server.core(), server.accounts(), window_, ui_),
       accountsActions_(server.core(), server.accounts(), window_, ui_),
+      reportActions_(server.core(), window_, ui_),
       mail_(new TformMail(&window_)) {
     QObject::connect(&server.commands(), &SessionCommands::sessionsChanged, &window_,
                      &TformMain::UpdateSelectionActions);

@@ -2,6 +2,7 @@
 
 #include "AccountsActions.h"
 #include "LinkActions.h"
+#include "ReportActions.h"
 #include "SessionActions.h"
 #include "SettingsActions.h"
 #include "frmMain.h"
@@ -39,6 +40,7 @@ private:
     LinkActions linkActions_;
     SettingsActions settingsActions_;
     AccountsActions accountsActions_;
+    ReportActions reportActions_;
     TformMail* mail_;
 };
 

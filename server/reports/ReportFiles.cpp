@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace zk {
 namespace {
@@ -91,6 +92,9 @@ void writeFileWhole(const QString& path, const QByteArray& content) {
 }
 
 void transformReport(const ReportFiles& files) {
+    // libxml2 sets up its globals once, before any thread parses.
+    static std::once_flag initialised;
+    std::call_once(initialised, xmlInitParser);
     lastXmlError().clear();
     xmlSetGenericErrorFunc(nullptr, collectXmlError);
     xsltSetGenericErrorFunc(nullptr, collectXmlError);

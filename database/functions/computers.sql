@@ -40,7 +40,7 @@ COMMENT ON FUNCTION zk_require_free_number(integer, integer) IS
     'Raises 23505 when a computer other than except_id that is not deleted has the number num.';
 GO
 
-CREATE OR REPLACE FUNCTION zk_require_address(addr text)
+CREATE OR REPLACE FUNCTION zk_require_address(addr text, param text DEFAULT 'ipaddress')
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
@@ -48,24 +48,25 @@ AS $$
 DECLARE
     v_inet inet;
 BEGIN
-    PERFORM zk_require_value(addr, 'ipaddress');
+    PERFORM zk_require_value(addr, param);
     BEGIN
         v_inet := addr::inet;
     EXCEPTION WHEN invalid_text_representation THEN
-        RAISE EXCEPTION 'invalid value for parameter "ipaddress": "%" is no IP address', addr
+        RAISE EXCEPTION 'invalid value for parameter "%": "%" is no IP address', param, addr
             USING ERRCODE = '22023';
     END;
     -- The server finds a computer by the exact text of the address its
-    -- datagrams come from, so only that one spelling can ever match.
+    -- datagrams come from, and the relay connects to exactly the text it
+    -- was given, so only that one spelling can ever match.
     IF host(v_inet) <> addr OR masklen(v_inet) <> (CASE family(v_inet) WHEN 4 THEN 32 ELSE 128 END) THEN
-        RAISE EXCEPTION 'invalid value for parameter "ipaddress": write "%" as %', addr, host(v_inet)
+        RAISE EXCEPTION 'invalid value for parameter "%": write "%" as %', param, addr, host(v_inet)
             USING ERRCODE = '22023';
     END IF;
     RETURN addr;
 END
 $$;
-COMMENT ON FUNCTION zk_require_address(text) IS
-    'Returns addr; 22004 when it is NULL, 22023 when it is no single IP address in its plain form (10.0.0.5, not 10.0.0.05 or 10.0.0.5/24).';
+COMMENT ON FUNCTION zk_require_address(text, text) IS
+    'Returns addr; 22004 when it is NULL, 22023 when it is no single IP address in its plain form (10.0.0.5, not 10.0.0.05 or 10.0.0.5/24). param names the parameter for the message.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_free_address(addr text, except_id integer)

@@ -12,7 +12,8 @@ ClubServer::ClubServer(const Clock& clock, ZkRegistry registry, Beeper& beeper)
       link_(core_, club_),
       authorization_(core_, club_, link_, accounts_),
       killing_(core_, club_, link_),
-      commands_(core_, club_, link_) {
+      commands_(core_, club_, link_),
+      traffic_(core_, club_) {
     attachAccounts(core_, club_, accounts_);
     core_.loaders().deleteReportFiles.fill([] { ReportFiles::inCacheFolder().remove(); });
     // A build that forgot to wire a part still runs, but the operator sees what is missing.

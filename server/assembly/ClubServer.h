@@ -5,6 +5,7 @@
 #include "SessionCommands.h"
 #include "TClub.h"
 #include "TaskKilling.h"
+#include "TrafficControl.h"
 #include "ZKServerCore.h"
 #include "zkaccounts.h"
 
@@ -26,6 +27,7 @@ public:
     ClientAuthorization& authorization() { return authorization_; }
     TaskKilling& killing() { return killing_; }
     SessionCommands& commands() { return commands_; }
+    TrafficControl& traffic() { return traffic_; }
 
     // The required steps of the logon chain, the tick and the sessions that no part filled.
     QStringList missingSteps() const;
@@ -38,6 +40,7 @@ private:
     ClientAuthorization authorization_;
     TaskKilling killing_;
     SessionCommands commands_;
+    TrafficControl traffic_;
 };
 
 }  // namespace zk

@@ -41,12 +41,7 @@ void SessionCommands::stop(TComputer& computer) {
                         Translate("ActionStop") + u' ' + club_.StopDescription(computer, money));
     link_.playSound(computer, computer.session->isPostpay() ? QStringLiteral("maxpostpay")
                                                             : QStringLiteral("stopprepay"));
-    const TTarif* tariff = club_.tariffs().byId(computer.session->idTarif);
-    const bool internet = tariff && tariff->internet == 1;
     club_.StopSession(computer);
-    if (!core_.isManager() && core_.options().trafficControl && internet) {
-        club_.hooks().blockInternet(computer.ip);
-    }
     afterChange();
 }
 

@@ -264,6 +264,11 @@ void TClub::StopSession(TComputer& computer) {
                                      .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
                                      .dateTime(QStringLiteral("newstop"), s.stop)
                                      .money(QStringLiteral("summa"), money(computer).totalCost));
+        const TTarif* tariff = tariffs_.byId(s.idTarif);
+        if (core_.options().trafficControl && tariff && tariff->internet == 1) {
+            hooks_.blockInternet(computer.ip);
+            hooks_.resetTraffic(computer.ip);
+        }
     }
     freeComputer(computer);
 }
@@ -341,7 +346,11 @@ void TClub::ReloadSessions() {
         TComputer& c = ComputersGetIndex(s.idComp);
         if (c.session && traffic && TarifsGetIndex(c.session->idTarif).internet == 1 &&
             hooks_.takeTraffic.filled()) {
-            AddTraffic(c, hooks_.takeTraffic(c.ip));
+            const quint32 taken = hooks_.takeTraffic(c.ip);
+            AddTraffic(c, taken);
+            if (c.session->idSessions == s.idSessions) {
+                s.traffic += taken;  // the row was read before the traffic was saved
+            }
         }
         c.wasBusy = false;
         c.busy = true;

@@ -19,10 +19,13 @@ struct SessionHooks {
     Slot<quint32(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Optional, 0};
     Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Optional};
     Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Optional};
+    // Forgets what the computer counted since the last tick.
+    Slot<void(const QString& address)> resetTraffic{"resetTraffic", SlotNeed::Optional};
     Slot<QString(int idClients)> accountName{"accountName", SlotNeed::Required};
 
     QStringList missing() const {
-        return missingSlots(playSound, takeTraffic, allowInternet, blockInternet, accountName);
+        return missingSlots(playSound, takeTraffic, allowInternet, blockInternet, resetTraffic,
+                            accountName);
     }
 };
 
@@ -62,7 +65,8 @@ public:
     void AddPrinted(TComputer& computer, int pages);
     void SaveUsage(TComputer& computer);
     void AddMoney(TComputer& computer, double sum);
-    // Writes the stop and frees the computer.
+    // Writes the stop and frees the computer; an internet session's computer loses the internet
+    // and what it counted since the last tick goes uncharged.
     void StopSession(TComputer& computer);
     void AutoStopSession(TComputer& computer);
     void MoveSessions(int idA, int idB);

@@ -1,0 +1,63 @@
+#include "TProxy.h"
+
+#include "TTCPMapper.h"
+
+namespace zk {
+
+TProxy::TProxy(QHostAddress listenAddress)
+    : listenAddress_(std::move(listenAddress)), home_(new QObject) {
+    thread_.setObjectName(QStringLiteral("traffic relay"));
+    home_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, home_, &QObject::deleteLater);
+    thread_.start();
+}
+
+TProxy::~TProxy() {
+    Clear();
+    thread_.quit();
+    thread_.wait();
+}
+
+template <class Work>
+void TProxy::onRelayThread(Work work) {
+    QMetaObject::invokeMethod(home_, std::move(work), Qt::BlockingQueuedConnection);
+}
+
+quint32 TProxy::bytesOut(const QString& ip) const {
+    const TIPInfo* info = table_.find(ip);
+    return info ? info->bytesOut.load() : 0;
+}
+
+TProxy::Listening TProxy::AddMapping(quint16 listenPort, const QString& targetIp,
+                                     quint16 targetPort) {
+    const QHostAddress target(targetIp);
+    if (target.isNull()) {
+        return {listenPort, QStringLiteral("\"%1\" is no IP address").arg(targetIp)};
+    }
+    Listening result;
+    onRelayThread([&] {
+        auto* mapper = new TTCPMapper(table_, active_, openSockets_, target, targetPort, home_);
+        if (mapper->listen(listenAddress_, listenPort)) {
+            mappers_.push_back(mapper);
+            result.port = mapper->port();
+        } else {
+            result = {listenPort, mapper->errorString()};
+            delete mapper;
+        }
+    });
+    return result;
+}
+
+void TProxy::Clear() {
+    active_ = false;
+    onRelayThread([this] {
+        // Deleting a listener closes and frees the connections it relays, at once.
+        for (TTCPMapper* mapper : mappers_) {
+            delete mapper;
+        }
+        mappers_.clear();
+    });
+    table_.Clear();
+}
+
+}  // namespace zk

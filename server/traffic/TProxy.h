@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TIPInfoList.h"
+
+#include <QHostAddress>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+namespace zk {
+
+class TTCPMapper;
+
+// The traffic relay: the computers' table, the on/off switch and one listener per mapping.
+// Sockets live on a thread of the relay's own with its own event loop, so relaying never
+// waits for the window and the window never waits for relaying; the window's thread reaches
+// the table and the switch, whose fields are atomic.
+class TProxy {
+public:
+    // Listens on every address of the machine unless told otherwise.
+    explicit TProxy(QHostAddress listenAddress = QHostAddress::Any);
+    ~TProxy();
+    TProxy(const TProxy&) = delete;
+    TProxy& operator=(const TProxy&) = delete;
+
+    void AddIP(const QString& ip) { table_.AddIP(ip); }
+    bool HasIP(const QString& ip) const { return table_.HasIP(ip); }
+    void AllowIP(const QString& ip) { table_.AllowIP(ip); }
+    void BlockIP(const QString& ip) { table_.BlockIP(ip); }
+    quint32 TakeTraffic(const QString& ip) { return table_.TakeTraffic(ip); }
+    void ResetTraffic(const QString& ip) { table_.ResetTraffic(ip); }
+    // Bytes the computer sent out since its counters were last reset.
+    quint32 bytesOut(const QString& ip) const;
+
+    struct Listening {
+        quint16 port = 0;  // the port it listens on (the system's choice when asked for 0)
+        QString error;     // empty when it listens
+    };
+    // Opens the port at once; a port that cannot be opened leaves the others as they are.
+    Listening AddMapping(quint16 listenPort, const QString& targetIp, quint16 targetPort);
+
+    void Start() { active_ = true; }
+    void Stop() { active_ = false; }
+    // Stops, closes every listener and connection, and forgets the computers.
+    void Clear();
+
+    // Sockets of relayed connections that are still open.
+    int openSockets() const { return openSockets_; }
+
+private:
+    template <class Work>
+    void onRelayThread(Work work);
+
+    QHostAddress listenAddress_;
+    TIPInfoList table_;
+    std::atomic<bool> active_{false};
+    std::atomic<int> openSockets_{0};
+    QThread thread_;
+    QObject* home_;                     // lives on thread_; parent of the listeners
+    std::vector<TTCPMapper*> mappers_;  // touched only on thread_
+};
+
+}  // namespace zk

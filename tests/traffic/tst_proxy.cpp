@@ -1,0 +1,266 @@
+// The relay over loopback: the club computers are 127.0.0.2 and up, the target a local server.
+
+#include "TProxy.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <memory>
+#include <vector>
+
+using namespace zk;
+
+namespace {
+
+const QString kInternet = QStringLiteral("127.0.0.2");
+const QString kNoInternet = QStringLiteral("127.0.0.3");
+const QString kUnknown = QStringLiteral("127.0.0.9");
+
+// The outside: answers every connection as told and keeps what it received.
+class Target : public QObject {
+public:
+    enum class Answer { Echo, Silent };
+
+    explicit Target(Answer answer) : answer_(answer) {
+        QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                sockets_.push_back(s);
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray data = s->readAll();
+                    received_ += data.size();
+                    if (answer_ == Answer::Echo) {
+                        s->write(data);
+                    }
+                });
+            }
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    int accepted() const { return int(sockets_.size()); }
+    QTcpSocket& last() { return *sockets_.back(); }
+    qint64 received() const { return received_; }
+
+private:
+    QTcpServer server_;
+    Answer answer_;
+    std::vector<QTcpSocket*> sockets_;
+    qint64 received_ = 0;
+};
+
+// A club computer's connection, with everything it received.
+struct Computer {
+    Computer(const QString& address, quint16 port) {
+        if (!socket.bind(QHostAddress(address), 0)) {
+            qFatal("cannot bind %s", qPrintable(address));
+        }
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket,
+                         [this] { received += socket.readAll(); });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool cut() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+
+    QTcpSocket socket;
+    QByteArray received;
+};
+
+QByteArray pattern(int size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) {
+        data[i] = char(i * 7 + i / 251);
+    }
+    return data;
+}
+
+int openDescriptors() {
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot).size());
+}
+
+}  // namespace
+
+class TestProxy : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TProxy> proxy_;
+
+    quint16 map(quint16 targetPort) {
+        const TProxy::Listening l = proxy_->AddMapping(0, QStringLiteral("127.0.0.1"), targetPort);
+        if (!l.error.isEmpty()) {
+            qFatal("mapping refused: %s", qPrintable(l.error));
+        }
+        return l.port;
+    }
+
+private Q_SLOTS:
+    void init() {
+        proxy_ = std::make_unique<TProxy>(QHostAddress::LocalHost);
+        proxy_->AddIP(kInternet);
+        proxy_->AddIP(kNoInternet);
+        proxy_->AllowIP(kInternet);
+        proxy_->Start();
+    }
+    void cleanup() { proxy_.reset(); }
+
+    void relaysBothWaysAndCountsEachDirection() {
+        Target target(Target::Answer::Echo);
+        Computer pc(kInternet, map(target.port()));
+        const QByteArray data = pattern(3 * 1024 * 1024 + 17);
+        QTRY_VERIFY(pc.socket.state() == QAbstractSocket::ConnectedState);
+        pc.socket.write(data);
+        QTRY_COMPARE_WITH_TIMEOUT(pc.received.size(), data.size(), 30000);
+        QVERIFY(pc.received == data);
+        QCOMPARE(target.received(), data.size());
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint32(data.size()));
+        QCOMPARE(proxy_->TakeTraffic(kInternet), 0u);  // taken once
+        QCOMPARE(proxy_->bytesOut(kInternet), quint32(data.size()));
+    }
+
+    void targetsLastBytesArriveBeforeTheClose() {
+        Target target(Target::Answer::Silent);
+        Computer pc(kInternet, map(target.port()));
+        QTRY_COMPARE(target.accepted(), 1);
+        const QByteArray data = pattern(2 * 1024 * 1024);
+        target.last().write(data);
+        target.last().disconnectFromHost();
+        QTRY_VERIFY_WITH_TIMEOUT(pc.cut(), 30000);
+        QCOMPARE(pc.received.size(), data.size());
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint32(data.size()));
+        QTRY_COMPARE(proxy_->openSockets(), 0);
+    }
+
+    void refusedAtOnceAndCountedNowhere_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("computer without an internet session") << kNoInternet << false;
+        QTest::newRow("address that is no club computer") << kUnknown << false;
+        QTest::newRow("relay stopped") << kInternet << true;
+    }
+    void refusedAtOnceAndCountedNowhere() {
+        QFETCH(QString, address);
+        QFETCH(bool, stopped);
+        if (stopped) {
+            proxy_->Stop();
+        }
+        Target target(Target::Answer::Echo);
+        Computer pc(address, map(target.port()));
+        pc.socket.write("GET / HTTP/1.0\r\n\r\n");
+        QTRY_VERIFY(pc.cut());
+        QCOMPARE(target.accepted(), 0);
+        QVERIFY(pc.received.isEmpty());
+        QCOMPARE(proxy_->TakeTraffic(address), 0u);
+        QCOMPARE(proxy_->bytesOut(address), 0u);
+        QCOMPARE(proxy_->openSockets(), 0);
+    }
+
+    void blockCutsAtTheNextRead_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("session ended by itself") << false;
+        QTest::newRow("session stopped at the desk") << true;
+    }
+    void blockCutsAtTheNextRead() {
+        QFETCH(bool, reset);
+        Target target(Target::Answer::Silent);
+        Computer pc(kInternet, map(target.port()));
+        QTRY_COMPARE(target.accepted(), 1);
+        target.last().write(pattern(1000));
+        QTRY_COMPARE(pc.received.size(), 1000);
+        proxy_->BlockIP(kInternet);
+        if (reset) {
+            proxy_->ResetTraffic(kInternet);
+        }
+        QVERIFY(!pc.cut());  // an idle connection waits for its next read
+        target.last().write(pattern(500));
+        QTRY_VERIFY(pc.cut());
+        QCOMPARE(pc.received.size(), 1000);
+        QCOMPARE(proxy_->TakeTraffic(kInternet), reset ? 0u : 1000u);
+        QTRY_COMPARE(proxy_->openSockets(), 0);
+        // and a new connection is refused
+        Computer again(kInternet, map(target.port()));
+        QTRY_VERIFY(again.cut());
+        QCOMPARE(target.accepted(), 1);
+    }
+
+    void unreachableTargetCutsTheComputer() {
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        Computer pc(kInternet, map(closedPort));
+        pc.socket.write("hello");
+        QTRY_VERIFY(pc.cut());
+        QTRY_COMPARE(proxy_->openSockets(), 0);
+        QCOMPARE(proxy_->TakeTraffic(kInternet), 0u);
+    }
+
+    void badMappingsLeaveTheOthersWorking() {
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+        Target target(Target::Answer::Echo);
+        const TProxy::Listening busy =
+            proxy_->AddMapping(taken.serverPort(), QStringLiteral("127.0.0.1"), target.port());
+        QVERIFY2(!busy.error.isEmpty(), "a taken port must be refused");
+        const TProxy::Listening noAddress =
+            proxy_->AddMapping(0, QStringLiteral("proxy.example"), target.port());
+        QVERIFY(noAddress.error.contains(QStringLiteral("proxy.example")));
+
+        Computer pc(kInternet, map(target.port()));
+        pc.socket.write("still here");
+        QTRY_COMPARE(pc.received, QByteArray("still here"));
+    }
+
+    // Peers that vanish in every way a peer can: nothing stays open behind them.
+    void abandonedConnectionsLeaveNothingOpen() {
+        Target target(Target::Answer::Echo);
+        const quint16 port = map(target.port());
+        const int descriptorsBefore = openDescriptors();
+        const int kWaves = 10;
+        const int kPerWave = 100;
+        for (int wave = 0; wave < kWaves; ++wave) {
+            std::vector<std::unique_ptr<Computer>> pcs;
+            for (int i = 0; i < kPerWave; ++i) {
+                pcs.push_back(std::make_unique<Computer>(kInternet, port));
+            }
+            for (int i = 0; i < kPerWave; ++i) {
+                Computer& pc = *pcs[size_t(i)];
+                switch (i % 5) {
+                    case 0:  // gone before it was taken over
+                        pc.socket.abort();
+                        break;
+                    case 1:  // sends, then resets
+                        pc.socket.write(pattern(5000));
+                        break;
+                    case 2:  // closes its sending half and waits
+                        if (pc.socket.waitForConnected(5000)) {
+                            ::shutdown(int(pc.socket.socketDescriptor()), SHUT_WR);
+                        }
+                        break;
+                    default:  // sends nothing at all
+                        break;
+                }
+            }
+            QTest::qWait(20);
+            for (int i = 0; i < kPerWave; ++i) {
+                Computer& pc = *pcs[size_t(i)];
+                if (i % 5 == 1 || i % 5 == 3) {
+                    pc.socket.abort();
+                } else {
+                    pc.socket.disconnectFromHost();
+                }
+            }
+            pcs.clear();
+            QTRY_COMPARE_WITH_TIMEOUT(proxy_->openSockets(), 0, 30000);
+        }
+        QVERIFY(target.accepted() > 0);
+        // the target's ends close too once the relay has closed its side
+        QTRY_COMPARE_WITH_TIMEOUT(openDescriptors(), descriptorsBefore, 30000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProxy)
+#include "tst_proxy.moc"

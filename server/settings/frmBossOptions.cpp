@@ -11,6 +11,7 @@
 #include "frameSideline.h"
 #include "frameSound.h"
 #include "frameTarifs.h"
+#include "frameTraffic.h"
 #include "frameUsers.h"
 #include "frameZK3Client.h"
 
@@ -47,6 +48,7 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
               new TframOptions(core, this),
               new TframeSound(core, this),
               new TframSideline(core, this),
+              new TframeTraffic(core, this),
               clientOptions_};
     // They hear of a change of page in the window's fixed order.
     const auto place = [](const SettingsPage* p) {

@@ -1,0 +1,106 @@
+#include "TrafficPageModel.h"
+
+#include "Gateway.h"
+#include "TOptions.h"
+#include "ZKlangutils.h"
+#include "zkcommon.h"
+
+#include <QHostAddress>
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace zk {
+
+namespace {
+
+const QString kActiveKey = QStringLiteral("ActivateTrafficControl");
+const QString kMegabyteKey = QStringLiteral("TrafficByteInMB");
+const QString kPriceKey = QStringLiteral("TrafficCost");
+const QString kDefaultMegabyte = QStringLiteral("1048576");
+const QString kDefaultPrice = QStringLiteral("5");
+
+[[noreturn]] void refuse(const char* key, const QString& typed) {
+    const QString message = Translate(key) + QStringLiteral(" \"") + typed + u'"';
+    throw std::invalid_argument(message.toStdString());
+}
+
+}  // namespace
+
+const QStringList& TrafficPageModel::megabyteSizes() {
+    static const QStringList sizes = {kDefaultMegabyte, QStringLiteral("1024000"),
+                                      QStringLiteral("1000000"), QStringLiteral("838860")};
+    return sizes;
+}
+
+void TrafficPageModel::reread() {
+    mappings_.LoadMappings(gateway_);
+}
+
+TrafficPageModel::Offer TrafficPageModel::offer(const QString& listenPort, const QString& mappedIp,
+                                                const QString& mappedPort, int selectedRow) {
+    return {!listenPort.isEmpty() && !mappedIp.isEmpty() && !mappedPort.isEmpty(),
+            selectedRow >= 0};
+}
+
+quint16 TrafficPageModel::requirePort(const QString& typed, const char* errorKey) {
+    const int port = integerOr(typed.trimmed(), 0);
+    if (port < 1 || port > 65535) {
+        refuse(errorKey, typed);
+    }
+    return quint16(port);
+}
+
+void TrafficPageModel::add(const QString& listenPort, const QString& mappedIp,
+                           const QString& mappedPort) {
+    const quint16 listen = requirePort(listenPort, "ErrTrafficListenPort");
+    const quint16 port = requirePort(mappedPort, "ErrTrafficMappedPort");
+    const QString ip = mappedIp.trimmed();
+    if (QHostAddress(ip).isNull()) {
+        refuse("ErrTrafficMappedIp", mappedIp);
+    }
+    TMappings::InsertMapping(gateway_, listen, port, ip);
+    reread();
+}
+
+void TrafficPageModel::remove(int row) {
+    if (row >= 0 && row < mappings().size()) {
+        TMappings::DeleteMapping(gateway_, mappings()[row].id);
+    }
+    reread();
+}
+
+bool TrafficPageModel::active() {
+    return gateway_.ReadStoreValue(kActiveKey, QStringLiteral("0")) == u'1';
+}
+
+void TrafficPageModel::setActive(bool on) {
+    gateway_.WriteStoreValue(kActiveKey, BoolText(on));
+}
+
+int TrafficPageModel::megabyteIndex() const {
+    return int(megabyteSizes().indexOf(QString::number(options_.TrafficByteInMB)));
+}
+
+void TrafficPageModel::setMegabyte(int index) {
+    if (index < 0 || index >= megabyteSizes().size()) {
+        return;
+    }
+    gateway_.WriteStoreValue(kMegabyteKey, megabyteSizes()[index]);
+    options_.TrafficByteInMB = lowBitsOfInteger(
+        gateway_.ReadStoreValue(kMegabyteKey, kDefaultMegabyte), "TrafficByteInMB");
+}
+
+QString TrafficPageModel::priceText() const {
+    return QString::number(options_.TrafficCost, 'g', QLocale::FloatingPointShortest);
+}
+
+void TrafficPageModel::setPrice(const QString& typed) {
+    const std::optional<double> price = MoneyOf(typed);
+    const double value = price && *price >= 0 ? *price : 5.0;
+    gateway_.WriteStoreValue(kPriceKey,
+                             QString::number(value, 'g', QLocale::FloatingPointShortest));
+    options_.TrafficCost = ParseMoney(gateway_.ReadStoreValue(kPriceKey, kDefaultPrice));
+}
+
+}  // namespace zk

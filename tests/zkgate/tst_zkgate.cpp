@@ -1,0 +1,206 @@
+// The gateway agent: which datagrams it takes, the nft commands it gives, and how it heals a set
+// that vanished. A recording runner stands in for nft.
+#include "AllowedSet.h"
+#include "GateAgent.h"
+#include "GateCommand.h"
+#include "NftRunner.h"
+
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+
+using namespace zk;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RecordingNft final : public NftRunner {
+public:
+    QStringList commands;
+    // Commands starting with this text fail until it is cleared.
+    QString failing;
+    // What "list set" prints.
+    QString listing;
+
+    bool run(const QStringList& arguments, QString* said) override {
+        const QString command = arguments.join(u' ');
+        commands << command;
+        if (!failing.isEmpty() && command.startsWith(failing)) {
+            *said = u"No such file or directory"_s;
+            return false;
+        }
+        *said = command.startsWith(u"list set"_s) ? listing : QString();
+        return true;
+    }
+    QStringList take() { return std::exchange(commands, {}); }
+};
+
+const QString kMake =
+    u"add table inet t|add set inet t s { type ipv4_addr ; }|flush set inet t s"_s;
+
+QStringList made(const QStringList& elements = {}) {
+    return kMake.split(u'|') + elements;
+}
+
+}  // namespace
+
+class TestZkGate : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parsesOnlyPlainAddresses_data();
+    void parsesOnlyPlainAddresses();
+    void changesOnlyWhatChanged();
+    void setIsMadeAgainWhenItVanished();
+    void setIsRefilledWhenItLostAddresses();
+    void agentTakesOnlyTheServer();
+};
+
+void TestZkGate::parsesOnlyPlainAddresses_data() {
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("parsed");  // "+address", "-address", or empty for nothing
+    QTest::newRow("unblock") << "inet_unblock=10.0.0.5"_ba << u"+10.0.0.5"_s;
+    QTest::newRow("block") << "inet_block=127.0.0.2"_ba << u"-127.0.0.2"_s;
+    QTest::newRow("line end") << "inet_block=10.0.0.5\r\n"_ba << u"-10.0.0.5"_s;
+    QTest::newRow("edges") << "inet_unblock=255.0.0.0"_ba << u"+255.0.0.0"_s;
+    QTest::newRow("no address") << "inet_block="_ba << QString();
+    QTest::newRow("three parts") << "inet_block=10.0.5"_ba << QString();
+    QTest::newRow("five parts") << "inet_block=10.0.0.5.1"_ba << QString();
+    QTest::newRow("above 255") << "inet_block=10.0.0.256"_ba << QString();
+    QTest::newRow("leading zero") << "inet_block=10.0.0.05"_ba << QString();
+    QTest::newRow("sign") << "inet_block=10.0.0.+5"_ba << QString();
+    QTest::newRow("IPv6") << "inet_block=::1"_ba << QString();
+    QTest::newRow("a name") << "inet_block=example.org"_ba << QString();
+    QTest::newRow("a second command") << "inet_unblock=10.0.0.5 ; flush ruleset"_ba << QString();
+    QTest::newRow("a client's message") << "v01.pinganswer"_ba << QString();
+    QTest::newRow("the prefix") << "v01.inet_block=10.0.0.5"_ba << QString();
+    QTest::newRow("9000 bytes") << "inet_block=10.0.0.5" + QByteArray(9000, ' ') << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestZkGate::parsesOnlyPlainAddresses() {
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, parsed);
+    const std::optional<GateCommand> c = parseGateCommand(datagram);
+    QCOMPARE(c ? (c->allow ? u"+"_s : u"-"_s) + c->address.toString() : QString(), parsed);
+}
+
+void TestZkGate::changesOnlyWhatChanged() {
+    RecordingNft nft;
+    AllowedSet set(nft, u"t"_s, u"s"_s);
+    QVERIFY(set.rebuild());
+    QCOMPARE(nft.take(), made());
+    const QHostAddress a(u"10.0.0.2"_s);
+    const QHostAddress b(u"10.0.0.3"_s);
+    // The server repeats every computer's state on every tick; only changes reach nft.
+    QVERIFY(set.deny(a));
+    QVERIFY(set.allow(a));
+    QVERIFY(set.allow(a));
+    QVERIFY(set.allow(b));
+    QVERIFY(set.deny(a));
+    QVERIFY(set.deny(a));
+    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.2 }"_s,
+                                      u"add element inet t s { 10.0.0.3 }"_s,
+                                      u"delete element inet t s { 10.0.0.2 }"_s}));
+    QVERIFY(!set.isAllowed(a));
+    QVERIFY(set.isAllowed(b));
+}
+
+void TestZkGate::setIsMadeAgainWhenItVanished() {
+    RecordingNft nft;
+    AllowedSet set(nft, u"t"_s, u"s"_s);
+    QVERIFY(set.rebuild());
+    QVERIFY(set.allow(QHostAddress(u"10.0.0.2"_s)));
+    nft.take();
+
+    // nftables restarted: the set is gone, so the next change makes it again, whole.
+    nft.failing = u"add element inet t s { 10.0.0.3 }"_s;
+    QVERIFY(!set.allow(QHostAddress(u"10.0.0.3"_s)));  // nft keeps refusing
+    nft.failing.clear();
+    QVERIFY(set.check());
+    nft.take();
+    nft.failing = u"list set"_s;
+    QVERIFY(set.check());
+    QCOMPARE(nft.take(),
+             QStringList{u"list set inet t s"_s} + made({u"add element inet t s { 10.0.0.2 }"_s,
+                                                         u"add element inet t s { 10.0.0.3 }"_s}));
+    nft.failing = u"delete element"_s;
+    QVERIFY(set.deny(QHostAddress(u"10.0.0.2"_s)));
+    QCOMPARE(nft.take(), QStringList{u"delete element inet t s { 10.0.0.2 }"_s} +
+                             made({u"add element inet t s { 10.0.0.3 }"_s}));
+}
+
+void TestZkGate::setIsRefilledWhenItLostAddresses() {
+    RecordingNft nft;
+    AllowedSet set(nft, u"t"_s, u"s"_s);
+    QVERIFY(set.rebuild());
+    QVERIFY(set.allow(QHostAddress(u"10.0.0.2"_s)));
+    QVERIFY(set.allow(QHostAddress(u"10.0.0.3"_s)));
+    nft.take();
+    // nftables came back from its configuration with the set empty.
+    nft.listing = u"table inet t {\n\tset s {\n\t\ttype ipv4_addr\n\t}\n}\n"_s;
+    QVERIFY(set.check());
+    QCOMPARE(nft.take(),
+             (QStringList{u"list set inet t s"_s, u"add element inet t s { 10.0.0.2 }"_s,
+                          u"add element inet t s { 10.0.0.3 }"_s}));
+    // A hand edit left a stray address and took one away.
+    nft.listing =
+        u"table inet t {\n\tset s {\n\t\ttype ipv4_addr\n\t\telements = { "
+        "10.0.0.3, 10.0.0.9 }\n\t}\n}\n"_s;
+    QVERIFY(set.check());
+    QCOMPARE(nft.take(),
+             (QStringList{u"list set inet t s"_s, u"add element inet t s { 10.0.0.2 }"_s,
+                          u"delete element inet t s { 10.0.0.9 }"_s}));
+    nft.listing = u"\t\telements = { 10.0.0.2, 10.0.0.3 }\n"_s;
+    QVERIFY(set.check());
+    QCOMPARE(nft.take(), QStringList{u"list set inet t s"_s});
+}
+
+void TestZkGate::agentTakesOnlyTheServer() {
+    RecordingNft nft;
+    AllowedSet set(nft, u"t"_s, u"s"_s);
+    QUdpSocket probe;  // a free port for the agent
+    QVERIFY(probe.bind(QHostAddress(u"127.0.0.1"_s), 0));
+    GateSettings settings;
+    settings.listenAddress = QHostAddress(u"127.0.0.1"_s);
+    settings.port = probe.localPort();
+    settings.serverAddress = QHostAddress(u"127.0.0.9"_s);
+    probe.close();
+    GateAgent agent(settings, set);
+    QVERIFY(agent.start());
+    nft.take();
+    QSignalSpy handled(&agent, &GateAgent::datagramHandled);
+
+    QUdpSocket server;
+    QVERIFY(server.bind(QHostAddress(u"127.0.0.9"_s), 0));
+    QUdpSocket stranger;
+    QVERIFY(stranger.bind(QHostAddress(u"127.0.0.5"_s), 0));
+    const auto send = [&](QUdpSocket& from, const QByteArray& datagram) {
+        from.writeDatagram(datagram, settings.listenAddress, settings.port);
+    };
+    send(stranger, "inet_unblock=10.0.0.7");
+    send(server, "inet_unblock=10.0.0.2");
+    send(server, "inet_unblock=10.0.0.2; flush ruleset");
+    send(server, QByteArray(9000, 'x'));
+    send(server, "inet_unblock=10.0.0.3");
+    send(server, "inet_block=10.0.0.2");
+    QTRY_COMPARE(handled.size(), 6);
+    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.2 }"_s,
+                                      u"add element inet t s { 10.0.0.3 }"_s,
+                                      u"delete element inet t s { 10.0.0.2 }"_s}));
+    QCOMPARE(agent.counts().strangers, 1);
+    QCOMPARE(agent.counts().malformed, 2);
+    QCOMPARE(agent.counts().applied, 3);
+
+    // A club's worth of computers on every tick, a thousand datagrams: each one is taken.
+    for (int i = 0; i < 1000; ++i) {
+        send(server, "inet_unblock=10.0.1." + QByteArray::number(i % 250));
+        if (i % 100 == 99) {
+            QTRY_COMPARE(handled.size(), 6 + i + 1);
+        }
+    }
+    QCOMPARE(agent.counts().applied, 1003);
+    QCOMPARE(nft.commands.size(), 250);
+}
+
+QTEST_GUILESS_MAIN(TestZkGate)
+#include "tst_zkgate.moc"

@@ -1,0 +1,100 @@
+#include "AllowedSet.h"
+
+#include "NftRunner.h"
+
+#include <QRegularExpression>
+
+namespace zk {
+
+AllowedSet::AllowedSet(NftRunner& nft, QString table, QString set)
+    : nft_(nft), table_(std::move(table)), set_(std::move(set)) {}
+
+bool AllowedSet::rebuild() {
+    // "add" leaves an existing table or set as it is; the flush then starts the set afresh.
+    if (!run({QStringLiteral("add"), QStringLiteral("table"), QStringLiteral("inet"), table_}) ||
+        !run({QStringLiteral("add"), QStringLiteral("set"), QStringLiteral("inet"), table_, set_,
+              QStringLiteral("{"), QStringLiteral("type"), QStringLiteral("ipv4_addr"),
+              QStringLiteral(";"), QStringLiteral("}")}) ||
+        !run({QStringLiteral("flush"), QStringLiteral("set"), QStringLiteral("inet"), table_,
+              set_})) {
+        return false;
+    }
+    for (const QString& address : allowed_) {
+        if (!run(element("add", address))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AllowedSet::allow(const QHostAddress& address) {
+    const QString text = address.toString();
+    if (!allowed_.insert(text).second) {
+        return true;
+    }
+    return run(element("add", text)) || rebuild();
+}
+
+bool AllowedSet::deny(const QHostAddress& address) {
+    const QString text = address.toString();
+    if (allowed_.erase(text) == 0) {
+        return true;
+    }
+    return run(element("delete", text)) || rebuild();
+}
+
+bool AllowedSet::check() {
+    QString listing;
+    if (!run({QStringLiteral("list"), QStringLiteral("set"), QStringLiteral("inet"), table_, set_},
+             &listing)) {
+        return rebuild();
+    }
+    std::set<QString> present;
+    static const QRegularExpression address(QStringLiteral("\\b\\d{1,3}(?:\\.\\d{1,3}){3}\\b"));
+    const qsizetype elements = listing.indexOf(QStringLiteral("elements"));
+    for (const QRegularExpressionMatch& m :
+         address.globalMatch(elements < 0 ? QString() : listing.mid(elements))) {
+        present.insert(m.captured());
+    }
+    bool mended = true;
+    for (const QString& missing : allowed_) {
+        if (present.count(missing) == 0) {
+            mended = run(element("add", missing)) && mended;
+        }
+    }
+    for (const QString& stray : present) {
+        if (allowed_.count(stray) == 0) {
+            mended = run(element("delete", stray)) && mended;
+        }
+    }
+    return mended;
+}
+
+bool AllowedSet::isAllowed(const QHostAddress& address) const {
+    return allowed_.count(address.toString()) > 0;
+}
+
+bool AllowedSet::run(const QStringList& arguments, QString* said) {
+    QString text;
+    if (nft_.run(arguments, &text)) {
+        if (said) {
+            *said = text;
+        }
+        return true;
+    }
+    lastError_ = arguments.join(u' ') + QStringLiteral(": ") + text;
+    return false;
+}
+
+QStringList AllowedSet::element(const char* verb, const QString& address) const {
+    return {QLatin1String(verb),
+            QStringLiteral("element"),
+            QStringLiteral("inet"),
+            table_,
+            set_,
+            QStringLiteral("{"),
+            address,
+            QStringLiteral("}")};
+}
+
+}  // namespace zk

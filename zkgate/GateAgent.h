@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AllowedSet.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSet>
+
+class QTimer;
+class QUdpSocket;
+
+namespace zk {
+
+struct GateSettings {
+    QHostAddress listenAddress = QHostAddress::Any;
+    quint16 port = 3773;
+    // Only the club server may open or close the internet.
+    QHostAddress serverAddress = QHostAddress::LocalHost;
+    int checkSeconds = 10;  // how often the set is looked for, so a restart of nftables heals
+};
+
+// Takes the club server's internet messages and keeps the allowed set in step with them.
+class GateAgent : public QObject {
+    Q_OBJECT
+public:
+    struct Counts {
+        qint64 applied = 0;
+        qint64 strangers = 0;
+        qint64 malformed = 0;
+        qint64 failed = 0;
+    };
+
+    GateAgent(const GateSettings& settings, AllowedSet& set, QObject* parent = nullptr);
+
+    // Binds the port and builds the set; false, with the reason logged, when either fails.
+    bool start();
+    const Counts& counts() const { return counts_; }
+
+Q_SIGNALS:
+    // After every datagram, taken or dropped; tests wait on it.
+    void datagramHandled();
+
+private:
+    void readPending();
+    void handle(const QByteArray& datagram, const QHostAddress& sender);
+
+    GateSettings settings_;
+    AllowedSet& set_;
+    QUdpSocket* socket_;
+    QTimer* check_;
+    Counts counts_;
+    QSet<QString> strangersLogged_;
+};
+
+}  // namespace zk

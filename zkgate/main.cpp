@@ -1,0 +1,58 @@
+// zkgate: the club's internet gateway agent. It takes "inet_block=" and "inet_unblock=" from the
+// club server and keeps an nftables set of the club computers allowed out in step with them.
+#include "AllowedSet.h"
+#include "GateAgent.h"
+#include "NftRunner.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSettings>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zkgate"));
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Keeps an nftables set of the club computers allowed out in step with the "
+                       "club server's internet messages."));
+    options.addHelpOption();
+    const QCommandLineOption configOption(
+        QStringLiteral("config"), QStringLiteral("The settings file."), QStringLiteral("file"),
+        QStringLiteral("/etc/zelkar/zkgate.conf"));
+    options.addOption(configOption);
+    options.process(app);
+
+    const QSettings file(options.value(configOption), QSettings::IniFormat);
+    zk::GateSettings settings;
+    settings.serverAddress = QHostAddress(
+        file.value(QStringLiteral("ServerAddress"), QStringLiteral("127.0.0.1")).toString());
+    if (settings.serverAddress.isNull()) {
+        qCritical("zkgate: ServerAddress in %s is no IP address",
+                  qPrintable(options.value(configOption)));
+        return 2;
+    }
+    const int port = file.value(QStringLiteral("Port"), 3773).toInt();
+    if (port < 1 || port > 65535) {
+        qCritical("zkgate: Port in %s must lie between 1 and 65535",
+                  qPrintable(options.value(configOption)));
+        return 2;
+    }
+    settings.port = quint16(port);
+    const QString listen = file.value(QStringLiteral("ListenAddress")).toString();
+    if (!listen.isEmpty()) {
+        settings.listenAddress = QHostAddress(listen);
+    }
+    settings.checkSeconds =
+        std::clamp(file.value(QStringLiteral("CheckSeconds"), 10).toInt(), 1, 3600);
+
+    zk::NftProgram nft(
+        file.value(QStringLiteral("Nft"), QStringLiteral("/usr/sbin/nft")).toString());
+    zk::AllowedSet set(
+        nft, file.value(QStringLiteral("Table"), QStringLiteral("zelkar")).toString(),
+        file.value(QStringLiteral("Set"), QStringLiteral("club_allowed")).toString());
+    zk::GateAgent agent(settings, set);
+    if (!agent.start()) {
+        return 1;
+    }
+    return app.exec();
+}

@@ -4,6 +4,7 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
+#include "StallWatch.h"
 #include "TClub.h"
 #include "TestServer.h"
 #include "ZKServerCore.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace zk::bench {
@@ -55,15 +55,6 @@ void runLogonFlood() {
     FloodedClub club;
     QElapsedTimer clock;
     clock.start();
-    qint64 lastBeat = 0;
-    qint64 longestStall = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestStall = std::max(longestStall, now - lastBeat);
-        lastBeat = now;
-    });
     int sent = 0;
     QTimer sender;
     sender.setTimerType(Qt::PreciseTimer);
@@ -76,14 +67,12 @@ void runLogonFlood() {
                                   QStringLiteral("guess%1").arg(sent));
         }
     });
-    lastBeat = clock.nsecsElapsed();
-    heartbeat.start(1);
+    const StallWatch watch;
     sender.start(5);
     while (clock.elapsed() < kSeconds * 1000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     sender.stop();
-    heartbeat.stop();
     int answers = 0;
     for (int i = 1; i <= kComputers; ++i) {
         answers +=
@@ -92,7 +81,7 @@ void runLogonFlood() {
     std::printf(
         "Logon flood, %d logons a second from %d computers for %d s: %d sent, %d "
         "answered; longest stall of the window's thread %.1f ms (heartbeat every 1 ms)\n",
-        kLogonsPerSecond, kComputers, kSeconds, sent, answers, longestStall / 1e6);
+        kLogonsPerSecond, kComputers, kSeconds, sent, answers, watch.longestMs());
 }
 
 }  // namespace zk::bench

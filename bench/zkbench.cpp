@@ -4,6 +4,7 @@
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
 #include "LogonFlood.h"
+#include "RelayBench.h"
 #include "ServerDesk.h"
 #include "TClub.h"
 #include "TariffEngine.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     std::printf(
         "EndForMoney on ten variants: fast %.1f us, minute-by-minute %.1f us, ratio %.0fx%s\n",
         fast, reference, reference / fast, same ? "" : " (RESULTS DIFFER)");
+    bench::runRelayBench();
     benchmark::Initialize(&argc, argv);
     if (!TestDatabase::available()) {
         std::printf("no test cluster: the reload benchmark needs scripts/bench.sh\n");

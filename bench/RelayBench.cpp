@@ -1,0 +1,229 @@
+#include "RelayBench.h"
+
+#include "StallWatch.h"
+#include "TProxy.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace zk::bench {
+namespace {
+
+constexpr qint64 kBytesPerRun = 512LL * 1024 * 1024;
+const char* const kComputer = "127.0.0.2";
+
+sockaddr_in loopback(const char* address, quint16 port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    inet_pton(AF_INET, address, &a.sin_addr);
+    return a;
+}
+
+// The outside: every connection it accepts gets `bytes` and is closed.
+class Source {
+public:
+    explicit Source(qint64 bytes) : bytes_(bytes) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a = loopback("127.0.0.1", 0);
+        socklen_t length = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd_, 256) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+            qFatal("the relay benchmark cannot open its source");
+        }
+        port_ = ntohs(a.sin_port);
+        acceptor_ = std::thread([this] { serve(); });
+    }
+    ~Source() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        acceptor_.join();
+        for (std::thread& t : senders_) {
+            t.join();
+        }
+    }
+    quint16 port() const { return port_; }
+
+private:
+    void serve() {
+        for (;;) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) {
+                return;
+            }
+            senders_.emplace_back([this, c] {
+                std::vector<char> block(256 * 1024, 'z');
+                for (qint64 left = bytes_; left > 0;) {
+                    const ssize_t n =
+                        ::send(c, block.data(),
+                               size_t(std::min<qint64>(left, qint64(block.size()))), MSG_NOSIGNAL);
+                    if (n <= 0) {
+                        break;
+                    }
+                    left -= n;
+                }
+                ::close(c);
+            });
+        }
+    }
+
+    qint64 bytes_;
+    int fd_ = -1;
+    quint16 port_ = 0;
+    std::thread acceptor_;
+    std::vector<std::thread> senders_;
+};
+
+// One club computer's connection through `port`, read to its end; the bytes it got.
+qint64 readThrough(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in self = loopback(kComputer, 0);
+    sockaddr_in relay = loopback("127.0.0.1", port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    std::vector<char> block(256 * 1024);
+    qint64 total = 0;
+    for (ssize_t n; (n = ::recv(fd, block.data(), block.size(), 0)) > 0;) {
+        total += n;
+    }
+    ::close(fd);
+    return total;
+}
+
+struct Run {
+    double seconds = 0;
+    qint64 received = 0;
+    double longestStallMs = 0;
+};
+
+// `connections` computers read through the relay at `port` at once, while the window's thread
+// keeps its event loop turning and `tick` runs on it every 5 ms.
+template <class Tick>
+Run readInParallel(quint16 port, int connections, Tick tick) {
+    std::atomic<qint64> received{0};
+    std::atomic<int> running{connections};
+    StallWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::thread> readers;
+    for (int i = 0; i < connections; ++i) {
+        readers.emplace_back([&] {
+            received += readThrough(port);
+            --running;
+        });
+    }
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    while (running > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (sinceTick.elapsed() >= 5) {
+            tick();
+            sinceTick.restart();
+        }
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    for (std::thread& t : readers) {
+        t.join();
+    }
+    return {seconds, received, watch.longestMs()};
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// socat relaying `port` to the source, started and ready, or nothing when it is not installed.
+std::unique_ptr<QProcess> startSocat(quint16 port, quint16 target) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    if (program.isEmpty()) {
+        return nullptr;
+    }
+    auto socat = std::make_unique<QProcess>();
+    socat->start(
+        program,
+        {QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr,fork,backlog=256").arg(port),
+         QStringLiteral("TCP:127.0.0.1:%1").arg(target)});
+    if (!socat->waitForStarted()) {
+        return nullptr;
+    }
+    // Ready once its port answers; that first connection is taken and dropped.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = loopback("127.0.0.1", port);
+        const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        if (up) {
+            return socat;
+        }
+        QThread::msleep(10);
+    }
+    return nullptr;
+}
+
+double megabytesPerSecond(const Run& run) {
+    return run.seconds > 0 ? double(run.received) / run.seconds / (1024 * 1024) : 0;
+}
+
+}  // namespace
+
+void runRelayBench() {
+    for (const int connections : {1, 10, 50}) {
+        const qint64 perConnection = kBytesPerRun / connections;
+        Source source(perConnection);
+
+        TProxy proxy(QHostAddress::LocalHost);
+        proxy.AddIP(QLatin1String(kComputer));
+        proxy.AllowIP(QLatin1String(kComputer));
+        const TProxy::Listening mapping =
+            proxy.AddMapping(0, QStringLiteral("127.0.0.1"), source.port());
+        proxy.Start();
+        qint64 counted = 0;
+        const Run relay = readInParallel(mapping.port, connections, [&] {
+            counted += proxy.TakeTraffic(QLatin1String(kComputer));
+        });
+        counted += proxy.TakeTraffic(QLatin1String(kComputer));
+
+        const quint16 socatPort = freePort();
+        const std::unique_ptr<QProcess> socat = startSocat(socatPort, source.port());
+        std::printf(
+            "Relay, %2d connection(s), %lld MB from the outside: %.0f MB/s, longest stall "
+            "of the window's thread %.1f ms; relayed %lld bytes, counted %lld (%s)",
+            connections, kBytesPerRun / (1024 * 1024), megabytesPerSecond(relay),
+            relay.longestStallMs, relay.received, counted,
+            relay.received == counted ? "same" : "DIFFER");
+        if (!socat) {
+            std::printf("; socat is not installed, no ratio\n");
+            continue;
+        }
+        const Run baseline = readInParallel(socatPort, connections, [] {});
+        socat->kill();
+        socat->waitForFinished();
+        std::printf("; socat %.0f MB/s (%lld bytes); ratio %.2f\n", megabytesPerSecond(baseline),
+                    baseline.received, megabytesPerSecond(relay) / megabytesPerSecond(baseline));
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace zk::bench

@@ -13,8 +13,12 @@ ClubServer::ClubServer(const Clock& clock, ZkRegistry registry, Beeper& beeper)
       authorization_(core_, club_, link_, accounts_),
       killing_(core_, club_, link_),
       commands_(core_, club_, link_),
+      printer_(core_, club_),
+      hardware_(core_, club_),
       traffic_(core_, club_) {
     attachAccounts(core_, club_, accounts_);
+    printer_.attach();
+    hardware_.attach(link_);
     core_.loaders().deleteReportFiles.fill([] { ReportFiles::inCacheFolder().remove(); });
     // A build that forgot to wire a part still runs, but the operator sees what is missing.
     for (const QString& step : missingSteps()) {

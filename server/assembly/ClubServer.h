@@ -2,8 +2,10 @@
 
 #include "ClientAuthorization.h"
 #include "ClientLink.h"
+#include "HardwareControl.h"
 #include "SessionCommands.h"
 #include "TClub.h"
+#include "TPrinterSystem.h"
 #include "TaskKilling.h"
 #include "TrafficControl.h"
 #include "ZKServerCore.h"
@@ -27,6 +29,8 @@ public:
     ClientAuthorization& authorization() { return authorization_; }
     TaskKilling& killing() { return killing_; }
     SessionCommands& commands() { return commands_; }
+    TPrinterSystem& printer() { return printer_; }
+    HardwareControl& hardware() { return hardware_; }
     TrafficControl& traffic() { return traffic_; }
 
     // The required steps of the logon chain, the tick and the sessions that no part filled.
@@ -40,6 +44,8 @@ private:
     ClientAuthorization authorization_;
     TaskKilling killing_;
     SessionCommands commands_;
+    TPrinterSystem printer_;
+    HardwareControl hardware_;
     TrafficControl traffic_;
 };
 

@@ -6,7 +6,9 @@
 #include "ZKlangutils.h"
 #include "frameClients.h"
 #include "frameComputers.h"
+#include "frameHardware.h"
 #include "frameOptions.h"
+#include "framePrinter.h"
 #include "frameRights.h"
 #include "frameSideline.h"
 #include "frameSound.h"
@@ -48,6 +50,8 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
               new TframOptions(core, this),
               new TframeSound(core, this),
               new TframSideline(core, this),
+              new TframePrinter(core, this),
+              new TframHardware(core, this),
               new TframeTraffic(core, this),
               clientOptions_};
     // They hear of a change of page in the window's fixed order.

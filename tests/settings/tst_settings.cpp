@@ -139,7 +139,8 @@ void TestSettings::windowShowsThePageOfTheNode() {
     QVERIFY(!missing->isVisible());
     tree->setCurrentItem(tree->topLevelItem(8));
     QCOMPARE(window.currentPage(), kPrinterPage);
-    QVERIFY(missing->isVisible());
+    QVERIFY(window.findChild<QWidget*>(u"framePrinter"_s)->isVisible());
+    QVERIFY(!missing->isVisible());
     tree->setCurrentItem(tree->topLevelItem(5));
     QCOMPARE(window.currentPage(), kRightsPage);
     QVERIFY(!missing->isVisible());
@@ -147,9 +148,10 @@ void TestSettings::windowShowsThePageOfTheNode() {
     QVERIFY(!window.findChild<QWidget*>(u"TframComputers"_s)->isVisible());
     tree->setCurrentItem(tree->topLevelItem(11));
     QCOMPARE(window.currentPage(), kClientOptionsPage);
-    for (const auto& [node, page] : {std::pair{3, "TframTarifs"}, std::pair{4, "TframSideline"},
-                                     std::pair{6, "TframOptions"}, std::pair{7, "TframeSound"},
-                                     std::pair{11, "TframZK3Client"}, std::pair{1, "TframUsers"}}) {
+    for (const auto& [node, page] :
+         {std::pair{3, "TframTarifs"}, std::pair{4, "TframSideline"}, std::pair{6, "TframOptions"},
+          std::pair{7, "TframeSound"}, std::pair{10, "framHardware"},
+          std::pair{11, "TframZK3Client"}, std::pair{1, "TframUsers"}}) {
         tree->setCurrentItem(tree->topLevelItem(node));
         QVERIFY2(window.findChild<QWidget*>(QLatin1String(page))->isVisible(), page);
         QVERIFY(!missing->isVisible());

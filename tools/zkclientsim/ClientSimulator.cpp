@@ -29,7 +29,13 @@ SimulatorSettings pairWithFreePorts(ZkRegistry& registry, int count, quint16 gat
 }
 
 ClientSimulator::ClientSimulator(SimulatorSettings settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)) {}
+    : QObject(parent), settings_(std::move(settings)) {
+    for (int computer = 1; computer <= settings_.count; ++computer) {
+        hardware_.append(QStringLiteral("CPU=Simulated CPU 2.4 GHz;RAM=8192 MB;HDD=SIM-DISK-%1;"
+                                        "NET=Loopback %1;")
+                             .arg(computer));
+    }
+}
 
 ClientSimulator::~ClientSimulator() {
     qDeleteAll(sockets_);
@@ -63,6 +69,10 @@ bool ClientSimulator::start(QString* error) {
 
 void ClientSimulator::setSilent(int computer, bool silent) {
     silent_[computer - 1] = silent;
+}
+
+void ClientSimulator::setHardware(int computer, const QString& list) {
+    hardware_[computer - 1] = list;
 }
 
 void ClientSimulator::send(int computer, const QString& body) {
@@ -121,10 +131,7 @@ void ClientSimulator::answer(int computer, const QString& message) {
                  .arg(40 + computer)
                  .arg(400 + computer));
     } else if (m.name == QLatin1String("gethardware")) {
-        send(computer,
-             QStringLiteral(
-                 "RetGetHardware=CPU:Simulated CPU 2.4 GHz/RAM:8192 MB/HDD:256 GB/NET:Loopback %1")
-                 .arg(computer));
+        send(computer, QStringLiteral("RetGetHardware=") + hardware(computer));
     } else if (m.name == QLatin1String("gettaskslist")) {
         send(computer,
              QStringLiteral(

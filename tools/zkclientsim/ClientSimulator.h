@@ -46,6 +46,11 @@ public:
     int count() const { return int(sockets_.size()); }
     QString address(int computer) const;
     void setSilent(int computer, bool silent);
+    // What the computer answers when asked for its hardware ("CPU=...;HDD=...;"), from its next
+    // answer on; restart() announces the computer again, as a club client does when it starts.
+    void setHardware(int computer, const QString& list);
+    QString hardware(int computer) const { return hardware_.value(computer - 1); }
+    void restart(int computer) { send(computer, QStringLiteral("restarting")); }
     void send(int computer, const QString& body);  // "v01." is added
 
     // A customer at the computer's logon screen.
@@ -70,6 +75,7 @@ private:
     SimulatorSettings settings_;
     QVector<QUdpSocket*> sockets_;
     QVector<bool> silent_;
+    QVector<QString> hardware_;
     QVector<Received> received_;
 };
 

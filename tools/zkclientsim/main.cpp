@@ -1,7 +1,9 @@
 // Plays club computers on loopback beside a running ZKServer:
 //   zkclientsim [--count N] [--first-host H] [--server HOST:PORT] [--client-port P] [--utf8]
 // Every received message is printed with its time and computer. Commands on standard input:
-//   silent N | talk N | retinfo N TEXT | send N BODY | quit
+//   silent N | talk N | retinfo N TEXT | send N BODY | hardware N LIST | restart N | quit
+// ("hardware 3 CPU=Celeron 1700;HDD=ST340016A;" changes what computer 3 reports from then on;
+// "restart 3" starts it again, and the server asks it for its hardware)
 // and, as a customer at computer N's logon screen:
 //   logon N NAME PASSWORD [CODE] | tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N |
 //   leave N
@@ -80,8 +82,8 @@ int main(int argc, char* argv[]) {
         if (verb == QLatin1String("quit")) {
             app.quit();
         } else if (computer < 1 || computer > simulator.count()) {
-            out << "commands: silent N | talk N | retinfo N TEXT | send N BODY | logon N NAME "
-                   "PASSWORD [CODE] |"
+            out << "commands: silent N | talk N | retinfo N TEXT | send N BODY | hardware N LIST |"
+                   " restart N | logon N NAME PASSWORD [CODE] |"
                    " tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N | leave N | quit"
                 << Qt::endl;
         } else if (verb == QLatin1String("silent") || verb == QLatin1String("talk")) {
@@ -90,6 +92,10 @@ int main(int argc, char* argv[]) {
             simulator.send(computer, QStringLiteral("RetInfo=") + rest);
         } else if (verb == QLatin1String("send")) {
             simulator.send(computer, rest);
+        } else if (verb == QLatin1String("hardware")) {
+            simulator.setHardware(computer, rest);
+        } else if (verb == QLatin1String("restart")) {
+            simulator.restart(computer);
         } else if (verb == QLatin1String("logon")) {
             simulator.logOn(computer, words.value(2), words.value(3), words.value(4));
         } else if (verb == QLatin1String("tariffs")) {

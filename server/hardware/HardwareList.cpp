@@ -1,0 +1,59 @@
+#include "HardwareList.h"
+
+namespace zk {
+
+namespace {
+constexpr int kMaxReportTail = 5000;
+}
+
+QVector<THardware> parseHardwareReport(const QString& report) {
+    QVector<THardware> items;
+    items.reserve(int(report.count(u';')));
+    QString rest = report;
+    for (qsizetype end = rest.indexOf(u';'); end >= 0; end = rest.indexOf(u';')) {
+        const QString item = rest.left(end);
+        rest = rest.mid(end + 1, kMaxReportTail);
+        if (item.isEmpty()) {
+            continue;
+        }
+        const qsizetype equals = item.indexOf(u'=');
+        if (equals < 0) {
+            items.push_back({QString(), item});
+        } else {
+            items.push_back({item.left(equals), item.mid(equals + 1, kMaxReportTail)});
+        }
+    }
+    return items;
+}
+
+QVector<HardwareChange> compareHardware(QVector<THardware> stored, QVector<THardware> reported) {
+    for (THardware& s : stored) {
+        for (THardware& r : reported) {
+            if (!s.matched && !r.matched && s.name == r.name && s.value == r.value) {
+                s.matched = r.matched = true;
+            }
+        }
+    }
+    QVector<HardwareChange> changes;
+    for (THardware& s : stored) {
+        for (THardware& r : reported) {
+            if (!s.matched && !r.matched && s.name == r.name) {
+                changes.push_back({HardwareChange::Replaced, r.name, r.value, s.value});
+                s.matched = r.matched = true;
+            }
+        }
+    }
+    for (const THardware& s : stored) {
+        if (!s.matched && !s.value.isEmpty()) {
+            changes.push_back({HardwareChange::Removed, s.name, QString(), s.value});
+        }
+    }
+    for (const THardware& r : reported) {
+        if (!r.matched) {
+            changes.push_back({HardwareChange::Added, r.name, r.value, QString()});
+        }
+    }
+    return changes;
+}
+
+}  // namespace zk

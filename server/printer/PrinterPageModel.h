@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace zk {
+
+class Gateway;
+
+// What the printer page shows and stores: the switch of printer control and the price of a page,
+// each stored as soon as it changes.
+class PrinterPageModel {
+public:
+    explicit PrinterPageModel(Gateway& gateway) : gateway_(gateway) {}
+
+    // Reads both values from the store.
+    void load();
+    bool active() const { return active_; }
+    double price() const { return price_; }
+    // The price as the page's field shows it: the shortest text of the number.
+    QString priceText() const;
+
+    void setActive(bool on);
+    // A typed price; a text that is no number sets the price to 1.
+    void setPriceText(const QString& text);
+
+private:
+    Gateway& gateway_;
+    bool active_ = false;
+    double price_ = 1;
+};
+
+}  // namespace zk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "HardwarePageModel.h"
+#include "SettingsPage.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace zk {
+
+class ZKServerCore;
+
+// Hardware control switched on or off; the switch is stored at once.
+class TframHardware : public SettingsPage {
+    Q_OBJECT
+public:
+    TframHardware(ZKServerCore& core, QWidget* parent);
+
+protected:
+    void refresh() override;
+
+private:
+    ZKServerCore& core_;
+    HardwarePageModel model_;
+    QCheckBox* cbHWEnabled_;
+    QPlainTextEdit* memo_;
+};
+
+}  // namespace zk

@@ -1,0 +1,58 @@
+#include "framePrinter.h"
+
+#include "DialogParts.h"
+#include "ZKServerCore.h"
+#include "ZKlangutils.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace zk {
+
+TframePrinter::TframePrinter(ZKServerCore& core, QWidget* parent)
+    : SettingsPage(kPrinterPage, parent),
+      core_(core),
+      model_(core.gateway()),
+      gbOptions_(named(new QGroupBox(this), "gbOptions")),
+      cbActive_(named(new QCheckBox(gbOptions_), "cbActive")),
+      lblCost_(named(new QLabel(gbOptions_), "lblCost")),
+      editCost_(named(new QLineEdit(gbOptions_), "editCost")),
+      lblCurrency_(named(new QLabel(gbOptions_), "lblCurrency")),
+      memoActiveInfo_(named(new QPlainTextEdit(this), "memoActiveInfo")) {
+    setObjectName(QStringLiteral("framePrinter"));
+    memoActiveInfo_->setReadOnly(true);
+    auto* grid = new QGridLayout(gbOptions_);
+    grid->addWidget(cbActive_, 0, 0, 1, 3);
+    grid->addWidget(lblCost_, 1, 0);
+    grid->addWidget(editCost_, 1, 1);
+    grid->addWidget(lblCurrency_, 1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(gbOptions_);
+    layout->addWidget(memoActiveInfo_);
+    layout->addStretch();
+
+    connect(cbActive_, &QCheckBox::clicked, this,
+            [this](bool on) { core_.guarded([&] { model_.setActive(on); }); });
+    connect(editCost_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { core_.guarded([&] { model_.setPriceText(typed); }); });
+}
+
+void TframePrinter::refresh() {
+    lblCost_->setText(Translate(QStringLiteral("1PageCost")));
+    gbOptions_->setTitle(Translate(QStringLiteral("Options")));
+    cbActive_->setText(Translate(QStringLiteral("ZKPCActivate")));
+    memoActiveInfo_->setPlainText(Translate(QStringLiteral("infoPrinterActivateOn")));
+    if (!core_.guarded([&] { model_.load(); })) {
+        return;
+    }
+    lblCurrency_->setText(core_.options().Currency);
+    cbActive_->setChecked(model_.active());
+    editCost_->setText(model_.priceText());
+}
+
+}  // namespace zk

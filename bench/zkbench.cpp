@@ -5,6 +5,7 @@
 #include "ClubFixture.h"
 #include "LogonFlood.h"
 #include "RelayBench.h"
+#include "ReportBench.h"
 #include "ServerDesk.h"
 #include "TClub.h"
 #include "TariffEngine.h"
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
     } else {
         benchmark::RunSpecifiedBenchmarks();
         bench::runLogonFlood();
+        bench::runReportBench();
     }
     benchmark::Shutdown();
     return 0;

@@ -38,7 +38,7 @@ const TDateTime kNoon = TDateTime::encode(2026, 12, 14, 12, 0);
 
 struct Desk : TestServer {
     TestDatabase db;
-    ClubFixture fixture{db, 3};
+    ClubFixture fixture{db, 3, 0, ClubFixture::Night::TenToSix};
     ZKServerCore& core = TestServer::core();
     TClub& club = TestServer::club();
     ClientLink& link = TestServer::link();

@@ -5,7 +5,7 @@
 
 namespace zk::test {
 
-ClubFixture::ClubFixture(const TestDatabase& db, int computers, int vipEvery) {
+ClubFixture::ClubFixture(const TestDatabase& db, int computers, int vipEvery, Night night) {
     for (int i = 1; i <= computers; ++i) {
         const bool vip = vipEvery > 0 && i % vipEvery == 0;
         computerIds.append(
@@ -21,15 +21,22 @@ ClubFixture::ClubFixture(const TestDatabase& db, int computers, int vipEvery) {
                      "INSERT INTO tarifs (name, roundtime, roundmoney) VALUES ('Day', 60, 0.1) "
                      "RETURNING id"))
             .toInt();
-    db.admin(
-        QStringLiteral("INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost) VALUES "
-                       "($1, 'day', '00:00', '00:00', 60), ($1, 'night', '22:00', '06:00', 30)"),
-        {QString::number(tariffId)});
+    const int nightFrom =
+        night == Night::TenToSix
+            ? 22
+            : (db.admin(QStringLiteral("SELECT extract(hour FROM localtimestamp)")).toInt() + 6) %
+                  24;
+    const QString nightStart = QStringLiteral("%1:00").arg(nightFrom);
+    const QString nightStop = QStringLiteral("%1:00").arg((nightFrom + 8) % 24);
+    db.admin(QStringLiteral("INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost) "
+                            "VALUES ($1, 'day', '00:00', '00:00', 60), "
+                            "($1, 'night', $2::time, $3::time, 30)"),
+             {QString::number(tariffId), nightStart, nightStop});
     packetId =
         db.admin(QStringLiteral(
                      "INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost, ispacket) "
-                     "VALUES ($1, 'night packet', '22:00', '06:00', 100, 1) RETURNING id"),
-                 {QString::number(tariffId)})
+                     "VALUES ($1, 'night packet', $2::time, $3::time, 100, 1) RETURNING id"),
+                 {QString::number(tariffId), nightStart, nightStop})
             .toInt();
 }
 

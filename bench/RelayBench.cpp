@@ -3,18 +3,21 @@
 #include "StallWatch.h"
 #include "TProxy.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -34,11 +37,12 @@ sockaddr_in loopback(const char* address, quint16 port) {
     return a;
 }
 
-// The outside: every connection it accepts gets `bytes` and is closed.
+// The outside: every connection it accepts gets `bytes` and is closed. One thread serves them
+// all, so that the load itself does not crowd the two cores with threads.
 class Source {
 public:
-    explicit Source(qint64 bytes) : bytes_(bytes) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    explicit Source(qint64 bytes) : bytes_(bytes), block_(256 * 1024, 'z') {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         const int on = 1;
         ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a = loopback("127.0.0.1", 0);
@@ -49,64 +53,91 @@ public:
             qFatal("the relay benchmark cannot open its source");
         }
         port_ = ntohs(a.sin_port);
-        acceptor_ = std::thread([this] { serve(); });
+        server_ = std::thread([this] { serve(); });
     }
     ~Source() {
-        ::shutdown(fd_, SHUT_RDWR);
+        stop_ = true;
+        server_.join();
         ::close(fd_);
-        acceptor_.join();
-        for (std::thread& t : senders_) {
-            t.join();
-        }
     }
     quint16 port() const { return port_; }
 
 private:
     void serve() {
-        for (;;) {
-            const int c = ::accept(fd_, nullptr, nullptr);
-            if (c < 0) {
-                return;
+        std::vector<pollfd> watched{{fd_, POLLIN, 0}};
+        std::vector<qint64> left{0};
+        while (!stop_) {
+            if (::poll(watched.data(), watched.size(), 50) <= 0) {
+                continue;
             }
-            senders_.emplace_back([this, c] {
-                std::vector<char> block(256 * 1024, 'z');
-                for (qint64 left = bytes_; left > 0;) {
-                    const ssize_t n =
-                        ::send(c, block.data(),
-                               size_t(std::min<qint64>(left, qint64(block.size()))), MSG_NOSIGNAL);
-                    if (n <= 0) {
-                        break;
-                    }
-                    left -= n;
+            for (size_t i = watched.size(); i-- > 1;) {
+                if (watched[i].revents == 0) {
+                    continue;
                 }
-                ::close(c);
-            });
+                const ssize_t n = ::send(watched[i].fd, block_.data(),
+                                         size_t(std::min<qint64>(left[i], qint64(block_.size()))),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) {
+                    left[i] -= n;
+                }
+                if (left[i] == 0 || (n < 0 && errno != EAGAIN)) {
+                    ::close(watched[i].fd);
+                    watched.erase(watched.begin() + std::ptrdiff_t(i));
+                    left.erase(left.begin() + std::ptrdiff_t(i));
+                }
+            }
+            if (watched[0].revents != 0) {
+                for (int c; (c = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
+                    watched.push_back({c, POLLOUT, 0});
+                    left.push_back(bytes_);
+                }
+            }
+        }
+        for (size_t i = 1; i < watched.size(); ++i) {
+            ::close(watched[i].fd);
         }
     }
 
     qint64 bytes_;
+    std::vector<char> block_;
     int fd_ = -1;
     quint16 port_ = 0;
-    std::thread acceptor_;
-    std::vector<std::thread> senders_;
+    std::atomic<bool> stop_{false};
+    std::thread server_;
 };
 
-// One club computer's connection through `port`, read to its end; the bytes it got.
-qint64 readThrough(quint16 port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in self = loopback(kComputer, 0);
-    sockaddr_in relay = loopback("127.0.0.1", port);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
-        ::connect(fd, reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0) {
-        ::close(fd);
-        return 0;
+// `connections` club computers' connections through `port`, each read to its end on one
+// thread; the bytes they got together.
+qint64 readThrough(quint16 port, int connections) {
+    std::vector<pollfd> open;
+    for (int i = 0; i < connections; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in self = loopback(kComputer, 0);
+        sockaddr_in relay = loopback("127.0.0.1", port);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+            ::connect(fd, reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0) {
+            ::close(fd);
+            continue;
+        }
+        open.push_back({fd, POLLIN, 0});
     }
     std::vector<char> block(256 * 1024);
     qint64 total = 0;
-    for (ssize_t n; (n = ::recv(fd, block.data(), block.size(), 0)) > 0;) {
-        total += n;
+    while (!open.empty()) {
+        ::poll(open.data(), open.size(), -1);
+        for (size_t i = open.size(); i-- > 0;) {
+            if (open[i].revents == 0) {
+                continue;
+            }
+            const ssize_t n = ::recv(open[i].fd, block.data(), block.size(), MSG_DONTWAIT);
+            if (n > 0) {
+                total += n;
+            } else if (n == 0 || errno != EAGAIN) {
+                ::close(open[i].fd);
+                open.erase(open.begin() + std::ptrdiff_t(i));
+            }
+        }
     }
-    ::close(fd);
     return total;
 }
 
@@ -121,30 +152,28 @@ struct Run {
 template <class Tick>
 Run readInParallel(quint16 port, int connections, Tick tick) {
     std::atomic<qint64> received{0};
-    std::atomic<int> running{connections};
+    std::atomic<bool> running{true};
+    double seconds = 0;
     StallWatch watch;
     QElapsedTimer clock;
     clock.start();
-    std::vector<std::thread> readers;
-    for (int i = 0; i < connections; ++i) {
-        readers.emplace_back([&] {
-            received += readThrough(port);
-            --running;
-        });
-    }
-    QElapsedTimer sinceTick;
-    sinceTick.start();
-    while (running > 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        if (sinceTick.elapsed() >= 5) {
-            tick();
-            sinceTick.restart();
+    std::thread reader([&] {
+        received = readThrough(port, connections);
+        seconds = double(clock.nsecsElapsed()) / 1e9;
+        running = false;
+    });
+    // Idle between its events, as a window's thread is.
+    QEventLoop loop;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+        tick();
+        if (!running) {
+            loop.quit();
         }
-    }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    for (std::thread& t : readers) {
-        t.join();
-    }
+    });
+    ticker.start(5);
+    loop.exec();
+    reader.join();
     return {seconds, received, watch.longestMs()};
 }
 
@@ -220,8 +249,9 @@ void runRelayBench() {
         const Run baseline = readInParallel(socatPort, connections, [] {});
         socat->kill();
         socat->waitForFinished();
-        std::printf("; socat %.0f MB/s (%lld bytes); ratio %.2f\n", megabytesPerSecond(baseline),
-                    baseline.received, megabytesPerSecond(relay) / megabytesPerSecond(baseline));
+        std::printf("; socat %.0f MB/s (%lld bytes, longest stall %.1f ms); ratio %.2f\n",
+                    megabytesPerSecond(baseline), baseline.received, baseline.longestStallMs,
+                    megabytesPerSecond(relay) / megabytesPerSecond(baseline));
         std::fflush(stdout);
     }
 }

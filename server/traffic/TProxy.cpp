@@ -2,7 +2,33 @@
 
 #include "TTCPMapper.h"
 
+#include <sys/resource.h>
+#include <csignal>
+
 namespace zk {
+
+namespace {
+
+// Every relayed connection holds two to six descriptors; the usual soft limit of 1024 would
+// turn a busy club away long before the system's real limit.
+void allowAllDescriptors() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+// Splicing into a socket whose reader is gone raises SIGPIPE, which would end the program;
+// on the relay's thread it stays blocked and the failed call's error tells the rest.
+void blockBrokenPipes() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+}  // namespace
 
 TProxy::TProxy(QHostAddress listenAddress)
     : listenAddress_(std::move(listenAddress)), home_(new QObject) {
@@ -10,6 +36,8 @@ TProxy::TProxy(QHostAddress listenAddress)
     home_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, home_, &QObject::deleteLater);
     thread_.start();
+    allowAllDescriptors();
+    onRelayThread(blockBrokenPipes);
 }
 
 TProxy::~TProxy() {

@@ -2,7 +2,8 @@
 
 #include "TTCPRedirect.h"
 
-#include <QTcpSocket>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zk {
 
@@ -23,31 +24,34 @@ TTCPMapper::TTCPMapper(const TIPInfoList& table, const std::atomic<bool>& active
                        std::atomic<int>& openSockets, QHostAddress target, quint16 targetPort,
                        QObject* parent)
     : QObject(parent),
-      server_(this),
+      server_(*this),
       table_(table),
       active_(active),
       openSockets_(openSockets),
       target_(std::move(target)),
       targetPort_(targetPort) {
-    server_.setMaxPendingConnections(kBacklog);
     server_.setListenBacklogSize(kBacklog);
-    connect(&server_, &QTcpServer::newConnection, this, &TTCPMapper::accept);
 }
 
 bool TTCPMapper::listen(const QHostAddress& address, quint16 port) {
     return server_.listen(address, port);
 }
 
-void TTCPMapper::accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        TIPInfo* info = table_.find(addressText(socket->peerAddress()));
-        if (!active_ || !info || !info->allowed) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        new TTCPRedirect(socket, *info, active_, target_, targetPort_, openSockets_, this);
+void TTCPMapper::accept(int fd) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    TIPInfo* info =
+        ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0
+            ? table_.find(addressText(QHostAddress(reinterpret_cast<const sockaddr*>(&peer))))
+            : nullptr;
+    if (!active_ || !info || !info->allowed) {
+        // Reset, not closed: the computer learns at once that nothing is behind the port.
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+        return;
     }
+    new TTCPRedirect(fd, *info, active_, target_, targetPort_, openSockets_, this);
 }
 
 }  // namespace zk

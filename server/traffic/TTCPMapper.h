@@ -24,9 +24,21 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
 private:
-    void accept();
+    // Hands each accepted connection over as a bare descriptor, which the relay splices from.
+    class Listener : public QTcpServer {
+    public:
+        explicit Listener(TTCPMapper& mapper) : mapper_(mapper) {}
 
-    QTcpServer server_;
+    protected:
+        void incomingConnection(qintptr fd) override { mapper_.accept(int(fd)); }
+
+    private:
+        TTCPMapper& mapper_;
+    };
+
+    void accept(int fd);
+
+    Listener server_;
     const TIPInfoList& table_;
     const std::atomic<bool>& active_;
     std::atomic<int>& openSockets_;

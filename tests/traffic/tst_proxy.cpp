@@ -7,7 +7,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,9 @@ public:
     enum class Answer { Echo, Silent };
 
     explicit Target(Answer answer) : answer_(answer) {
+        // A wave of computers reaches it at once; a short queue would make them wait for the
+        // system's second try.
+        server_.setListenBacklogSize(1024);
         QVERIFY(server_.listen(QHostAddress::LocalHost, 0));
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
@@ -132,6 +137,42 @@ private Q_SLOTS:
         QTRY_COMPARE(proxy_->openSockets(), 0);
     }
 
+    // A target that reads the request to its end before it answers, which a Qt socket cannot.
+    void computerThatFinishedSendingStillGetsTheAnswer() {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+        QVERIFY(::listen(listener, 1) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        Computer pc(kInternet, map(ntohs(address.sin_port)));
+        QVERIFY(pc.socket.waitForConnected(5000));
+        pc.socket.write("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(pc.socket.waitForBytesWritten(5000));
+        ::shutdown(int(pc.socket.socketDescriptor()), SHUT_WR);
+
+        const int served = ::accept(listener, nullptr, nullptr);
+        ::close(listener);
+        QVERIFY(served >= 0);
+        QByteArray request;
+        char piece[64];
+        for (ssize_t n; (n = ::recv(served, piece, sizeof piece, 0)) > 0;) {
+            request.append(piece, n);
+        }
+        QCOMPARE(request, QByteArray("GET / HTTP/1.0\r\n\r\n"));
+        const QByteArray answer = pattern(300 * 1024);
+        QCOMPARE(::send(served, answer.constData(), size_t(answer.size()), 0),
+                 ssize_t(answer.size()));
+        ::close(served);
+
+        QTRY_VERIFY_WITH_TIMEOUT(pc.cut(), 30000);
+        QVERIFY(pc.received == answer);
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint32(answer.size()));
+        QTRY_COMPARE(proxy_->openSockets(), 0);
+    }
+
     void refusedAtOnceAndCountedNowhere_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("stopped");
@@ -218,6 +259,13 @@ private Q_SLOTS:
     void abandonedConnectionsLeaveNothingOpen() {
         Target target(Target::Answer::Echo);
         const quint16 port = map(target.port());
+        {
+            // The first connection makes Qt open what it keeps for the rest of the program.
+            Computer first(kInternet, port);
+            first.socket.write("x");
+            QTRY_COMPARE(first.received, QByteArray("x"));
+        }
+        QTRY_COMPARE(proxy_->openSockets(), 0);
         const int descriptorsBefore = openDescriptors();
         const int kWaves = 10;
         const int kPerWave = 100;

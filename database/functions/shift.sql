@@ -32,27 +32,28 @@ RETURNS TABLE (sessions numeric, service numeric, traffic bigint, printed bigint
 LANGUAGE sql STABLE
 SET search_path = public, pg_temp
 AS $$
-    SELECT
-        coalesce((SELECT sum(p.money) FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
-                   WHERE s.idclients IS NULL AND p.moment > after_moment AND p.moment <= upto), 0)
-      + coalesce((SELECT sum(s.cost - s.payed) FROM sessions s
-                   WHERE s.idclients IS NULL AND s.stopped = 1
-                     AND s.stop > after_moment AND s.stop <= upto), 0),
-        coalesce((SELECT sum(g.summa) FROM servicessold g
-                   WHERE g.moment > after_moment AND g.moment <= upto), 0),
-        coalesce((SELECT sum(s.traffic) FROM sessions s
-                   WHERE s.idclients IS NULL AND s.stopped = 1
-                     AND s.stop > after_moment AND s.stop <= upto), 0)::bigint,
-        coalesce((SELECT sum(s.printed) FROM sessions s
-                   WHERE s.idclients IS NULL AND s.stopped = 1
-                     AND s.stop > after_moment AND s.stop <= upto), 0)::bigint,
-        coalesce((SELECT sum(m.summa) FROM accountsmoney m
-                   WHERE m.kind = 'pay' AND m.moment > after_moment AND m.moment <= upto), 0),
-        coalesce((SELECT -sum(m.summa) FROM accountsmoney m
-                   WHERE m.kind = 'return' AND m.moment > after_moment AND m.moment <= upto), 0)
+    -- the cash is counted as the period report counts it, so that both always agree
+    WITH cash AS (
+        SELECT c.kind, sum(c.summa) AS summa
+          FROM zk_report_cash(after_moment, upto) c
+         GROUP BY c.kind
+    ), stopped AS (
+        SELECT coalesce(sum(s.traffic), 0)::bigint AS traffic,
+               coalesce(sum(s.printed), 0)::bigint AS printed
+          FROM sessions s
+         WHERE s.idclients IS NULL AND s.stopped = 1
+           AND s.stop > after_moment AND s.stop <= upto
+    )
+    SELECT coalesce((SELECT c.summa FROM cash c WHERE c.kind = 'time'), 0),
+           coalesce((SELECT c.summa FROM cash c WHERE c.kind = 'goods'), 0),
+           t.traffic,
+           t.printed,
+           coalesce((SELECT c.summa FROM cash c WHERE c.kind = 'pay'), 0),
+           coalesce((SELECT -c.summa FROM cash c WHERE c.kind = 'return'), 0)
+      FROM stopped t
 $$;
 COMMENT ON FUNCTION zk_shift_figures(timestamp without time zone, timestamp without time zone) IS
-    'The cash of the desk in (after_moment, upto]: sessions of guests (parts paid, plus cost - payed of those stopped), goods sold, the traffic bytes and pages of the guests'' sessions stopped, money paid onto accounts and paid back from them (both not below 0).';
+    'The cash of the desk in (after_moment, upto], as zk_report_cash counts it: sessions of guests (parts paid, plus cost - payed of those stopped; repairs take none), goods sold, the traffic bytes and pages of the guests'' sessions stopped, money paid onto accounts and paid back from them (both not below 0).';
 GO
 
 CREATE OR REPLACE FUNCTION "ReportCurrent"("NewShiftPoint" timestamp without time zone)

@@ -23,12 +23,12 @@ CALL chk.expect('staff', $$SELECT * FROM "ReportCurrent"(NULL)$$, '22004');
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', NULL, '')$$, '22004');
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20, repeat('x', 1001))$$, '22023');
 
--- The setup's rows since its close at 2030-01-01: the parts of two guest
--- sessions (10 each) and nothing else. A wrong sum is refused; the right one
--- closes the shift, once.
-CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20.01, 'x')$$, '40001');
-CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20, 'x', '2031-01-01')$$, '55000');
-CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20.004, 'first', '2030-01-01')$$, '00000');
+-- The setup's rows since its close at 2030-01-01: the parts of two sessions
+-- of the repair tariff 0 (10 each), which take no cash however they were
+-- written. A wrong sum is refused; the right one closes the shift, once.
+CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20, 'x')$$, '40001');
+CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 0, 'x', '2031-01-01')$$, '55000');
+CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 0.004, 'first', '2030-01-01')$$, '00000');
 CALL chk.expect('tech', $$SELECT "ReportCurrentInsert"('2041-01-01', 0, 'again')$$, '55000');
 CALL chk.expect('tech', $$SELECT "ReportCurrentInsert"('2040-12-31', 0, 'earlier')$$, '55000');
 -- the second desk read the report before the first desk closed
@@ -87,7 +87,7 @@ DECLARE
 BEGIN
     SELECT string_agg(format('%s %s %s', s.moment, s.summa, s.comment), ' | ' ORDER BY s.moment) INTO v_got
       FROM shifts s WHERE s.moment > '2040-01-01';
-    IF v_got IS DISTINCT FROM E'2041-01-01 00:00:00 20.0000 first | 2041-01-01 12:00:00 60.0000 it''s\r\n' THEN
+    IF v_got IS DISTINCT FROM E'2041-01-01 00:00:00 0.0000 first | 2041-01-01 12:00:00 60.0000 it''s\r\n' THEN
         RAISE EXCEPTION 'FAIL: the closes are %', v_got;
     END IF;
     CALL chk.act_as('staff');

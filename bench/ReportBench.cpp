@@ -149,13 +149,15 @@ void runReportBench() {
     ReportJob job(gateway.ReportConnectionParameters(), request, files, 3600 * 1000, QLocale::c());
     const long residentBefore = residentKilobytes();
     long residentWhileWriting = residentBefore;
+    QElapsedTimer timer;
+    double writtenSeconds = 0;
     QObject::connect(
         &job, &ReportJob::progressed, &job,
         [&](int, qint64) {
             residentWhileWriting = std::max(residentWhileWriting, residentKilobytes());
+            writtenSeconds = timer.nsecsElapsed() / 1e9;
         },
         Qt::DirectConnection);
-    QElapsedTimer timer;
     timer.start();
     try {
         job.run();
@@ -168,9 +170,10 @@ void runReportBench() {
     const double copy = std::min(copyFirst, copyAgain);
     std::printf(
         "Period report of %d sessions, %d sales, %d log rows: written and made into its page in "
-        "%.2f s (document %.1f MB, page %.1f MB); psql \\copy of the same queries %.2f s; "
-        "ratio %.1fx\n",
+        "%.2f s (document %.1f MB in %.2f s, page %.1f MB); psql \\copy of the same queries "
+        "%.2f s; ratio %.1fx\n",
         kSessions, kSales, kLogRows, reportSeconds, QFileInfo(files.document).size() / 1e6,
+        writtenSeconds,
         QFileInfo(files.page).size() / 1e6, copy, copy > 0 ? reportSeconds / copy : 0.0);
     std::printf(
         "Period report memory: %.1f MB resident before, at most %.1f MB while the rows were "

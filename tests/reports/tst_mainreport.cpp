@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +40,27 @@ QString readAll(const QString& path) {
 // A manager's desk over a club that had one day on 2031-03-01: a guest session on computer 7,
 // goods with a name full of markup, an account top-up, a repair and a log line with control
 // characters and emoji.
+// The page as a real browser reads it: headless Chromium's document after parsing, and a
+// picture of the page beside the test program for a person to look at.
+QString pageInBrowser(const QString& page, const QString& picture) {
+    QTemporaryDir profile;
+    const QStringList common{QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                             QStringLiteral("--disable-gpu"),
+                             QStringLiteral("--user-data-dir=") + profile.path(),
+                             QStringLiteral("--window-size=1280,1800")};
+    const QString url = QUrl::fromLocalFile(page).toString();
+    QProcess shot;
+    shot.start(QStringLiteral("chromium"),
+               common + QStringList{QStringLiteral("--screenshot=") + picture, url});
+    if (!shot.waitForFinished(120000) || !QFile::exists(picture)) {
+        return QStringLiteral("no picture: ") + QString::fromLocal8Bit(shot.readAllStandardError());
+    }
+    QProcess dump;
+    dump.start(QStringLiteral("chromium"), common + QStringList{QStringLiteral("--dump-dom"), url});
+    dump.waitForFinished(120000);
+    return QString::fromUtf8(dump.readAllStandardOutput());
+}
+
 struct ClubDay : TestServer {
     QTemporaryDir cache;
     TestDatabase db;
@@ -141,6 +164,18 @@ void TestMainReport::menuMakesTheDayIntoAPageAndNotesIt() {
           QStringLiteral("Tea &lt;&amp;&gt; \"hot\""), QStringLiteral("bell &lt;b&gt;&amp;amp; 🍰"),
           QStringLiteral("Total cash"), QStringLiteral("Repairs")}) {
         QVERIFY2(page.contains(expected), qPrintable(expected));
+    }
+
+    const QString browsed = pageInBrowser(
+        day.cacheFile("zkreport.html"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/period-report-page.png"));
+    for (const QString& expected :
+         {QStringLiteral("<h1>Period report</h1>"),
+          QStringLiteral("<tr class=\"total\">\\s*<td>Total cash</td>\\s*<td class=\"n\">3</td>"
+                         "\\s*<td class=\"n\">63.00&nbsp;EUR</td>"),
+          QStringLiteral("<td>Tea &lt;&amp;&gt; \"hot\"</td>"),
+          QStringLiteral("<td>bell &lt;b&gt;&amp;amp; 🍰</td>")}) {
+        QVERIFY2(browsed.contains(QRegularExpression(expected)), qPrintable(expected));
     }
 
     // Logging off deletes the report.

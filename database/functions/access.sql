@@ -147,6 +147,22 @@ COMMENT ON FUNCTION zk_require_moment_near(timestamp without time zone, text) IS
     'Raises ZK002 when the calling login is not of the management group and moment lies further from the database''s clock than MomentToleranceMinutes (5 when not a number).';
 GO
 
+CREATE OR REPLACE FUNCTION zk_require_moment(moment timestamp without time zone, param text)
+RETURNS timestamp without time zone
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_moment timestamp(0) without time zone := date_trunc('second', zk_require_value(moment, param));
+BEGIN
+    PERFORM zk_require_moment_near(v_moment, param);
+    RETURN v_moment;
+END
+$$;
+COMMENT ON FUNCTION zk_require_moment(timestamp without time zone, text) IS
+    'The moment of something happening now, cut to the second: 22004 for NULL, ZK002 when the calling login is not of the management group and it lies too far from the database''s clock (zk_require_moment_near).';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_name(val text, param text)
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE

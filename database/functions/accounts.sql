@@ -375,8 +375,7 @@ DECLARE
 BEGIN
     PERFORM zk_require_account_writer();
     v_summa  := zk_require_amount("AccountsMoneyPay"."summa", 'summa');
-    v_moment := date_trunc('second', zk_require_value("AccountsMoneyPay"."moment", 'moment'));
-    PERFORM zk_require_moment_near(v_moment, 'moment');
+    v_moment := zk_require_moment("AccountsMoneyPay"."moment", 'moment');
     v_acc := zk_lock_account("AccountsMoneyPay"."id", false);
     PERFORM zk_account_move(v_acc.id, v_summa, 'pay', NULL, v_moment, v_user);
 END
@@ -399,8 +398,7 @@ DECLARE
 BEGIN
     PERFORM zk_require_account_manager('pay money back from');
     v_summa  := zk_require_amount("AccountsMoneyReturn"."summa", 'summa');
-    v_moment := date_trunc('second', zk_require_value("AccountsMoneyReturn"."moment", 'moment'));
-    PERFORM zk_require_moment_near(v_moment, 'moment');
+    v_moment := zk_require_moment("AccountsMoneyReturn"."moment", 'moment');
     v_acc := zk_lock_account("AccountsMoneyReturn"."id", false);
     -- only money that is there goes back: the credit a negative
     -- zerobalance gives is for time, not cash

@@ -312,8 +312,7 @@ BEGIN
             USING ERRCODE = '22023';
     END IF;
     v_newstop := date_trunc('second', zk_require_value("SessionsAddMoney"."newstop", 'newstop'));
-    v_moment  := date_trunc('second', zk_require_value("SessionsAddMoney"."moment", 'moment'));
-    PERFORM zk_require_moment_near(v_moment, 'moment');
+    v_moment  := zk_require_moment("SessionsAddMoney"."moment", 'moment');
     PERFORM zk_require_value("SessionsAddMoney"."idSessions", 'idSessions');
 
     v_part := zk_lock_current_part("SessionsAddMoney"."idSessionsAdd", "SessionsAddMoney"."idSessions");

@@ -100,8 +100,7 @@ BEGIN
         RAISE EXCEPTION 'permission denied: a login with fnRemoteControl does not close shifts'
             USING ERRCODE = '42501';
     END IF;
-    v_moment := date_trunc('second', zk_require_value("ReportCurrentInsert"."moment", 'moment'));
-    PERFORM zk_require_moment_near(v_moment, 'moment');
+    v_moment := zk_require_moment("ReportCurrentInsert"."moment", 'moment');
     v_summa := zk_require_value("ReportCurrentInsert"."summa", 'summa');
     IF length(v_comment) > 1000 THEN
         RAISE EXCEPTION 'invalid value for parameter "comment": longer than 1000 characters'

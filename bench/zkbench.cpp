@@ -3,6 +3,7 @@
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
+#include "GateBench.h"
 #include "LogonFlood.h"
 #include "RelayBench.h"
 #include "ReportBench.h"
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
         "EndForMoney on ten variants: fast %.1f us, minute-by-minute %.1f us, ratio %.0fx%s\n",
         fast, reference, reference / fast, same ? "" : " (RESULTS DIFFER)");
     bench::runRelayBench();
+    bench::runGateBench();
     benchmark::Initialize(&argc, argv);
     if (!TestDatabase::available()) {
         std::printf("no test cluster: the reload benchmark needs scripts/bench.sh\n");

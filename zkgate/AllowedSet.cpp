@@ -28,19 +28,27 @@ bool AllowedSet::rebuild() {
 }
 
 bool AllowedSet::allow(const QHostAddress& address) {
-    const QString text = address.toString();
-    if (!allowed_.insert(text).second) {
-        return true;
-    }
-    return run(element("add", text)) || rebuild();
+    return apply({{address.toString(), true}});
 }
 
 bool AllowedSet::deny(const QHostAddress& address) {
-    const QString text = address.toString();
-    if (allowed_.erase(text) == 0) {
-        return true;
+    return apply({{address.toString(), false}});
+}
+
+bool AllowedSet::apply(const std::map<QString, bool>& wanted) {
+    QStringList added;
+    QStringList deleted;
+    for (const auto& [address, allowed] : wanted) {
+        if (allowed && allowed_.insert(address).second) {
+            added.append(address);
+        } else if (!allowed && allowed_.erase(address) > 0) {
+            deleted.append(address);
+        }
     }
-    return run(element("delete", text)) || rebuild();
+    const QString separator = QStringLiteral(", ");
+    const bool done = (added.isEmpty() || run(element("add", added.join(separator)))) &&
+                      (deleted.isEmpty() || run(element("delete", deleted.join(separator))));
+    return done || rebuild();
 }
 
 bool AllowedSet::check() {
@@ -86,14 +94,14 @@ bool AllowedSet::run(const QStringList& arguments, QString* said) {
     return false;
 }
 
-QStringList AllowedSet::element(const char* verb, const QString& address) const {
+QStringList AllowedSet::element(const char* verb, const QString& addresses) const {
     return {QLatin1String(verb),
             QStringLiteral("element"),
             QStringLiteral("inet"),
             table_,
             set_,
             QStringLiteral("{"),
-            address,
+            addresses,
             QStringLiteral("}")};
 }
 

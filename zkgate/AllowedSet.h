@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <map>
 #include <set>
 
 namespace zk {
@@ -22,6 +23,9 @@ public:
     bool rebuild();
     bool allow(const QHostAddress& address);
     bool deny(const QHostAddress& address);
+    // Brings every address to the state wanted for it (true: allowed) with at most one nft call
+    // to add and one to delete, so that a burst of messages costs two runs of nft, not one each.
+    bool apply(const std::map<QString, bool>& wanted);
     // Looks at the set as nft has it and mends it: made again when it is gone, and refilled when
     // it lost or gained addresses (nftables restarted from its configuration, or a hand edit).
     bool check();
@@ -31,7 +35,8 @@ public:
 
 private:
     bool run(const QStringList& arguments, QString* said = nullptr);
-    QStringList element(const char* verb, const QString& address) const;
+    // The command for one address or, with addresses joined by ", ", for several at once.
+    QStringList element(const char* verb, const QString& addresses) const;
 
     NftRunner& nft_;
     QString table_;

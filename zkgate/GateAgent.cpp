@@ -1,7 +1,5 @@
 #include "GateAgent.h"
 
-#include "GateCommand.h"
-
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
@@ -41,14 +39,31 @@ bool GateAgent::start() {
 }
 
 void GateAgent::readPending() {
+    std::map<QString, bool> wanted;
+    int taken = 0;
+    int datagrams = 0;
     while (socket_->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
-        handle(datagram.data(), datagram.senderAddress());
+        ++datagrams;
+        if (const std::optional<GateCommand> command =
+                take(datagram.data(), datagram.senderAddress())) {
+            // The last message for a computer is the one in force.
+            wanted[command->address.toString()] = command->allow;
+            ++taken;
+        }
+    }
+    if (set_.apply(wanted)) {
+        counts_.applied += taken;
+    } else {
+        counts_.failed += taken;
+        qWarning("zkgate: %s", qPrintable(set_.lastError()));
+    }
+    for (int i = 0; i < datagrams; ++i) {
         Q_EMIT datagramHandled();
     }
 }
 
-void GateAgent::handle(const QByteArray& datagram, const QHostAddress& sender) {
+std::optional<GateCommand> GateAgent::take(const QByteArray& datagram, const QHostAddress& sender) {
     if (!sender.isEqual(settings_.serverAddress, QHostAddress::TolerantConversion)) {
         ++counts_.strangers;
         // One line per stranger: a flood from one address must not flood the log.
@@ -57,22 +72,15 @@ void GateAgent::handle(const QByteArray& datagram, const QHostAddress& sender) {
             qWarning("zkgate: datagrams from %s are not the club server's and are dropped",
                      qPrintable(sender.toString()));
         }
-        return;
+        return std::nullopt;
     }
-    const std::optional<GateCommand> command = parseGateCommand(datagram);
+    std::optional<GateCommand> command = parseGateCommand(datagram);
     if (!command) {
         ++counts_.malformed;
         qWarning("zkgate: dropped a datagram of %lld bytes that is no internet message",
                  qint64(datagram.size()));
-        return;
     }
-    const bool done = command->allow ? set_.allow(command->address) : set_.deny(command->address);
-    if (done) {
-        ++counts_.applied;
-    } else {
-        ++counts_.failed;
-        qWarning("zkgate: %s", qPrintable(set_.lastError()));
-    }
+    return command;
 }
 
 }  // namespace zk

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "AllowedSet.h"
+#include "GateCommand.h"
 
 #include <QHostAddress>
 #include <QObject>
 #include <QSet>
+
+#include <optional>
 
 class QTimer;
 class QUdpSocket;
@@ -41,8 +44,10 @@ Q_SIGNALS:
     void datagramHandled();
 
 private:
+    // Takes every datagram waiting and applies them together.
     void readPending();
-    void handle(const QByteArray& datagram, const QHostAddress& sender);
+    // The command of a datagram from the server, or nothing (counted and logged) for any other.
+    std::optional<GateCommand> take(const QByteArray& datagram, const QHostAddress& sender);
 
     GateSettings settings_;
     AllowedSet& set_;

@@ -103,6 +103,18 @@ void TestZkGate::changesOnlyWhatChanged() {
                                       u"delete element inet t s { 10.0.0.2 }"_s}));
     QVERIFY(!set.isAllowed(a));
     QVERIFY(set.isAllowed(b));
+
+    // A burst costs one nft run to add and one to delete, whatever its size.
+    QVERIFY(set.apply({{u"10.0.0.2"_s, true}, {u"10.0.0.4"_s, true}, {u"10.0.0.9"_s, false}}));
+    QCOMPARE(nft.take(), QStringList{u"add element inet t s { 10.0.0.2, 10.0.0.4 }"_s});
+    QVERIFY(set.apply({{u"10.0.0.2"_s, false},
+                       {u"10.0.0.3"_s, false},
+                       {u"10.0.0.4"_s, true},
+                       {u"10.0.0.5"_s, true}}));
+    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.5 }"_s,
+                                      u"delete element inet t s { 10.0.0.2, 10.0.0.3 }"_s}));
+    QVERIFY(set.apply({}));
+    QVERIFY(nft.take().isEmpty());
 }
 
 void TestZkGate::setIsMadeAgainWhenItVanished() {
@@ -184,9 +196,10 @@ void TestZkGate::agentTakesOnlyTheServer() {
     send(server, "inet_unblock=10.0.0.3");
     send(server, "inet_block=10.0.0.2");
     QTRY_COMPARE(handled.size(), 6);
-    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.2 }"_s,
-                                      u"add element inet t s { 10.0.0.3 }"_s,
-                                      u"delete element inet t s { 10.0.0.2 }"_s}));
+    // Datagrams that arrive together are applied together, the last one for a computer in force.
+    QVERIFY(!set.isAllowed(QHostAddress(u"10.0.0.2"_s)));
+    QVERIFY(set.isAllowed(QHostAddress(u"10.0.0.3"_s)));
+    QVERIFY(!set.isAllowed(QHostAddress(u"10.0.0.7"_s)));
     QCOMPARE(agent.counts().strangers, 1);
     QCOMPARE(agent.counts().malformed, 2);
     QCOMPARE(agent.counts().applied, 3);
@@ -199,7 +212,10 @@ void TestZkGate::agentTakesOnlyTheServer() {
         }
     }
     QCOMPARE(agent.counts().applied, 1003);
-    QCOMPARE(nft.commands.size(), 250);
+    for (int i = 0; i < 250; ++i) {
+        QVERIFY(set.isAllowed(QHostAddress(u"10.0.1.%1"_s.arg(i))));
+    }
+    QVERIFY(nft.commands.size() <= 250);  // only the changes, and those in bursts
 }
 
 QTEST_GUILESS_MAIN(TestZkGate)

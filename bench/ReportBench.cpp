@@ -177,7 +177,7 @@ void runReportBench() {
         QFileInfo(files.page).size() / 1e6, copy, copy > 0 ? reportSeconds / copy : 0.0);
     std::printf(
         "Period report memory: %.1f MB resident before, at most %.1f MB while the rows were "
-        "written, peak %.1f MB with the page made (libxslt reads the whole document)\n",
+        "written, peak %.1f MB with the page made\n",
         residentBefore / 1024.0, residentWhileWriting / 1024.0, peakKilobytes() / 1024.0);
 }
 

@@ -25,9 +25,4 @@ struct ReportFiles {
 // was. Throws ReportError.
 void writeFileWhole(const QString& path, const QByteArray& content);
 
-// Makes the page from the document and its style sheet with libxslt; the page appears only when
-// the whole of it could be written. The style sheet may read and write no other file and reach
-// no network. Throws ReportError.
-void transformReport(const ReportFiles& files);
-
 }  // namespace zk

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DbConnection.h"
-#include "ReportFiles.h"
+#include "ReportPage.h"
 #include "ReportRequest.h"
 
 #include <QLocale>

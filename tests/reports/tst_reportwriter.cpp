@@ -1,7 +1,7 @@
 // The report document: every value text by its column's type, names and values escaped so that
 // no text in the database breaks the document, the layout of sections, and the page made of it.
 #include "ReportDocument.h"
-#include "ReportFiles.h"
+#include "ReportPage.h"
 #include "ResultBuilder.h"
 #include "TestLanguage.h"
 #include "XmlText.h"
@@ -15,6 +15,7 @@
 #include <QTest>
 
 using namespace zk;
+using namespace Qt::StringLiterals;
 using zk::test::OneRowResult;
 
 namespace {
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void unwritableFolderIsReported();
     void pageShowsTheReportThroughTheStyleSheets_data();
     void pageShowsTheReportThroughTheStyleSheets();
+    void slicedPageIsTheWholePage_data();
+    void slicedPageIsTheWholePage();
     void brokenStyleSheetMakesNoPage();
 };
 
@@ -369,6 +372,99 @@ void TestReportWriter::pageShowsTheReportThroughTheStyleSheets() {
     QVERIFY(!page.contains(QStringLiteral("<script")));
     QCOMPARE(page.contains(QStringLiteral("Tea &lt;&amp;&gt; \"hot\"")), details);
     QVERIFY(!page.contains(QStringLiteral("xsl:")));
+    languageTable().setLanguage(Language::English);
+}
+
+void TestReportWriter::slicedPageIsTheWholePage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("English with details") << int(Language::English) << u"repXSLDetails"_s;
+    QTest::newRow("Russian with details") << int(Language::Russian) << u"repXSLDetails"_s;
+    QTest::newRow("English plain") << int(Language::English) << u"repXSL"_s;
+}
+
+// A long section is drawn slice by slice and its totals come from the sums of its rows: the
+// page must read as if the whole document had been drawn at once.
+void TestReportWriter::slicedPageIsTheWholePage() {
+    QFETCH(int, language);
+    QFETCH(QString, sheet);
+    languageTable().setLanguage(Language(language));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    {
+        ReportDocument document(out, ::heading(), QLocale::c());
+        const QVector<DbColumn> general{{u"section"_s, kText},  {u"name"_s, kText},
+                                        {u"count"_s, kInt8},    {u"minutes"_s, kInt8},
+                                        {u"summa"_s, kNumeric}, kCurrency};
+        const QVector<QVector<OneRowResult::Cell>> generalRows{
+            {"income", "time", "2", std::nullopt, "12.5", "EUR"},
+            {"income", "total", "9", std::nullopt, "79.5", "EUR"},
+            {"computer", "7", "3", "90", "40", "EUR"},
+            {"operator", "ann", "4", std::nullopt, "67", "EUR"}};
+        const QVector<DbColumn> log{{u"moment"_s, kTimestamp},
+                                    {u"priority"_s, kInt4},
+                                    {u"operator"_s, kText},
+                                    {u"message"_s, kText}};
+        const QVector<DbColumn> repairs{{u"computer"_s, kInt4},  {u"start"_s, kTimestamp},
+                                        {u"stop"_s, kTimestamp}, {u"minutes"_s, kInt8},
+                                        {u"operator"_s, kText},  {u"description"_s, kText}};
+        const QVector<DbColumn> goods{{u"name"_s, kText},
+                                      {u"price"_s, kNumeric},
+                                      {u"count"_s, kInt8},
+                                      {u"summa"_s, kNumeric}};
+        const auto section = [&](const char* tag, const QVector<DbColumn>& columns, int rows,
+                                 const auto& cells) {
+            document.beginSection(tag);
+            document.columns(columns);
+            for (int i = 0; i < rows; ++i) {
+                const OneRowResult row(columns, cells(i));
+                document.row(row.view());
+            }
+            document.endSection();
+        };
+        section("GENERALREPORT", general, 4, [&](int i) { return generalRows[i]; });
+        section("LOGREPORT", log, 7, [](int i) -> QVector<OneRowResult::Cell> {
+            return {"2031-03-01 10:0" + QByteArray::number(i) + ":00", "1", "ann",
+                    "bell <b>&amp; 🍰 " + QByteArray::number(i)};
+        });
+        section("REPAIRREPORT", repairs, 5, [](int i) -> QVector<OneRowResult::Cell> {
+            return {QByteArray::number(i + 1),
+                    "2031-03-01 09:00:00",
+                    "2031-03-01 09:30:00",
+                    QByteArray::number(10 * i + 5),
+                    "ann",
+                    "fan \"loud\""};
+        });
+        section("SERVICESREPORT", goods, 6, [](int i) -> QVector<OneRowResult::Cell> {
+            return {"Tea <&> " + QByteArray::number(i), "1.25", QByteArray::number(i + 1),
+                    QByteArray::number(1.25 * (i + 1))};
+        });
+        section("UNCONTROLREPORT", repairs.mid(0, 4), 0,
+                [](int) { return QVector<OneRowResult::Cell>(); });
+        document.finish();
+    }
+    const auto pageWith = [&](int sliceRows) {
+        QTemporaryDir dir;
+        const ReportFiles files(dir.path());
+        writeFileWhole(files.styleSheet, Translate(sheet).toUtf8());
+        writeFileWhole(files.document, out.data());
+        transformReport(files, sliceRows);
+        QFile page(files.page);
+        page.open(QIODevice::ReadOnly);
+        // Slices are laid out line by line on their own; the lines themselves must be the same.
+        QStringList lines = QString::fromUtf8(page.readAll()).split(u'\n');
+        for (QString& line : lines) {
+            line = line.trimmed();
+        }
+        lines.removeAll(QString());
+        return lines.join(u'\n');
+    };
+    const QString whole = pageWith(kReportSliceRows);
+    QVERIFY(whole.contains(u"bell &lt;b&gt;&amp;amp; 🍰 6"_s));
+    QVERIFY(!whole.contains(u"zk-rows"_s));
+    for (const int sliceRows : {1, 2, 3}) {
+        QCOMPARE(pageWith(sliceRows), whole);
+    }
     languageTable().setLanguage(Language::English);
 }
 

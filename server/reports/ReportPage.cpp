@@ -1,0 +1,423 @@
+#include "ReportPage.h"
+
+#include "ReportDocument.h"
+
+#include <libxml/HTMLtree.h>
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+namespace {
+
+struct DocDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+struct SheetDeleter {
+    void operator()(xsltStylesheet* sheet) const { xsltFreeStylesheet(sheet); }
+};
+struct PrefsDeleter {
+    void operator()(xsltSecurityPrefs* prefs) const { xsltFreeSecurityPrefs(prefs); }
+};
+struct ContextDeleter {
+    void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
+};
+struct ReaderDeleter {
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
+};
+struct XmlCharDeleter {
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
+
+const xmlChar* xml(const char* text) {
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+QByteArray nameOf(const xmlChar* name) {
+    return QByteArray(reinterpret_cast<const char*>(name));
+}
+
+// libxml2 reports its errors through a callback; the last one says what went wrong.
+QString& lastXmlError() {
+    thread_local QString message;
+    return message;
+}
+
+void collectXmlError(void*, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    lastXmlError() += QString::fromUtf8(text);
+}
+
+ReportError transformError(const QString& what) {
+    const QString detail = lastXmlError().trimmed();
+    return ReportError(detail.isEmpty() ? what : what + QStringLiteral(": ") + detail);
+}
+
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// A value as XPath's number() reads it: blanks around an optional minus and digits with at most
+// one decimal point; anything else is no number. Read the same in every locale.
+std::optional<double> xpathNumber(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    const std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+    if (digits.empty() || digits == "." ||
+        digits.find_first_not_of("0123456789.") != std::string_view::npos ||
+        digits.find('.') != digits.rfind('.')) {
+        return std::nullopt;
+    }
+    // from_chars takes no leading point ("-.5"); a zero in front reads the same.
+    const std::string padded = (text.front() == '-' ? "-0" : "0") + std::string(digits);
+    double value = 0;
+    const auto [end, error] = std::from_chars(padded.data(), padded.data() + padded.size(), value);
+    if (error != std::errc() || end != padded.data() + padded.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The sums of a section's numbers, as XPath's sum() would take them over its rows: a value
+// that is no number makes its column's sum no number either. The rows of a section share their
+// columns, so a column is found by its place and its name only checked.
+class ColumnSums {
+public:
+    void add(const xmlNode* row) {
+        size_t place = 0;
+        for (const xmlAttr* attribute = row->properties; attribute;
+             attribute = attribute->next, ++place) {
+            const char* name = reinterpret_cast<const char*>(attribute->name);
+            if (place == sums_.size() || sums_[place].name != name) {
+                place = find(name);
+            }
+            const xmlNode* text = attribute->children;
+            const std::string_view value = text && !text->next && text->content
+                                               ? reinterpret_cast<const char*>(text->content)
+                                               : "";
+            Sum& sum = sums_[place];
+            const std::optional<double> number = xpathNumber(value);
+            sum.numeric = sum.numeric && number.has_value();
+            sum.total += number.value_or(0);
+            if (const size_t point = value.find('.'); point != std::string_view::npos) {
+                sum.decimals = std::max(sum.decimals, int(value.size() - point - 1));
+            }
+        }
+    }
+    void writeTo(xmlNode* row) const {
+        for (const Sum& sum : sums_) {
+            const QByteArray text =
+                sum.numeric ? QByteArray::number(sum.total, 'f', sum.decimals) : "NaN";
+            xmlNewProp(row, xml(sum.name.constData()), xml(text.constData()));
+        }
+    }
+
+private:
+    struct Sum {
+        QByteArray name;
+        double total = 0;
+        int decimals = 0;
+        bool numeric = true;
+    };
+    size_t find(const char* name) {
+        for (size_t i = 0; i < sums_.size(); ++i) {
+            if (sums_[i].name == name) {
+                return i;
+            }
+        }
+        sums_.push_back({QByteArray(name)});
+        return sums_.size() - 1;
+    }
+    std::vector<Sum> sums_;
+};
+
+int writeToFile(void* file, const char* data, int length) {
+    return static_cast<QIODevice*>(file)->write(data, length) == length ? length : -1;
+}
+
+class PageMaker {
+public:
+    PageMaker(const ReportFiles& files, int sliceRows) : files_(files), sliceRows_(sliceRows) {
+        for (const xsltSecurityOption option :
+             {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
+              XSLT_SECPREF_WRITE_NETWORK}) {
+            xsltSetSecurityPrefs(prefs_.get(), option, xsltSecurityForbid);
+        }
+        sheet_.reset(xsltParseStylesheetFile(xml(nativePath(files.styleSheet).constData())));
+        if (!sheet_) {
+            throw transformError(
+                QStringLiteral("the style sheet %1 cannot be read").arg(files.styleSheet));
+        }
+        frame_.reset(xmlNewDoc(xml("1.0")));
+        frameRoot_ = xmlNewDocNode(frame_.get(), nullptr, xml("DATAPACKET"), nullptr);
+        xmlDocSetRootElement(frame_.get(), frameRoot_);
+    }
+
+    void readDocument() {
+        const std::unique_ptr<xmlTextReader, ReaderDeleter> reader(xmlReaderForFile(
+            nativePath(files_.document).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE));
+        if (!reader) {
+            throw transformError(
+                QStringLiteral("the report %1 cannot be read").arg(files_.document));
+        }
+        int status = xmlTextReaderRead(reader.get());
+        while (status == 1) {
+            status = step(reader.get()) ? xmlTextReaderNext(reader.get())
+                                        : xmlTextReaderRead(reader.get());
+        }
+        if (status != 0) {
+            throw transformError(
+                QStringLiteral("the report %1 cannot be read").arg(files_.document));
+        }
+    }
+
+    void writePage() {
+        const Doc page = transform(frame_.get(), nullptr);
+        xmlChar* text = nullptr;
+        int length = 0;
+        if (xsltSaveResultToString(&text, &length, page.get(), sheet_.get()) != 0) {
+            throw transformError(QStringLiteral("the report cannot be transformed"));
+        }
+        const std::unique_ptr<xmlChar, XmlCharDeleter> owned(text);
+        const QByteArray frame =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(text), length);
+        QSaveFile out(files_.page);
+        if (!out.open(QIODevice::WriteOnly)) {
+            throw pageError(out.errorString());
+        }
+        static const QByteArray marker("<!--zk-rows ");
+        qsizetype from = 0;
+        for (qsizetype at; (at = frame.indexOf(marker, from)) >= 0;) {
+            const qsizetype end = frame.indexOf("-->", at);
+            write(out, frame.mid(from, at - from));
+            const QByteArray section = frame.mid(at + marker.size(), end - at - marker.size());
+            if (const auto part = parts_.find(section); part != parts_.end()) {
+                copyPart(*part->second, out);
+            }
+            from = end + 3;
+        }
+        write(out, frame.mid(from));
+        if (!out.commit()) {
+            throw pageError(out.errorString());
+        }
+    }
+
+private:
+    struct Section {
+        QByteArray name;
+        xmlNode* frameSection = nullptr;
+        Doc slice;
+        xmlNode* sliceRows = nullptr;
+        int rowsInSlice = 0;
+        bool sliced = false;
+        ColumnSums sums;
+    };
+
+    // One node of the document; true when its whole subtree was taken.
+    bool step(xmlTextReader* reader) {
+        const int type = xmlTextReaderNodeType(reader);
+        const int depth = xmlTextReaderDepth(reader);
+        const QByteArray name = nameOf(xmlTextReaderConstLocalName(reader));
+        if (type == XML_READER_TYPE_END_ELEMENT && depth == 1) {
+            finishSection();
+            return false;
+        }
+        if (type != XML_READER_TYPE_ELEMENT) {
+            return false;
+        }
+        if (depth == 1 && name == "PERIOD") {
+            period_ = copyInto(frame_.get(), frameRoot_, reader);
+            return true;
+        }
+        if (depth == 1) {
+            beginSection(name);
+            if (xmlTextReaderIsEmptyElement(reader)) {
+                finishSection();
+            }
+            return false;
+        }
+        if (depth == 2 && section_ && name != "ROWDATA") {
+            copyInto(frame_.get(), section_->frameSection, reader);
+            return true;
+        }
+        if (depth == 3 && section_ && name == "ROW") {
+            copyInto(section_->slice.get(), section_->sliceRows, reader);
+            if (++section_->rowsInSlice >= sliceRows_ && section_->name != "GENERALREPORT") {
+                drawSlice();
+            }
+            return true;
+        }
+        return false;
+    }
+
+    xmlNode* copyInto(xmlDoc* doc, xmlNode* parent, xmlTextReader* reader) {
+        xmlNode* node = xmlTextReaderExpand(reader);
+        if (!node) {
+            throw transformError(
+                QStringLiteral("the report %1 cannot be read").arg(files_.document));
+        }
+        return xmlAddChild(parent, xmlDocCopyNode(node, doc, 1));
+    }
+
+    void beginSection(const QByteArray& name) {
+        section_ = std::make_unique<Section>();
+        section_->name = name;
+        section_->frameSection = xmlNewChild(frameRoot_, nullptr, xml(name.constData()), nullptr);
+        newSlice();
+    }
+
+    // A document of the heading and one section holding the rows of one slice.
+    void newSlice() {
+        section_->slice.reset(xmlNewDoc(xml("1.0")));
+        xmlNode* root = xmlNewDocNode(section_->slice.get(), nullptr, xml("DATAPACKET"), nullptr);
+        xmlDocSetRootElement(section_->slice.get(), root);
+        if (period_) {
+            xmlAddChild(root, xmlDocCopyNode(period_, section_->slice.get(), 1));
+        }
+        xmlNode* section = xmlNewChild(root, nullptr, xml(section_->name.constData()), nullptr);
+        section_->sliceRows = xmlNewChild(section, nullptr, xml("ROWDATA"), nullptr);
+        section_->rowsInSlice = 0;
+    }
+
+    void drawSlice() {
+        Section& section = *section_;
+        for (xmlNode* row = section.sliceRows->children; row; row = row->next) {
+            if (row->type == XML_ELEMENT_NODE) {
+                section.sums.add(row);
+            }
+        }
+        std::unique_ptr<QTemporaryFile>& part = parts_[section.name];
+        if (!part) {
+            part = std::make_unique<QTemporaryFile>(files_.folder +
+                                                    QStringLiteral("/zkreport-XXXXXX.part"));
+            if (!part->open()) {
+                throw pageError(part->errorString());
+            }
+        }
+        const char* rowsOnly[] = {"zkRowsOnly", "1", nullptr};
+        const Doc rows = transform(section.slice.get(), rowsOnly);
+        xmlOutputBuffer* out = xmlOutputBufferCreateIO(writeToFile, nullptr, part.get(),
+                                                       xmlFindCharEncodingHandler("UTF-8"));
+        for (xmlNode* node = rows->children; node; node = node->next) {
+            if (node->type != XML_DTD_NODE) {
+                htmlNodeDumpFormatOutput(out, rows.get(), node, "UTF-8", 1);
+                xmlOutputBufferWrite(out, 1, "\n");
+            }
+        }
+        if (xmlOutputBufferClose(out) < 0) {
+            throw pageError(part->errorString());
+        }
+        section.sliced = true;
+        newSlice();
+    }
+
+    void finishSection() {
+        if (!section_) {
+            return;
+        }
+        Section& section = *section_;
+        xmlNode* frameRows = xmlNewChild(section.frameSection, nullptr, xml("ROWDATA"), nullptr);
+        if (section.sliced) {
+            if (section.rowsInSlice > 0) {
+                drawSlice();
+            }
+            xmlNode* stand = xmlNewChild(frameRows, nullptr, xml("ROW"), nullptr);
+            section.sums.writeTo(stand);
+            xmlNewProp(stand, xml("zk-rows"), xml("1"));
+        } else {
+            for (xmlNode* row = section.sliceRows->children; row; row = row->next) {
+                xmlAddChild(frameRows, xmlDocCopyNode(row, frame_.get(), 1));
+            }
+        }
+        section_.reset();
+    }
+
+    Doc transform(xmlDoc* document, const char** parameters) {
+        const std::unique_ptr<xsltTransformContext, ContextDeleter> context(
+            xsltNewTransformContext(sheet_.get(), document));
+        if (!context || xsltSetCtxtSecurityPrefs(prefs_.get(), context.get()) != 0) {
+            throw transformError(QStringLiteral("the report cannot be transformed"));
+        }
+        Doc result(xsltApplyStylesheetUser(sheet_.get(), document, parameters, nullptr, nullptr,
+                                           context.get()));
+        if (!result || context->state != XSLT_STATE_OK) {
+            throw transformError(QStringLiteral("the report cannot be transformed"));
+        }
+        return result;
+    }
+
+    void copyPart(QTemporaryFile& part, QSaveFile& out) {
+        if (!part.seek(0)) {
+            throw pageError(part.errorString());
+        }
+        while (!part.atEnd()) {
+            write(out, part.read(1 << 20));
+        }
+    }
+
+    void write(QSaveFile& out, QByteArrayView data) {
+        if (out.write(data.data(), data.size()) != data.size()) {
+            throw pageError(out.errorString());
+        }
+    }
+
+    ReportError pageError(const QString& reason) const {
+        return ReportError(
+            QStringLiteral("the page %1 cannot be written: %2").arg(files_.page, reason));
+    }
+
+    const ReportFiles& files_;
+    const int sliceRows_;
+    std::unique_ptr<xsltSecurityPrefs, PrefsDeleter> prefs_{xsltNewSecurityPrefs()};
+    std::unique_ptr<xsltStylesheet, SheetDeleter> sheet_;
+    Doc frame_;
+    xmlNode* frameRoot_ = nullptr;
+    xmlNode* period_ = nullptr;
+    std::unique_ptr<Section> section_;
+    std::map<QByteArray, std::unique_ptr<QTemporaryFile>> parts_;
+};
+
+}  // namespace
+
+void transformReport(const ReportFiles& files, int sliceRows) {
+    // libxml2 sets up its globals once, before any thread parses.
+    static std::once_flag initialised;
+    std::call_once(initialised, xmlInitParser);
+    lastXmlError().clear();
+    xmlSetGenericErrorFunc(nullptr, collectXmlError);
+    xsltSetGenericErrorFunc(nullptr, collectXmlError);
+
+    PageMaker maker(files, std::max(1, sliceRows));
+    maker.readDocument();
+    maker.writePage();
+}
+
+}  // namespace zk

@@ -15,8 +15,9 @@ void appendEscaped(QByteArray& out, const QString& text) {
 
 }  // namespace
 
-ReportDocument::ReportDocument(QIODevice& out, ReportHeading heading, const QLocale& locale)
-    : out_(out), heading_(std::move(heading)), format_(locale) {
+ReportDocument::ReportDocument(QIODevice& out, ReportHeading heading, const QLocale& locale,
+                               ReportPage* page)
+    : out_(out), page_(page), heading_(std::move(heading)), format_(locale) {
     buffer_.reserve(kSliceBytes + 64 * 1024);
     buffer_.append(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n"
@@ -43,7 +44,7 @@ void ReportDocument::columns(const QVector<DbColumn>& columns) {
             name = xmlAttributeName(columns[c].name) + '_' + QByteArray::number(n);
         }
         taken.insert(name);
-        columns_.append({' ' + name + "=\"", valueKindOfType(columns[c].typeOid)});
+        columns_.append({' ' + name + "=\"", name, valueKindOfType(columns[c].typeOid)});
         if (columns[c].name == u"currency") {
             currencyColumn_ = c;
         }
@@ -60,34 +61,48 @@ void ReportDocument::row(const DbRowView& row) {
         writeSectionStart();
     }
     buffer_.append("    <ROW");
+    cells_.clear();
+    converted_.clear();
     for (int c = 0; c < columns_.size(); ++c) {
         const Column& column = columns_[c];
         buffer_.append(column.attribute);
+        // libpq's values end with a zero byte, so they serve the page as they are.
+        const char* cell = "";
         if (!row.isNull(c)) {
             const QByteArrayView value = row.value(c);
             switch (column.kind) {
                 case ValueKind::Integer:
                     buffer_.append(value);
+                    cell = value.data();
                     break;
                 case ValueKind::Decimal:
-                    buffer_.append(twoDecimals(value));
+                    cell = converted_.emplace_back(twoDecimals(value)).constData();
+                    buffer_.append(converted_.back());
                     break;
                 case ValueKind::Boolean:
-                    buffer_.append(value == "t" ? '1' : '0');
+                    cell = value == "t" ? "1" : "0";
+                    buffer_.append(cell);
                     break;
                 case ValueKind::Text:
                     appendXmlEscaped(buffer_, value);
+                    cell = value.data();
                     break;
                 case ValueKind::TimeStamp:
-                    appendEscaped(buffer_, format_.timeStampText(value));
+                    cell =
+                        converted_.emplace_back(format_.timeStampText(value).toUtf8()).constData();
+                    appendXmlEscaped(buffer_, converted_.back());
                     break;
                 case ValueKind::Other:
                     break;
             }
         }
         buffer_.append('"');
+        cells_.push_back(cell);
     }
     buffer_.append(" />\r\n");
+    if (page_) {
+        page_->row(cells_);
+    }
     ++rowsWritten_;
     flushIfFull();
 }
@@ -100,6 +115,9 @@ void ReportDocument::endSection() {
         writeSectionStart();
     }
     buffer_.append("  </ROWDATA>\r\n</" + tag_ + ">\r\n");
+    if (page_) {
+        page_->endSection();
+    }
     flushIfFull();
 }
 
@@ -129,6 +147,14 @@ void ReportDocument::writePeriodLine(const std::optional<QByteArrayView>& curren
     }
     buffer_.append("\" />\r\n");
     periodWritten_ = true;
+    if (page_) {
+        std::vector<std::pair<QByteArray, QByteArray>> texts;
+        for (const auto& [name, value] : attributes) {
+            texts.emplace_back(name, value->toUtf8());
+        }
+        texts.emplace_back("currency", currency ? currency->toByteArray() : QByteArray());
+        page_->period(texts);
+    }
 }
 
 void ReportDocument::writeSectionStart() {
@@ -144,6 +170,13 @@ void ReportDocument::writeSectionStart() {
         "    <PARAMS DEFAULT_ORDER=\"1 2\" PRIMARY_KEY=\"1 2\" LCID=\"1033\"/>\r\n"
         "  </METADATA>\r\n  <ROWDATA>\r\n");
     sectionStarted_ = true;
+    if (page_) {
+        QList<QByteArray> fields;
+        for (const Column& column : columns_) {
+            fields.append(column.name);
+        }
+        page_->beginSection(tag_, fields);
+    }
 }
 
 void ReportDocument::flushIfFull() {

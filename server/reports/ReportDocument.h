@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbConnection.h"
+#include "ReportPage.h"
 #include "ReportValueText.h"
 
 #include <QIODevice>
@@ -8,6 +9,7 @@
 #include <QVector>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace zk {
 
@@ -35,10 +37,12 @@ private:
 
 // Writes the report document while the rows arrive, section by section, in UTF-8 and declared
 // so; only a slice of it is ever held in memory. Every name and value is escaped, so no text in
-// the database can break the document. Throws ReportError when the device refuses to write.
+// the database can break the document. With a page, the page is given every heading, section
+// and row as they are written. Throws ReportError when the device refuses to write.
 class ReportDocument : public DbRowSink {
 public:
-    ReportDocument(QIODevice& out, ReportHeading heading, const QLocale& locale);
+    ReportDocument(QIODevice& out, ReportHeading heading, const QLocale& locale,
+                   ReportPage* page = nullptr);
 
     // The first section also carries the period line, which takes the currency from its first
     // row, so the line is written once that row (or the end of the section) is there.
@@ -54,6 +58,7 @@ public:
 private:
     struct Column {
         QByteArray attribute;  // " name=\""
+        QByteArray name;
         ValueKind kind;
     };
 
@@ -63,6 +68,7 @@ private:
     void flush();
 
     QIODevice& out_;
+    ReportPage* page_;
     ReportHeading heading_;
     ReportDateTimeFormat format_;
     QByteArray buffer_;
@@ -73,6 +79,9 @@ private:
     bool periodWritten_ = false;
     bool sectionStarted_ = false;
     qint64 rowsWritten_ = 0;
+    // The texts of the row being written, for the page.
+    std::vector<const char*> cells_;
+    std::vector<QByteArray> converted_;
 };
 
 }  // namespace zk

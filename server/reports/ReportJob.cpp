@@ -50,21 +50,23 @@ void ReportJob::run() {
     }
     try {
         writeFileWhole(files_.styleSheet, request_.styleSheet);
-        writeDocument(connection);
+        // The page is drawn while the rows arrive, so a broken style sheet is found at once.
+        ReportPage page(files_);
+        writeDocument(connection, page);
+        throwIfCancelled();
+        page.finish();
     } catch (const DbError&) {
         throwIfCancelled();
         throw;
     }
-    throwIfCancelled();
-    transformReport(files_);
 }
 
-void ReportJob::writeDocument(DbConnection& connection) {
+void ReportJob::writeDocument(DbConnection& connection, ReportPage& page) {
     QSaveFile file(files_.document);
     if (!file.open(QIODevice::WriteOnly)) {
         throw ReportError(files_.document + QStringLiteral(": ") + file.errorString());
     }
-    ReportDocument document(file, request_.heading, locale_);
+    ReportDocument document(file, request_.heading, locale_, &page);
     for (int done = 0; done < sections_.size(); ++done) {
         throwIfCancelled();
         const ReportSection& section = sections_[done];

@@ -43,7 +43,7 @@ Q_SIGNALS:
 
 private:
     class Sink;
-    void writeDocument(DbConnection& connection);
+    void writeDocument(DbConnection& connection, ReportPage& page);
     void throwIfCancelled() const;
 
     DbParameters connection_;

@@ -4,7 +4,6 @@
 
 #include <libxml/HTMLtree.h>
 #include <libxml/parser.h>
-#include <libxml/xmlreader.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xslt.h>
@@ -40,9 +39,6 @@ struct PrefsDeleter {
 struct ContextDeleter {
     void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
 };
-struct ReaderDeleter {
-    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
-};
 struct XmlCharDeleter {
     void operator()(xmlChar* text) const { xmlFree(text); }
 };
@@ -50,10 +46,6 @@ using Doc = std::unique_ptr<xmlDoc, DocDeleter>;
 
 const xmlChar* xml(const char* text) {
     return reinterpret_cast<const xmlChar*>(text);
-}
-
-QByteArray nameOf(const xmlChar* name) {
-    return QByteArray(reinterpret_cast<const char*>(name));
 }
 
 // libxml2 reports its errors through a callback; the last one says what went wrong.
@@ -163,9 +155,11 @@ int writeToFile(void* file, const char* data, int length) {
     return static_cast<QIODevice*>(file)->write(data, length) == length ? length : -1;
 }
 
-class PageMaker {
+}  // namespace
+
+class ReportPage::Maker {
 public:
-    PageMaker(const ReportFiles& files, int sliceRows) : files_(files), sliceRows_(sliceRows) {
+    Maker(const ReportFiles& files, int sliceRows) : files_(files), sliceRows_(sliceRows) {
         for (const xsltSecurityOption option :
              {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
               XSLT_SECPREF_WRITE_NETWORK}) {
@@ -181,23 +175,45 @@ public:
         xmlDocSetRootElement(frame_.get(), frameRoot_);
     }
 
-    void readDocument() {
-        const std::unique_ptr<xmlTextReader, ReaderDeleter> reader(xmlReaderForFile(
-            nativePath(files_.document).constData(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE));
-        if (!reader) {
-            throw transformError(
-                QStringLiteral("the report %1 cannot be read").arg(files_.document));
+    void period(const std::vector<std::pair<QByteArray, QByteArray>>& attributes) {
+        period_ = xmlNewChild(frameRoot_, nullptr, xml("PERIOD"), nullptr);
+        for (const auto& [name, value] : attributes) {
+            xmlNewProp(period_, xml(name.constData()), xml(value.constData()));
         }
-        int status = xmlTextReaderRead(reader.get());
-        while (status == 1) {
-            status = step(reader.get()) ? xmlTextReaderNext(reader.get())
-                                        : xmlTextReaderRead(reader.get());
-        }
-        if (status != 0) {
-            throw transformError(
-                QStringLiteral("the report %1 cannot be read").arg(files_.document));
+        if (section_) {
+            // The heading came with the first row of the first section.
+            xmlAddChild(xmlDocGetRootElement(section_->slice.get()),
+                        xmlDocCopyNode(period_, section_->slice.get(), 1));
         }
     }
+
+    void beginSection(const QByteArray& name, const QList<QByteArray>& fields) {
+        section_ = std::make_unique<Section>();
+        section_->name = name;
+        section_->fields = fields;
+        section_->frameSection = xmlNewChild(frameRoot_, nullptr, xml(name.constData()), nullptr);
+        xmlNode* list =
+            xmlNewChild(xmlNewChild(section_->frameSection, nullptr, xml("METADATA"), nullptr),
+                        nullptr, xml("FIELDS"), nullptr);
+        for (const QByteArray& field : fields) {
+            xmlNewProp(xmlNewChild(list, nullptr, xml("FIELD"), nullptr), xml("attrname"),
+                       xml(field.constData()));
+        }
+        newSlice();
+    }
+
+    void row(const std::vector<const char*>& values) {
+        Section& section = *section_;
+        xmlNode* row = xmlNewChild(section.sliceRows, nullptr, xml("ROW"), nullptr);
+        for (size_t c = 0; c < values.size() && c < size_t(section.fields.size()); ++c) {
+            xmlNewProp(row, xml(section.fields[qsizetype(c)].constData()), xml(values[c]));
+        }
+        if (++section.rowsInSlice >= sliceRows_ && section.name != "GENERALREPORT") {
+            drawSlice();
+        }
+    }
+
+    void endSection() { finishSection(); }
 
     void writePage() {
         const Doc page = transform(frame_.get(), nullptr);
@@ -233,6 +249,7 @@ public:
 private:
     struct Section {
         QByteArray name;
+        QList<QByteArray> fields;  // the rows' attribute names
         xmlNode* frameSection = nullptr;
         Doc slice;
         xmlNode* sliceRows = nullptr;
@@ -240,59 +257,6 @@ private:
         bool sliced = false;
         ColumnSums sums;
     };
-
-    // One node of the document; true when its whole subtree was taken.
-    bool step(xmlTextReader* reader) {
-        const int type = xmlTextReaderNodeType(reader);
-        const int depth = xmlTextReaderDepth(reader);
-        const QByteArray name = nameOf(xmlTextReaderConstLocalName(reader));
-        if (type == XML_READER_TYPE_END_ELEMENT && depth == 1) {
-            finishSection();
-            return false;
-        }
-        if (type != XML_READER_TYPE_ELEMENT) {
-            return false;
-        }
-        if (depth == 1 && name == "PERIOD") {
-            period_ = copyInto(frame_.get(), frameRoot_, reader);
-            return true;
-        }
-        if (depth == 1) {
-            beginSection(name);
-            if (xmlTextReaderIsEmptyElement(reader)) {
-                finishSection();
-            }
-            return false;
-        }
-        if (depth == 2 && section_ && name != "ROWDATA") {
-            copyInto(frame_.get(), section_->frameSection, reader);
-            return true;
-        }
-        if (depth == 3 && section_ && name == "ROW") {
-            copyInto(section_->slice.get(), section_->sliceRows, reader);
-            if (++section_->rowsInSlice >= sliceRows_ && section_->name != "GENERALREPORT") {
-                drawSlice();
-            }
-            return true;
-        }
-        return false;
-    }
-
-    xmlNode* copyInto(xmlDoc* doc, xmlNode* parent, xmlTextReader* reader) {
-        xmlNode* node = xmlTextReaderExpand(reader);
-        if (!node) {
-            throw transformError(
-                QStringLiteral("the report %1 cannot be read").arg(files_.document));
-        }
-        return xmlAddChild(parent, xmlDocCopyNode(node, doc, 1));
-    }
-
-    void beginSection(const QByteArray& name) {
-        section_ = std::make_unique<Section>();
-        section_->name = name;
-        section_->frameSection = xmlNewChild(frameRoot_, nullptr, xml(name.constData()), nullptr);
-        newSlice();
-    }
 
     // A document of the heading and one section holding the rows of one slice.
     void newSlice() {
@@ -405,19 +369,36 @@ private:
     std::map<QByteArray, std::unique_ptr<QTemporaryFile>> parts_;
 };
 
-}  // namespace
-
-void transformReport(const ReportFiles& files, int sliceRows) {
+ReportPage::ReportPage(const ReportFiles& files, int sliceRows) {
     // libxml2 sets up its globals once, before any thread parses.
     static std::once_flag initialised;
     std::call_once(initialised, xmlInitParser);
     lastXmlError().clear();
     xmlSetGenericErrorFunc(nullptr, collectXmlError);
     xsltSetGenericErrorFunc(nullptr, collectXmlError);
+    maker_ = std::make_unique<Maker>(files, std::max(1, sliceRows));
+}
 
-    PageMaker maker(files, std::max(1, sliceRows));
-    maker.readDocument();
-    maker.writePage();
+ReportPage::~ReportPage() = default;
+
+void ReportPage::period(const std::vector<std::pair<QByteArray, QByteArray>>& attributes) {
+    maker_->period(attributes);
+}
+
+void ReportPage::beginSection(const QByteArray& tag, const QList<QByteArray>& fields) {
+    maker_->beginSection(tag, fields);
+}
+
+void ReportPage::row(const std::vector<const char*>& values) {
+    maker_->row(values);
+}
+
+void ReportPage::endSection() {
+    maker_->endSection();
+}
+
+void ReportPage::finish() {
+    maker_->writePage();
 }
 
 }  // namespace zk

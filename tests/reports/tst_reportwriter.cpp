@@ -333,7 +333,8 @@ void TestReportWriter::pageShowsTheReportThroughTheStyleSheets() {
     QFile out(files.document);
     QVERIFY(out.open(QIODevice::WriteOnly));
     {
-        ReportDocument document(out, ::heading(), QLocale::c());
+        ReportPage page(files);
+        ReportDocument document(out, ::heading(), QLocale::c(), &page);
         const QVector<DbColumn> general{
             {QStringLiteral("section"), kText},  {QStringLiteral("name"), kText},
             {QStringLiteral("count"), kInt8},    {QStringLiteral("minutes"), kInt8},
@@ -357,9 +358,9 @@ void TestReportWriter::pageShowsTheReportThroughTheStyleSheets() {
         document.row(sale.view());
         document.endSection();
         document.finish();
+        page.finish();
     }
     out.close();
-    transformReport(files);
 
     QFile pageFile(files.page);
     QVERIFY(pageFile.open(QIODevice::ReadOnly));
@@ -389,29 +390,31 @@ void TestReportWriter::slicedPageIsTheWholePage() {
     QFETCH(int, language);
     QFETCH(QString, sheet);
     languageTable().setLanguage(Language(language));
-    QBuffer out;
-    out.open(QIODevice::WriteOnly);
-    {
-        ReportDocument document(out, ::heading(), QLocale::c());
-        const QVector<DbColumn> general{{u"section"_s, kText},  {u"name"_s, kText},
-                                        {u"count"_s, kInt8},    {u"minutes"_s, kInt8},
-                                        {u"summa"_s, kNumeric}, kCurrency};
-        const QVector<QVector<OneRowResult::Cell>> generalRows{
-            {"income", "time", "2", std::nullopt, "12.5", "EUR"},
-            {"income", "total", "9", std::nullopt, "79.5", "EUR"},
-            {"computer", "7", "3", "90", "40", "EUR"},
-            {"operator", "ann", "4", std::nullopt, "67", "EUR"}};
-        const QVector<DbColumn> log{{u"moment"_s, kTimestamp},
-                                    {u"priority"_s, kInt4},
-                                    {u"operator"_s, kText},
-                                    {u"message"_s, kText}};
-        const QVector<DbColumn> repairs{{u"computer"_s, kInt4},  {u"start"_s, kTimestamp},
-                                        {u"stop"_s, kTimestamp}, {u"minutes"_s, kInt8},
-                                        {u"operator"_s, kText},  {u"description"_s, kText}};
-        const QVector<DbColumn> goods{{u"name"_s, kText},
-                                      {u"price"_s, kNumeric},
-                                      {u"count"_s, kInt8},
-                                      {u"summa"_s, kNumeric}};
+    const QVector<DbColumn> general{{u"section"_s, kText},  {u"name"_s, kText},
+                                    {u"count"_s, kInt8},    {u"minutes"_s, kInt8},
+                                    {u"summa"_s, kNumeric}, kCurrency};
+    const QVector<QVector<OneRowResult::Cell>> generalRows{
+        {"income", "time", "2", std::nullopt, "12.5", "EUR"},
+        {"income", "total", "9", std::nullopt, "79.5", "EUR"},
+        {"computer", "7", "3", "90", "40", "EUR"},
+        {"operator", "ann", "4", std::nullopt, "67", "EUR"}};
+    const QVector<DbColumn> log{{u"moment"_s, kTimestamp},
+                                {u"priority"_s, kInt4},
+                                {u"operator"_s, kText},
+                                {u"message"_s, kText}};
+    const QVector<DbColumn> repairs{{u"computer"_s, kInt4},  {u"start"_s, kTimestamp},
+                                    {u"stop"_s, kTimestamp}, {u"minutes"_s, kInt8},
+                                    {u"operator"_s, kText},  {u"description"_s, kText}};
+    const QVector<DbColumn> goods{
+        {u"name"_s, kText}, {u"price"_s, kNumeric}, {u"count"_s, kInt8}, {u"summa"_s, kNumeric}};
+    const auto pageWith = [&](int sliceRows) {
+        QTemporaryDir dir;
+        const ReportFiles files(dir.path());
+        writeFileWhole(files.styleSheet, Translate(sheet).toUtf8());
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        ReportPage page(files, sliceRows);
+        ReportDocument document(out, ::heading(), QLocale::c(), &page);
         const auto section = [&](const char* tag, const QVector<DbColumn>& columns, int rows,
                                  const auto& cells) {
             document.beginSection(tag);
@@ -442,17 +445,11 @@ void TestReportWriter::slicedPageIsTheWholePage() {
         section("UNCONTROLREPORT", repairs.mid(0, 4), 0,
                 [](int) { return QVector<OneRowResult::Cell>(); });
         document.finish();
-    }
-    const auto pageWith = [&](int sliceRows) {
-        QTemporaryDir dir;
-        const ReportFiles files(dir.path());
-        writeFileWhole(files.styleSheet, Translate(sheet).toUtf8());
-        writeFileWhole(files.document, out.data());
-        transformReport(files, sliceRows);
-        QFile page(files.page);
-        page.open(QIODevice::ReadOnly);
+        page.finish();
+        QFile written(files.page);
+        written.open(QIODevice::ReadOnly);
         // Slices are laid out line by line on their own; the lines themselves must be the same.
-        QStringList lines = QString::fromUtf8(page.readAll()).split(u'\n');
+        QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n');
         for (QString& line : lines) {
             line = line.trimmed();
         }
@@ -471,9 +468,8 @@ void TestReportWriter::slicedPageIsTheWholePage() {
 void TestReportWriter::brokenStyleSheetMakesNoPage() {
     QTemporaryDir dir;
     const ReportFiles files(dir.path());
-    writeFileWhole(files.document, documentOf({kCurrency}, {}));
     writeFileWhole(files.styleSheet, "<xsl:stylesheet version=\"1.0\"");
-    QVERIFY_THROWS_EXCEPTION(ReportError, transformReport(files));
+    QVERIFY_THROWS_EXCEPTION(ReportError, ReportPage{files});
     QVERIFY(!QFile::exists(files.page));
 }
 

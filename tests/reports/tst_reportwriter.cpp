@@ -1,5 +1,6 @@
 // The report document: every value text by its column's type, names and values escaped so that
 // no text in the database breaks the document, the layout of sections, and the page made of it.
+#include "ColumnSums.h"
 #include "ReportDocument.h"
 #include "ReportPage.h"
 #include "ResultBuilder.h"
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void unwritableFolderIsReported();
     void pageShowsTheReportThroughTheStyleSheets_data();
     void pageShowsTheReportThroughTheStyleSheets();
+    void numbersReadAsXPathReadsThem_data();
+    void numbersReadAsXPathReadsThem();
     void slicedPageIsTheWholePage_data();
     void slicedPageIsTheWholePage();
     void brokenStyleSheetMakesNoPage();
@@ -374,6 +377,41 @@ void TestReportWriter::pageShowsTheReportThroughTheStyleSheets() {
     QCOMPARE(page.contains(QStringLiteral("Tea &lt;&amp;&gt; \"hot\"")), details);
     QVERIFY(!page.contains(QStringLiteral("xsl:")));
     languageTable().setLanguage(Language::English);
+}
+
+void TestReportWriter::numbersReadAsXPathReadsThem_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<double>("number");  // NaN: no number
+    const double none = qQNaN();
+    QTest::newRow("whole") << QByteArray("12") << 12.0;
+    QTest::newRow("blanks and minus") << QByteArray(" -1.5\n") << -1.5;
+    QTest::newRow("leading point") << QByteArray(".5") << 0.5;
+    QTest::newRow("trailing point") << QByteArray("5.") << 5.0;
+    QTest::newRow("minus and leading point") << QByteArray("-.25") << -0.25;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7.0;
+    QTest::newRow("empty") << QByteArray("") << none;
+    QTest::newRow("blank") << QByteArray(" ") << none;
+    QTest::newRow("minus alone") << QByteArray("-") << none;
+    QTest::newRow("point alone") << QByteArray(".") << none;
+    QTest::newRow("exponent") << QByteArray("1e5") << none;
+    QTest::newRow("plus") << QByteArray("+1") << none;
+    QTest::newRow("two points") << QByteArray("1.2.3") << none;
+    QTest::newRow("decimal comma") << QByteArray("12,5") << none;
+    QTest::newRow("infinity") << QByteArray("inf") << none;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << none;
+}
+
+// The totals of a page drawn in slices rest on this reading, in whatever locale the desk runs.
+void TestReportWriter::numbersReadAsXPathReadsThem() {
+    QFETCH(QByteArray, text);
+    QFETCH(double, number);
+    const std::optional<double> read = xpathNumber(std::string_view(text.constData(), text.size()));
+    if (qIsNaN(number)) {
+        QVERIFY(!read);
+    } else {
+        QVERIFY(read);
+        QCOMPARE(*read, number);
+    }
 }
 
 void TestReportWriter::slicedPageIsTheWholePage_data() {

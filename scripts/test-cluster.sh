@@ -4,7 +4,8 @@
 zk_start_test_cluster() {
     local here=$1 stage=$2
     zk_test_dir=$(mktemp -d /tmp/zelkar-test.XXXXXX)
-    trap '"$here/scripts/pg-cluster.sh" stop "$zk_test_dir"; rm -rf "$zk_test_dir"' EXIT
+    # Expanded now: `here` is gone by the time the shell exits.
+    trap "$(printf '%q ' "$here/scripts/pg-cluster.sh" stop "$zk_test_dir"); rm -rf $(printf '%q' "$zk_test_dir")" EXIT
     local port
     port=$("$here/scripts/free-port.sh")
     "$here/scripts/pg-cluster.sh" start "$zk_test_dir" "$port"

@@ -30,6 +30,15 @@ void ReportFiles::remove() const {
     for (const QString& path : {document, styleSheet, page}) {
         QFile::remove(path);
     }
+    // Pieces of a page that a crash left behind.
+    const QDir dir(folder);
+    for (const QString& piece : dir.entryList({partPattern()}, QDir::Files)) {
+        QFile::remove(dir.filePath(piece));
+    }
+}
+
+QString ReportFiles::partPattern() {
+    return QStringLiteral("zkreport-*.part");
 }
 
 void writeFileWhole(const QString& path, const QByteArray& content) {

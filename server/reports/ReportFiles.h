@@ -17,8 +17,10 @@ struct ReportFiles {
 
     // Creates the folder when it is missing. Throws ReportError when it cannot.
     void makeFolder() const;
-    // Removes all three; what is not there is fine.
+    // Removes all three and any piece of a page left behind; what is not there is fine.
     void remove() const;
+    // The names of the files a page is drawn into piece by piece, beside the page.
+    static QString partPattern();
 };
 
 // Writes the whole text or nothing: a full disk or an unwritable folder leaves the old file as it

@@ -202,8 +202,9 @@ private:
         }
         std::unique_ptr<QTemporaryFile>& part = parts_[section.name];
         if (!part) {
-            part = std::make_unique<QTemporaryFile>(files_.folder +
-                                                    QStringLiteral("/zkreport-XXXXXX.part"));
+            part = std::make_unique<QTemporaryFile>(
+                files_.folder + u'/' +
+                ReportFiles::partPattern().replace(u'*', QStringLiteral("XXXXXX")));
             if (!part->open()) {
                 throw pageError(part->errorString());
             }

@@ -1,5 +1,6 @@
 // The period report against a club database, driven offscreen: a small club day made into the
 // document and the page the browser opens, with hostile names intact, and the refusals.
+#include "ReportFiles.h"
 #include "ServerDesk.h"
 #include "TestLanguage.h"
 #include "TestServer.h"
@@ -178,8 +179,10 @@ void TestMainReport::menuMakesTheDayIntoAPageAndNotesIt() {
         QVERIFY2(browsed.contains(QRegularExpression(expected)), qPrintable(expected));
     }
 
-    // Logging off deletes the report.
+    // Logging off deletes the report, and any piece of a page a crash left behind.
+    writeFileWhole(day.cacheFile("zkreport-x1Y2z3.part"), "<tr><td>stale</td></tr>");
     day.core().runAction(Action::evLogout);
+    QVERIFY(!QFile::exists(day.cacheFile("zkreport-x1Y2z3.part")));
     QVERIFY(!QFile::exists(day.cacheFile("zkreport.html")));
     QVERIFY(!QFile::exists(day.cacheFile("zkreport.xml")));
     QVERIFY(!QFile::exists(day.cacheFile("zkreport.xsl")));

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace zk::bench {
 namespace {
@@ -146,39 +147,59 @@ void runReportBench() {
     const double copyFirst = copySeconds(db, folder.path());
 
     const ReportFiles files(folder.filePath(QStringLiteral("report")));
-    ReportJob job(gateway.ReportConnectionParameters(), request, files, 3600 * 1000, QLocale::c());
     const long residentBefore = residentKilobytes();
-    long residentWhileWriting = residentBefore;
-    QElapsedTimer timer;
-    double writtenSeconds = 0;
-    QObject::connect(
-        &job, &ReportJob::progressed, &job,
-        [&](int, qint64) {
-            residentWhileWriting = std::max(residentWhileWriting, residentKilobytes());
-            writtenSeconds = timer.nsecsElapsed() / 1e9;
-        },
-        Qt::DirectConnection);
-    timer.start();
-    try {
-        job.run();
-    } catch (const std::exception& error) {
-        std::printf("the report bench failed: %s\n", error.what());
+    struct Made {
+        double seconds = 0;
+        double writtenSeconds = 0;
+        long residentKilobytes = 0;  // the most, sampled while the rows came
+        long peakKilobytes = 0;      // the process's high-water mark once the page was made
+    };
+    const auto make = [&](const ReportRequest& asked) -> std::optional<Made> {
+        ReportJob job(gateway.ReportConnectionParameters(), asked, files, 3600 * 1000,
+                      QLocale::c());
+        Made made;
+        QElapsedTimer timer;
+        QObject::connect(
+            &job, &ReportJob::progressed, &job,
+            [&](int, qint64) {
+                made.residentKilobytes = std::max(made.residentKilobytes, residentKilobytes());
+                made.writtenSeconds = timer.nsecsElapsed() / 1e9;
+            },
+            Qt::DirectConnection);
+        timer.start();
+        try {
+            job.run();
+        } catch (const std::exception& error) {
+            std::printf("the report bench failed: %s\n", error.what());
+            return std::nullopt;
+        }
+        made.seconds = timer.nsecsElapsed() / 1e9;
+        made.peakKilobytes = peakKilobytes();
+        return made;
+    };
+    // A week first: what the month adds to the high-water mark is what grows with the rows.
+    ReportRequest week = request;
+    week.end = TDateTime::encode(2031, 1, 8);
+    const std::optional<Made> weekMade = make(week);
+    const std::optional<Made> monthMade = weekMade ? make(request) : std::nullopt;
+    if (!monthMade) {
         return;
     }
-    const double reportSeconds = timer.nsecsElapsed() / 1e9;
     const double copyAgain = copySeconds(db, folder.path());
     const double copy = std::min(copyFirst, copyAgain);
     std::printf(
         "Period report of %d sessions, %d sales, %d log rows: written and made into its page in "
         "%.2f s (document %.1f MB in %.2f s, page %.1f MB); psql \\copy of the same queries "
         "%.2f s; ratio %.1fx\n",
-        kSessions, kSales, kLogRows, reportSeconds, QFileInfo(files.document).size() / 1e6,
-        writtenSeconds,
-        QFileInfo(files.page).size() / 1e6, copy, copy > 0 ? reportSeconds / copy : 0.0);
+        kSessions, kSales, kLogRows, monthMade->seconds, QFileInfo(files.document).size() / 1e6,
+        monthMade->writtenSeconds, QFileInfo(files.page).size() / 1e6, copy,
+        copy > 0 ? monthMade->seconds / copy : 0.0);
     std::printf(
-        "Period report memory: %.1f MB resident before, at most %.1f MB while the rows were "
-        "written, peak %.1f MB with the page made\n",
-        residentBefore / 1024.0, residentWhileWriting / 1024.0, peakKilobytes() / 1024.0);
+        "Period report memory: %.1f MB resident before; a week's report at most %.1f MB while "
+        "its rows came, peak %.1f MB; the month's at most %.1f MB, peak %.1f MB\n",
+        residentBefore / 1024.0, weekMade->residentKilobytes / 1024.0,
+        weekMade->peakKilobytes / 1024.0, monthMade->residentKilobytes / 1024.0,
+        monthMade->peakKilobytes / 1024.0);
 }
 
 }  // namespace zk::bench

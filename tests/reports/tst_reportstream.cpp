@@ -4,6 +4,7 @@
 #include "ReportJob.h"
 #include "TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -152,7 +153,9 @@ void TestReportStream::cancelledReportLeavesNoFiles() {
     ReportRequest request;
     request.begin = TDateTime::encode(2031, 3, 1);
     request.end = TDateTime::encode(2031, 3, 2);
-    request.styleSheet = "<x/>";
+    request.styleSheet =
+        "<xsl:stylesheet version=\"1.0\" "
+        "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"/>";
     ReportJob job(gateway.ReportConnectionParameters(), request, files, kMinute, QLocale::c());
     QSignalSpy progress(&job, &ReportJob::progressed);
     std::exception_ptr outcome;
@@ -180,6 +183,7 @@ void TestReportStream::cancelledReportLeavesNoFiles() {
     QVERIFY(!progress.isEmpty());
     QVERIFY(!QFile::exists(files.document));
     QVERIFY(!QFile::exists(files.page));
+    QVERIFY(QDir(files.folder).entryList({ReportFiles::partPattern()}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReportStream)

@@ -110,6 +110,14 @@ TTCPRedirect::~TTCPRedirect() {
     openSockets_ -= 2;
 }
 
+bool TTCPRedirect::canRead(const Direction& d) const {
+    return &d == &up_ || targetConnected_;
+}
+
+bool TTCPRedirect::canWrite(const Direction& d) const {
+    return &d == &down_ || targetConnected_;
+}
+
 bool TTCPRedirect::mayRelay() const {
     return active_ && info_.allowed;
 }
@@ -134,15 +142,13 @@ void TTCPRedirect::pump(Direction& d) {
         release();
         return;
     }
-    const bool toReady = &d == &down_ || targetConnected_;
-    const bool fromReady = &d == &up_ || targetConnected_;
     for (int round = 0; round < kRoundsPerEvent; ++round) {
         const qint64 before = d.pending;
         const bool endedBefore = d.ended;
-        if (toReady && d.pending > 0) {
+        if (canWrite(d) && d.pending > 0) {
             handOver(d);
         }
-        if (!released_ && fromReady && !d.ended && !d.pipeFull) {
+        if (!released_ && canRead(d) && !d.ended && !d.pipeFull) {
             takeIn(d);
         }
         if (released_ || (d.pending == before && d.ended == endedBefore)) {
@@ -222,10 +228,8 @@ void TTCPRedirect::targetWritable() {
 }
 
 void TTCPRedirect::watch(Direction& d) {
-    const bool toReady = &d == &down_ || targetConnected_;
-    const bool fromReady = &d == &up_ || targetConnected_;
-    const bool read = fromReady && !d.ended && !d.pipeFull;
-    const bool write = toReady ? d.pending > 0 : &d == &up_;  // a connect ends writable
+    const bool read = canRead(d) && !d.ended && !d.pipeFull;
+    const bool write = canWrite(d) ? d.pending > 0 : &d == &up_;  // a connect ends writable
     if (d.readable->isEnabled() != read) {
         d.readable->setEnabled(read);
     }

@@ -45,6 +45,9 @@ private:
     };
 
     bool mayRelay() const;
+    // The target's socket reads and takes bytes only once it is connected.
+    bool canRead(const Direction& d) const;
+    bool canWrite(const Direction& d) const;
     bool openPipe(Direction& d);
     // Moves what it can without waiting, then waits for the event that lets it go on.
     void pump(Direction& d);

@@ -50,6 +50,7 @@ DecodedMessage DecodeMessage(const QString& raw) {
         m.name = rest;
     } else {
         m.name = rest.left(eq);
+        m.hasValue = true;
         m.value = rest.mid(eq + 1, kValueLimit);
     }
     return m;
@@ -79,6 +80,27 @@ QString FormatWireDate(TDateTime value) {
         .arg(t.hour())
         .arg(t.minute())
         .arg(t.second());
+}
+
+QDateTime ParseWireDate(const QString& text) {
+    const QStringList parts = text.split(u'-');
+    if (parts.size() != 6) {
+        return {};
+    }
+    int n[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok);
+        if (!ok) {
+            return {};
+        }
+    }
+    const QDate date(n[0], n[1], n[2]);
+    const QTime time(n[3], n[4], n[5]);
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
+    return QDateTime(date, time);
 }
 
 QByteArray encodeWire(const QString& text, WireEncoding encoding) {

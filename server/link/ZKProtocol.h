@@ -3,6 +3,7 @@
 #include "zkdatetime.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace zk {
@@ -14,6 +15,7 @@ struct DecodedMessage {
     QString version;
     QString name;
     QString value;
+    bool hasValue = false;  // an "=" followed the name, even with nothing after it
 };
 
 // "v01." + body; the gateway's internet messages go without it.
@@ -26,6 +28,8 @@ DecodedMessage DecodeMessage(const QString& text);
 QString GetParam(const QString& value, int n, QChar separator = u'/');
 // 2004-3-5-14-7-9: year, month, day, hour, minute, second without leading zeros.
 QString FormatWireDate(TDateTime value);
+// The reverse: an invalid QDateTime for anything that is not such a date.
+QDateTime ParseWireDate(const QString& text);
 
 // The 8-bit text of the wire. The club clients in the field speak Windows-1251; UTF-8 is the
 // other choice. Characters a code page lacks become "?".

@@ -79,6 +79,12 @@ void TestProtocol::encodeAndDates() {
     QVERIFY(!isGatewayMessage(QStringLiteral("blocked=km")));
     QCOMPARE(FormatWireDate(TDateTime::encode(2004, 3, 5, 14, 7, 9)),
              QStringLiteral("2004-3-5-14-7-9"));
+    QCOMPARE(ParseWireDate(QStringLiteral("2004-3-5-14-7-9")),
+             QDateTime(QDate(2004, 3, 5), QTime(14, 7, 9)));
+    for (const char* bad : {"", "2004-3-5-14-7", "2004-13-5-14-7-9", "2004-3-5-24-0-0",
+                            "2004-3-5-14-7-x", "2004-3-5-14-7-9-1"}) {
+        QVERIFY2(!ParseWireDate(QString::fromLatin1(bad)).isValid(), bad);
+    }
 }
 
 void TestProtocol::codePages() {

@@ -1,0 +1,346 @@
+#include "ClientEngine.h"
+
+#include "ClientSystem.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+namespace zk::cl {
+namespace {
+
+Q_LOGGING_CATEGORY(lcEngine, "zkcl")
+
+constexpr int kMaxCodeNumber = 20;
+constexpr int kLogKeywordLength = 60;
+
+// The letters of a "blocked=" that the client understands; a lock that would lock nothing (or
+// only garbage) locks keyboard and mouse, as the server does with empty block options.
+QString blockLetters(const QString& value) {
+    QString letters;
+    for (QChar c : QStringLiteral("kmtd")) {
+        if (value.contains(c)) {
+            letters += c;
+        }
+    }
+    return letters.isEmpty() ? QStringLiteral("km") : letters;
+}
+
+// Whether the time of day `at` was passed on the way from `from` to `to`, midnight included.
+bool passed(const QTime& from, const QTime& to, const QTime& at) {
+    if (from <= to) {
+        return from < at && at <= to;
+    }
+    return at > from || at <= to;
+}
+
+bool isSoundName(const DecodedMessage& m) {
+    return !m.hasValue && m.name.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+ClientEngine::ClientEngine(ClientOptions options, ClientSystem& system, Send send, QObject* parent)
+    : QObject(parent), options_(std::move(options)), system_(system), send_(std::move(send)) {
+    view_.computerName = options_.computerName;
+    view_.message = options_.freeMessage;
+    const QString letters = options_.ownBlock();
+    view_.black = letters.contains(u'd');
+    view_.grabKeyboard = letters.contains(u'k');
+    view_.grabMouse = letters.contains(u'm');
+}
+
+void ClientEngine::announce(const QDateTime& now) {
+    heardAt_ = now;
+    lastTick_ = now;
+    send_(QStringLiteral("restarting"));
+}
+
+void ClientEngine::receive(const DecodedMessage& m, const QDateTime& now) {
+    heardAt_ = now;
+    const QString& name = m.name;
+    if (name == QLatin1String("ping")) {
+        send_(QStringLiteral("pinganswer"));
+    } else if (name == QLatin1String("info")) {
+        view_.welcome = m.value;
+    } else if (name == QLatin1String("infofull")) {
+        view_.bill = m.value.split(QRegularExpression(QStringLiteral("\r?\n")));
+        while (!view_.bill.isEmpty() && view_.bill.last().trimmed().isEmpty()) {
+            view_.bill.removeLast();
+        }
+    } else if (name == QLatin1String("blocked")) {
+        if (m.hasValue) {
+            lock(blockLetters(m.value), now);
+        } else {
+            unlock(now);
+        }
+    } else if (name.startsWith(QLatin1String("opt."))) {
+        applyOption(name.mid(4), m.value);
+    } else if (name == QLatin1String("settime")) {
+        setClock(m.value);
+    } else if (name == QLatin1String("killtask")) {
+        system_.killTask(m.value);
+    } else if (name == QLatin1String("restart")) {
+        system_.reboot();
+    } else if (name == QLatin1String("shutdown")) {
+        system_.powerOff();
+    } else if (name == QLatin1String("shellmode")) {
+        qCInfo(lcEngine) << "shell modes are not supported here: shellmode=" << m.value.left(20)
+                         << "ignored";
+    } else if (name == QLatin1String("uninstall")) {
+        qCInfo(lcEngine) << "the server asked to uninstall the client";
+        system_.uninstall();
+        system_.quit(kExitAsked);
+    } else if (name == QLatin1String("closeclient")) {
+        qCInfo(lcEngine) << "the server asked the client to close";
+        system_.quit(kExitAsked);
+    } else if (isSoundName(m)) {
+        system_.playSound(name);
+    } else if (!handleAuth(m, now) && !handleRequest(m)) {
+        qCInfo(lcEngine) << "unknown message" << name.left(kLogKeywordLength) << "ignored";
+    }
+    changed();
+}
+
+bool ClientEngine::handleRequest(const DecodedMessage& m) {
+    if (m.name == QLatin1String("gethardware")) {
+        send_(QStringLiteral("RetGetHardware=") + system_.hardwareList());
+    } else if (m.name == QLatin1String("getextendedinfo")) {
+        send_(QStringLiteral("RetGetextendedinfo=") + system_.extendedInfo());
+    } else if (m.name == QLatin1String("gettaskslist")) {
+        send_(QStringLiteral("RetTasksList=") + system_.tasksList());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
+    const QString& name = m.name;
+    const bool screens =
+        view_.mode == ClientView::Mode::Logon || view_.mode == ClientView::Mode::Account;
+    if (name == QLatin1String("auth_gostate1")) {
+        if (view_.mode == ClientView::Mode::Unlocked) {
+            qCInfo(lcEngine) << "logon screen asked for during a session: ignored";
+            return true;
+        }
+        const int code = m.value.toInt();
+        view_.mode = ClientView::Mode::Logon;
+        view_.codeNumber = code >= 1 && code <= kMaxCodeNumber ? code : 0;
+        view_.failure.clear();
+        view_.grabKeyboard = view_.grabMouse = view_.black = false;
+        view_.screenDeadline =
+            options_.authorizeSeconds > 0 ? now.addSecs(options_.authorizeSeconds) : QDateTime();
+    } else if (name == QLatin1String("auth_failedpass2")) {
+        if (view_.mode == ClientView::Mode::Logon) {
+            view_.failure = m.value.left(200);
+        }
+    } else if (name == QLatin1String("auth_gostate2")) {
+        showAccount(m.value, now);
+    } else if (name == QLatin1String("auth_rettarifs2")) {
+        if (screens) {
+            view_.tariffs = m.value.split(u'/', Qt::SkipEmptyParts);
+        }
+    } else if (name == QLatin1String("auth_retcosttime2")) {
+        const QDateTime start = ParseWireDate(GetParam(m.value, 0));
+        const QDateTime end = ParseWireDate(GetParam(m.value, 1));
+        if (view_.mode == ClientView::Mode::Account && start.isValid() && end.isValid()) {
+            view_.costEnd = end;
+            askedSeconds_ = start.secsTo(end);
+        }
+    } else if (name == QLatin1String("auth_gostate3")) {
+        if (screens) {
+            view_.ownSession = true;
+            unlock(now);
+            view_.endsAt = askedSeconds_ > 0 ? now.addSecs(askedSeconds_) : QDateTime();
+        }
+    } else if (name == QLatin1String("auth_orderstopok")) {
+        if (view_.mode == ClientView::Mode::Unlocked) {
+            lock(QStringLiteral("t"), now);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ClientEngine::showAccount(const QString& value, const QDateTime& now) {
+    if (view_.mode == ClientView::Mode::Unlocked) {
+        qCInfo(lcEngine) << "account screen asked for during a session: ignored";
+        return;
+    }
+    const bool entering = view_.mode != ClientView::Mode::Account;
+    view_.mode = ClientView::Mode::Account;
+    view_.grabKeyboard = view_.grabMouse = view_.black = false;
+    view_.balance = GetParam(value, 0);
+    view_.accountName = GetParam(value, 1);
+    view_.accountNumber = GetParam(value, 2);
+    view_.failure.clear();
+    if (entering) {
+        view_.tariffs.clear();
+        view_.costEnd = QDateTime();
+        view_.screenDeadline =
+            options_.notOrderedSeconds > 0 ? now.addSecs(options_.notOrderedSeconds) : QDateTime();
+        send_(QStringLiteral("auth_querytarifs2"));
+    }
+}
+
+void ClientEngine::lock(const QString& letters, const QDateTime& now) {
+    const bool screens =
+        view_.mode == ClientView::Mode::Logon || view_.mode == ClientView::Mode::Account;
+    // "t" alone opens the way to the logon screens: those stay as they are.
+    if (letters == QLatin1String("t") && screens) {
+        return;
+    }
+    if (view_.mode == ClientView::Mode::Unlocked) {
+        sessionEndedAt_ = now;
+        restartDone_ = false;
+        qCInfo(lcEngine) << "locked:" << letters;
+    }
+    view_.mode = ClientView::Mode::Locked;
+    view_.black = letters.contains(u'd');
+    view_.grabKeyboard = letters.contains(u'k');
+    view_.grabMouse = letters.contains(u'm');
+    view_.codeNumber = 0;
+    view_.failure.clear();
+    view_.screenDeadline = QDateTime();
+    view_.balance.clear();
+    view_.accountName.clear();
+    view_.accountNumber.clear();
+    view_.tariffs.clear();
+    view_.costEnd = QDateTime();
+    view_.ownSession = false;
+    view_.endsAt = QDateTime();
+    view_.unlockedAt = QDateTime();
+    view_.closingTime = false;
+}
+
+void ClientEngine::unlock(const QDateTime& now) {
+    if (view_.mode == ClientView::Mode::Unlocked) {
+        return;
+    }
+    qCInfo(lcEngine) << "unlocked";
+    view_.mode = ClientView::Mode::Unlocked;
+    view_.black = view_.grabKeyboard = view_.grabMouse = false;
+    view_.unlockedAt = now;
+    view_.screenDeadline = QDateTime();
+    view_.failure.clear();
+    view_.closingTime = false;
+    sessionEndedAt_ = QDateTime();
+}
+
+void ClientEngine::applyOption(const QString& key, const QString& value) {
+    const QString problem = options_.apply(key, value);
+    if (!problem.isEmpty()) {
+        qCInfo(lcEngine).noquote() << problem;
+        return;
+    }
+    view_.computerName = options_.computerName;
+    Q_EMIT optionsChanged();
+}
+
+void ClientEngine::setClock(const QString& value) {
+    const QStringList parts = value.split(u'/');
+    const QDateTime moment = parts.size() == 6 ? ParseWireDate(parts.join(u'-')) : QDateTime();
+    if (!moment.isValid()) {
+        qCInfo(lcEngine) << "settime with a bad date" << value.left(40) << "ignored";
+        return;
+    }
+    system_.setClock(moment);
+}
+
+void ClientEngine::tick(const QDateTime& now) {
+    const bool screens =
+        view_.mode == ClientView::Mode::Logon || view_.mode == ClientView::Mode::Account;
+    if (screens && view_.screenDeadline.isValid() && now >= view_.screenDeadline) {
+        qCInfo(lcEngine) << "the logon screen was left untouched: closed";
+        leave();
+    }
+    handleSilence(now);
+    const bool afterStop = view_.mode == ClientView::Mode::Locked && sessionEndedAt_.isValid();
+    view_.message = afterStop && sessionEndedAt_.secsTo(now) < kStopMessageSeconds &&
+                            !options_.stopMessage.isEmpty()
+                        ? options_.stopMessage
+                        : options_.freeMessage;
+    if (afterStop && options_.autoRestart && !restartDone_ &&
+        sessionEndedAt_.secsTo(now) >= options_.autoRestartSeconds) {
+        restartDone_ = true;
+        qCInfo(lcEngine) << "restarting the computer after the session's end, as the options say";
+        system_.reboot();
+    }
+    if (view_.mode == ClientView::Mode::Unlocked && options_.timeStop &&
+        options_.timeStopAt.isValid() && lastTick_.isValid() &&
+        passed(lastTick_.time(), now.time(), options_.timeStopAt)) {
+        view_.closingTime = true;
+    }
+    lastTick_ = now;
+    changed();
+}
+
+void ClientEngine::handleSilence(const QDateTime& now) {
+    const qint64 silent = heardAt_.isValid() ? heardAt_.secsTo(now) : 0;
+    if (view_.mode != ClientView::Mode::Unlocked || silent < kSilenceSeconds) {
+        return;
+    }
+    if (view_.endsAt.isValid() && now >= view_.endsAt) {
+        qCInfo(lcEngine) << "the ordered time is over and the server is silent: locking";
+        lock(options_.ownBlock(), now);
+    } else if (!options_.sessionWithoutServer && options_.autoBlock &&
+               silent >= qMax<qint64>(qint64(options_.autoBlockMinutes) * 60, kSilenceSeconds)) {
+        qCInfo(lcEngine) << "the server has been silent for" << silent << "s: locking";
+        lock(options_.ownBlock(), now);
+    }
+}
+
+void ClientEngine::logOn(const QString& nameOrNumber, const QString& password,
+                         const QString& code) {
+    if (view_.mode != ClientView::Mode::Logon) {
+        return;
+    }
+    send_(QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);
+}
+
+void ClientEngine::askCost(const QString& tariff, const QString& sum) {
+    if (view_.mode == ClientView::Mode::Account) {
+        askedSeconds_ = 0;
+        askedTariff_ = tariff;
+        askedSum_ = sum;
+        view_.costEnd = QDateTime();
+        send_(QStringLiteral("auth_querycosttime2=") + tariff + u'/' + sum);
+        changed();
+    }
+}
+
+void ClientEngine::order(const QString& tariff, const QString& sum) {
+    if (view_.mode == ClientView::Mode::Account) {
+        // The time left is known only for what the customer asked the price of.
+        if (tariff != askedTariff_ || sum != askedSum_) {
+            askedSeconds_ = 0;
+        }
+        send_(QStringLiteral("auth_ordergo2=") + tariff + u'/' + sum);
+    }
+}
+
+void ClientEngine::leave() {
+    if (view_.mode == ClientView::Mode::Logon || view_.mode == ClientView::Mode::Account) {
+        send_(QStringLiteral("auth_gostate0"));
+        lock(options_.ownBlock(), QDateTime());
+        changed();
+    }
+}
+
+void ClientEngine::stopSession() {
+    if (view_.mode == ClientView::Mode::Unlocked && view_.ownSession) {
+        send_(QStringLiteral("auth_orderstop3"));
+    }
+}
+
+void ClientEngine::changed() {
+    // The server repeats its state every few seconds; the windows hear only of real changes.
+    if (view_ == shown_) {
+        return;
+    }
+    shown_ = view_;
+    Q_EMIT viewChanged();
+}
+
+}  // namespace zk::cl

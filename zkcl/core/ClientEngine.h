@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ClientOptions.h"
+#include "ClientView.h"
+#include "ZKProtocol.h"
+
+#include <QObject>
+
+#include <functional>
+
+namespace zk::cl {
+
+class ClientSystem;
+
+// The club client's mind: takes the server's messages and the customer's actions, keeps the
+// view the windows draw, answers the server and follows the options while the server is silent.
+// It starts locked: whatever happened before a restart, the server must free the computer again.
+class ClientEngine : public QObject {
+    Q_OBJECT
+public:
+    using Send = std::function<void(const QString& body)>;
+
+    // How long the server may be silent before the client counts itself on its own: four of the
+    // server's ticks, as the server itself waits before it counts the computer lost.
+    static constexpr int kSilenceSeconds = 20;
+    // How long the lock window shows the time-up text after a session ended.
+    static constexpr int kStopMessageSeconds = 30;
+
+    ClientEngine(ClientOptions options, ClientSystem& system, Send send, QObject* parent = nullptr);
+
+    const ClientView& view() const { return view_; }
+    const ClientOptions& options() const { return options_; }
+
+    // Says "restarting" so the server sends its options and asks who we are.
+    void announce(const QDateTime& now);
+    void receive(const DecodedMessage& message, const QDateTime& now);
+    // Once a second or so: the timers of the screens, the silent server, the options' clocks.
+    void tick(const QDateTime& now);
+
+    // The customer's actions on the logon screens and the panel.
+    void logOn(const QString& nameOrNumber, const QString& password, const QString& code);
+    void askCost(const QString& tariff, const QString& sum);
+    void order(const QString& tariff, const QString& sum);
+    void leave();
+    void stopSession();
+
+Q_SIGNALS:
+    void viewChanged();
+    // The options changed and should be kept for the next start.
+    void optionsChanged();
+
+private:
+    void lock(const QString& letters, const QDateTime& now);
+    void unlock(const QDateTime& now);
+    void showAccount(const QString& value, const QDateTime& now);
+    void applyOption(const QString& key, const QString& value);
+    void setClock(const QString& value);
+    bool handleAuth(const DecodedMessage& m, const QDateTime& now);
+    bool handleRequest(const DecodedMessage& m);
+    void handleSilence(const QDateTime& now);
+    void changed();
+
+    ClientOptions options_;
+    ClientSystem& system_;
+    Send send_;
+    ClientView view_;
+    ClientView shown_;
+    QDateTime heardAt_;
+    QDateTime lastTick_;
+    QDateTime sessionEndedAt_;
+    bool restartDone_ = false;
+    QString askedTariff_;
+    QString askedSum_;
+    qint64 askedSeconds_ = 0;
+};
+
+}  // namespace zk::cl

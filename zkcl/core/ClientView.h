@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace zk::cl {
+
+// Everything the customer sees, as the engine decided it. The windows draw it and take the
+// keyboard and mouse as it says; nothing else decides whether the computer is locked.
+struct ClientView {
+    enum class Mode {
+        Locked,    // lock window; the logon screens are closed
+        Logon,     // lock window with the logon form
+        Account,   // lock window with the customer's balance and the tariffs
+        Unlocked,  // the desktop with the session panel
+    };
+
+    Mode mode = Mode::Locked;
+    bool black = false;        // "d": nothing of the desktop shows
+    bool grabKeyboard = true;  // "k"
+    bool grabMouse = true;     // "m"
+    QString computerName;
+    QString message;  // on the lock window: the computer-free or the time-up text
+    QString welcome;
+
+    int codeNumber = 0;        // the security code to ask for, 0 for none
+    QString failure;           // the server's answer to a refused logon
+    QDateTime screenDeadline;  // when an untouched logon or account screen closes
+
+    QString balance;
+    QString accountName;
+    QString accountNumber;
+    QStringList tariffs;
+    QDateTime costEnd;  // until when the asked sum buys the asked tariff
+
+    QStringList bill;  // the server's bill lines
+    QDateTime unlockedAt;
+    QDateTime endsAt;          // known for a session the customer ordered here
+    bool ownSession = false;   // the customer may stop it from the panel
+    bool closingTime = false;  // the club's closing time has come during the session
+
+    bool locked() const { return mode != Mode::Unlocked; }
+    bool operator==(const ClientView&) const = default;
+};
+
+}  // namespace zk::cl

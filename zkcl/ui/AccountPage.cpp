@@ -1,0 +1,103 @@
+#include "AccountPage.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace zk::cl {
+
+AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
+    : QWidget(parent),
+      texts_(texts),
+      lblName_(new QLabel(this)),
+      lblBalance_(new QLabel(this)),
+      lwTariffs_(new QListWidget(this)),
+      edSum_(new QLineEdit(this)),
+      butCost_(new QPushButton(texts.askCost, this)),
+      lblCost_(new QLabel(this)),
+      butOrder_(new QPushButton(texts.order, this)) {
+    setObjectName(QStringLiteral("frmAccount"));
+    setAttribute(Qt::WA_StyledBackground);
+    lblName_->setObjectName(QStringLiteral("lblName"));
+    lblBalance_->setObjectName(QStringLiteral("lblBalance"));
+    lwTariffs_->setObjectName(QStringLiteral("lwTariffs"));
+    edSum_->setObjectName(QStringLiteral("edSum"));
+    edSum_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{1,7}([.,]\\d{0,2})?")), edSum_));
+    butCost_->setObjectName(QStringLiteral("butCost"));
+    lblCost_->setObjectName(QStringLiteral("lblCost"));
+    butOrder_->setObjectName(QStringLiteral("butOrder"));
+    auto* butLeave = new QPushButton(texts.leave, this);
+    butLeave->setObjectName(QStringLiteral("butLeave"));
+
+    auto* form = new QFormLayout;
+    form->addRow(texts.account, lblName_);
+    form->addRow(texts.balance, lblBalance_);
+    form->addRow(texts.tariff, lwTariffs_);
+    form->addRow(texts.sum, edSum_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(butCost_);
+    buttons->addWidget(lblCost_, 1);
+    buttons->addWidget(butOrder_);
+    buttons->addWidget(butLeave);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(lwTariffs_, &QListWidget::currentRowChanged, this, &AccountPage::updateButtons);
+    connect(edSum_, &QLineEdit::textChanged, this, &AccountPage::updateButtons);
+    connect(butCost_, &QPushButton::clicked, this,
+            [this] { Q_EMIT askCost(chosenTariff(), sum()); });
+    connect(butOrder_, &QPushButton::clicked, this,
+            [this] { Q_EMIT order(chosenTariff(), sum()); });
+    connect(butLeave, &QPushButton::clicked, this, &AccountPage::leave);
+    updateButtons();
+}
+
+void AccountPage::render(const ClientView& view) {
+    lblName_->setText(QStringLiteral("%1 (%2)").arg(view.accountName, view.accountNumber));
+    lblBalance_->setText(view.balance);
+    QStringList shown;
+    for (int i = 0; i < lwTariffs_->count(); ++i) {
+        shown << lwTariffs_->item(i)->text();
+    }
+    if (shown != view.tariffs) {
+        const QString chosen = chosenTariff();
+        lwTariffs_->clear();
+        lwTariffs_->addItems(view.tariffs);
+        const auto again = lwTariffs_->findItems(chosen, Qt::MatchExactly);
+        lwTariffs_->setCurrentRow(again.isEmpty() ? 0 : lwTariffs_->row(again.first()));
+    }
+    lblCost_->setText(view.costEnd.isValid() ? texts_.buysUntil.arg(view.costEnd.toString(
+                                                   QStringLiteral("dd.MM HH:mm")))
+                                             : QString());
+    updateButtons();
+}
+
+void AccountPage::begin() {
+    edSum_->clear();
+    lblCost_->clear();
+    edSum_->setFocus();
+}
+
+QString AccountPage::chosenTariff() const {
+    const QListWidgetItem* item = lwTariffs_->currentItem();
+    return item ? item->text() : QString();
+}
+
+QString AccountPage::sum() const {
+    return edSum_->text().replace(u',', u'.');
+}
+
+void AccountPage::updateButtons() {
+    const bool ready = !chosenTariff().isEmpty() && !edSum_->text().isEmpty();
+    butCost_->setEnabled(ready);
+    butOrder_->setEnabled(ready);
+}
+
+}  // namespace zk::cl

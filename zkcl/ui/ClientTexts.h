@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace zk::cl {
+
+// The client's own words on the customer's screens, in the club's language.
+struct ClientTexts {
+    QString computer;
+    QString computerFree;
+    QString notConfigured;
+    QString logonTitle;
+    QString nameOrNumber;
+    QString password;
+    QString code;  // %1: the code's number
+    QString logOn;
+    QString cancel;
+    QString slashRefused;
+    QString account;
+    QString balance;
+    QString tariff;
+    QString sum;
+    QString askCost;
+    QString buysUntil;  // %1: the time of day
+    QString order;
+    QString leave;
+    QString timeLeft;
+    QString sessionTime;
+    QString stop;
+    QString closing;
+    QString closesIn;  // %1: seconds
+
+    static ClientTexts forLanguage(const QString& language);
+};
+
+}  // namespace zk::cl

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ClientSystem.h"
+#include "PowerControl.h"
+#include "SystemReport.h"
+#include "TaskKiller.h"
+
+#include <QObject>
+
+class QSoundEffect;
+
+namespace zk::cl {
+
+// The club computer itself, as the engine's requests reach it: the reports read from the
+// system, processes ended, logind and timedated asked, the shipped sounds played.
+class LocalSystem : public QObject, public ClientSystem {
+    Q_OBJECT
+public:
+    explicit LocalSystem(QObject* parent = nullptr);
+
+    QString extendedInfo() override;
+    QString hardwareList() override;
+    QString tasksList() override;
+    void killTask(const QString& name) override;
+    void reboot() override;
+    void powerOff() override;
+    void setClock(const QDateTime& localTime) override;
+    void playSound(const QString& name) override;
+    void uninstall() override;
+    void quit(int exitCode) override;
+
+    static QString version();
+
+private:
+    SystemReport report_;
+    TaskKiller killer_;
+    PowerControl power_;
+    QSoundEffect* sound_ = nullptr;
+};
+
+}  // namespace zk::cl

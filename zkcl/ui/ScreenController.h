@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ClientTexts.h"
+#include "InputLock.h"
+
+#include <QObject>
+#include <QVector>
+
+class QScreen;
+class QTimer;
+
+namespace zk::cl {
+
+class ClientEngine;
+class LockWindow;
+class SessionPanel;
+
+// Puts the engine's view on the screens: a lock window on every screen and the input locked
+// while the computer is locked, the session panel while it is not. It also gives the engine its
+// clock, once a second.
+class ScreenController : public QObject {
+    Q_OBJECT
+public:
+    ScreenController(ClientEngine& engine, const ClientTexts& texts, QObject* parent = nullptr);
+    ~ScreenController() override;
+
+    // A text the lock windows show instead of the server's, e.g. that the client is not set up.
+    void setFixedMessage(const QString& text);
+    void render();
+
+private:
+    void tick();
+    void rebuildLockWindows();
+    void logLine();
+
+    ClientEngine& engine_;
+    const ClientTexts& texts_;
+    InputLock input_;
+    QVector<LockWindow*> lockWindows_;
+    SessionPanel* panel_;
+    QTimer* timer_;
+    QString fixedMessage_;
+    QString lastLogged_;
+};
+
+}  // namespace zk::cl

@@ -1,0 +1,102 @@
+// zkcl: the club client. Locks the club computer until the club server frees it, shows the
+// customer's logon screens and the session panel, and does what the server asks of the computer.
+#include "ClientEngine.h"
+#include "ClientLink.h"
+#include "ClientLog.h"
+#include "ClientSettings.h"
+#include "ClientTexts.h"
+#include "LocalSystem.h"
+#include "ScreenController.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTimer>
+
+using namespace zk;
+using namespace zk::cl;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMain, "zkcl")
+
+constexpr int kRebindMs = 5000;
+
+ClientOptions loadOptions(const QString& statePath) {
+    const QSettings store(statePath, QSettings::IniFormat);
+    return ClientOptions::load(store);
+}
+
+void saveOptions(const ClientOptions& options, const QString& statePath) {
+    QDir().mkpath(QFileInfo(statePath).absolutePath());
+    QSettings store(statePath, QSettings::IniFormat);
+    store.remove(QStringLiteral("options"));
+    options.save(store);
+    store.sync();
+    if (store.status() != QSettings::NoError) {
+        qCWarning(lcMain).noquote() << "the options cannot be kept in" << statePath;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zkcl"));
+    QApplication::setApplicationVersion(LocalSystem::version());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zelkar club client"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption configOption(
+        QStringLiteral("config"), QStringLiteral("The settings file."), QStringLiteral("file"),
+        ClientSettings::defaultConfigPath());
+    parser.addOption(configOption);
+    parser.process(app);
+
+    QString problem;
+    const ClientSettings settings = ClientSettings::load(parser.value(configOption), &problem);
+    startClientLog(settings.logPath);
+    qCInfo(lcMain).noquote() << "zkcl" << LocalSystem::version() << "starting";
+
+    const ClientTexts texts = ClientTexts::forLanguage(settings.language);
+    LocalSystem system;
+    ClientLink link(settings);
+    ClientEngine engine(loadOptions(settings.statePath), system,
+                        [&link](const QString& body) { link.send(body); });
+    // The screens come up locked before anything is heard from the network.
+    ScreenController screens(engine, texts);
+
+    if (!problem.isEmpty()) {
+        qCWarning(lcMain).noquote() << problem;
+        screens.setFixedMessage(texts.notConfigured.arg(problem));
+        return app.exec();
+    }
+    QObject::connect(&engine, &ClientEngine::optionsChanged, &engine,
+                     [&] { saveOptions(engine.options(), settings.statePath); });
+    QObject::connect(&link, &ClientLink::received, &engine, [&](const DecodedMessage& m) {
+        engine.receive(m, QDateTime::currentDateTime());
+    });
+
+    // A port still held by a client that is ending is tried again until it is free.
+    QTimer rebind;
+    const auto open = [&] {
+        if (link.open(&problem)) {
+            rebind.stop();
+            qCInfo(lcMain).noquote()
+                << "listening; the server is" << settings.serverAddress.toString();
+            engine.announce(QDateTime::currentDateTime());
+        } else if (!rebind.isActive()) {
+            qCWarning(lcMain).noquote() << problem;
+            rebind.start(kRebindMs);
+        }
+    };
+    QObject::connect(&rebind, &QTimer::timeout, &app, open);
+    open();
+    return app.exec();
+}

@@ -1,0 +1,125 @@
+#include "TaskKiller.h"
+
+#include "ProcessHandle.h"
+#include "RunningProcesses.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+namespace zk::cl {
+
+struct SignalledProcesses {
+    std::vector<ProcessHandle> handles;
+};
+
+namespace {
+
+bool hasEnded(const ProcessHandle& handle) {
+    pollfd watched{handle.fd(), POLLIN, 0};
+    return poll(&watched, 1, 0) > 0;
+}
+
+QString failure(qint64 pid, int error) {
+    return QStringLiteral("process %1: %2").arg(pid).arg(qt_error_string(error));
+}
+
+}  // namespace
+
+TaskKiller::TaskKiller(QStringList protectedNames, qint64 ownPid, qint64 initPid, QString procRoot)
+    : protectedNames_(std::move(protectedNames)),
+      ownPid_(ownPid),
+      initPid_(initPid),
+      procRoot_(std::move(procRoot)) {}
+
+QString TaskKiller::refusal(const QString& name) const {
+    if (name.isEmpty()) {
+        return QStringLiteral("the name is empty");
+    }
+    if (name.contains(u'/') || name.contains(u'\\') || name == QLatin1String(".") ||
+        name == QLatin1String("..")) {
+        return QStringLiteral("\"%1\" is not a program's file name").arg(name);
+    }
+    if (protectedNames_.contains(name)) {
+        return QStringLiteral("\"%1\" is part of the club client").arg(name);
+    }
+    return QString();
+}
+
+// The command name in /proc/<pid>/comm is deliberately not consulted: the kernel cuts it to 15
+// characters and any program may rename itself, so it could name the wrong process; and a
+// process whose executable is hidden from us belongs to another user, whom we may not signal.
+KillResult TaskKiller::kill(const QString& name) const {
+    KillResult result;
+    result.problem = refusal(name);
+    if (!result.problem.isEmpty()) {
+        return result;
+    }
+    auto reached = std::make_shared<SignalledProcesses>();
+    QStringList problems;
+    bool found = false;
+    for (const RunningProcess& process : runningProcesses(procRoot_)) {
+        if (executableName(process.executable) != name) {
+            continue;
+        }
+        found = true;
+        if (process.pid == ownPid_ || process.pid == initPid_) {
+            problems << QStringLiteral("process %1 left alone: it is %2")
+                            .arg(process.pid)
+                            .arg(process.pid == ownPid_
+                                     ? QStringLiteral("the club client")
+                                     : QStringLiteral("the system's first process"));
+            continue;
+        }
+        ProcessHandle handle(static_cast<pid_t>(process.pid));
+        if (!handle.valid()) {
+            if (errno != ESRCH) {
+                problems << failure(process.pid, errno);
+            }
+            continue;
+        }
+        // The process may have ended and its id passed on between the listing and the opening;
+        // the handle is used only when it still holds a process of that name.
+        if (executableName(executableOf(procRoot_, process.pid)) != name) {
+            continue;
+        }
+        const int error = handle.signal(SIGTERM);
+        if (error == 0) {
+            result.signalled << process.pid;
+            reached->handles.push_back(std::move(handle));
+        } else if (error != ESRCH) {
+            problems << failure(process.pid, error);
+        }
+    }
+    if (!found) {
+        problems << QStringLiteral("no running program is named \"%1\"").arg(name);
+    }
+    result.problem = problems.join(QStringLiteral("; "));
+    result.reached = std::move(reached);
+    return result;
+}
+
+KillResult TaskKiller::finish(const KillResult& earlier) const {
+    KillResult result;
+    if (!earlier.reached) {
+        return result;
+    }
+    QStringList problems;
+    for (const ProcessHandle& handle : earlier.reached->handles) {
+        if (hasEnded(handle)) {
+            continue;
+        }
+        const int error = handle.signal(SIGKILL);
+        if (error == 0) {
+            result.signalled << handle.pid();
+        } else if (error != ESRCH) {
+            problems << failure(handle.pid(), error);
+        }
+    }
+    result.problem = problems.join(QStringLiteral("; "));
+    return result;
+}
+
+}  // namespace zk::cl

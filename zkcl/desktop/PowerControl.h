@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace zk::cl {
+
+// What became of a request to the system, with the line for the client's log.
+struct PowerResult {
+    bool done = false;
+    QString message;
+};
+
+// Restarts and switches off the club computer through logind and sets its clock through
+// timedated, on the system D-Bus. Both decide through polkit whether the session's user may,
+// so the client needs no privileges of its own. Every call waits at most a couple of seconds
+// for an answer, since the client's windows wait with it.
+class PowerControl {
+public:
+    // The system bus from DBUS_SYSTEM_BUS_ADDRESS when it is set, else the standard socket.
+    static QString systemBusAddress();
+
+    explicit PowerControl(QString busAddress = systemBusAddress());
+
+    PowerResult reboot() const;
+    PowerResult powerOff() const;
+    // `localTime` is the club server's wall-clock time; dates outside 2000 to 2100 are refused
+    // without asking anyone.
+    PowerResult setClock(const QDateTime& localTime) const;
+
+private:
+    QString busAddress_;
+};
+
+}  // namespace zk::cl

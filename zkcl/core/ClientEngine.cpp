@@ -133,6 +133,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
     } else if (name == QLatin1String("auth_failedpass2")) {
         if (view_.mode == ClientView::Mode::Logon) {
             view_.failure = m.value.left(200);
+            qCInfo(lcEngine).noquote() << "logon refused:" << view_.failure;
         }
     } else if (name == QLatin1String("auth_gostate2")) {
         showAccount(m.value, now);

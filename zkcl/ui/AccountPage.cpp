@@ -26,6 +26,7 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
     lblName_->setObjectName(QStringLiteral("lblName"));
     lblBalance_->setObjectName(QStringLiteral("lblBalance"));
     lwTariffs_->setObjectName(QStringLiteral("lwTariffs"));
+    lwTariffs_->setMaximumHeight(160);
     edSum_->setObjectName(QStringLiteral("edSum"));
     edSum_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d{1,7}([.,]\\d{0,2})?")), edSum_));
@@ -53,6 +54,7 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
     connect(edSum_, &QLineEdit::textChanged, this, &AccountPage::updateButtons);
     connect(butCost_, &QPushButton::clicked, this,
             [this] { Q_EMIT askCost(chosenTariff(), sum()); });
+    connect(edSum_, &QLineEdit::returnPressed, butCost_, &QPushButton::click);
     connect(butOrder_, &QPushButton::clicked, this,
             [this] { Q_EMIT order(chosenTariff(), sum()); });
     connect(butLeave, &QPushButton::clicked, this, &AccountPage::leave);

@@ -123,11 +123,14 @@ void ScreenController::tick() {
 void ScreenController::logLine() {
     // One line per change of what the customer sees, for the club's staff and for the tests.
     const ClientView& view = engine_.view();
-    const QString line = QStringLiteral("%1 keyboard=%2 mouse=%3 black=%4")
-                             .arg(QLatin1String(modeName(view.mode)))
-                             .arg(input_.keyboardLocked() ? 1 : 0)
-                             .arg(input_.mouseLocked() ? 1 : 0)
-                             .arg(view.black ? 1 : 0);
+    const QString line =
+        QStringLiteral("%1 keyboard=%2 mouse=%3 black=%4 clock=%5 stop=%6")
+            .arg(QLatin1String(modeName(view.mode)))
+            .arg(input_.keyboardLocked() ? 1 : 0)
+            .arg(input_.mouseLocked() ? 1 : 0)
+            .arg(view.black ? 1 : 0)
+            .arg(view.endsAt.isValid() ? QLatin1String("left") : QLatin1String("run"))
+            .arg(view.ownSession ? 1 : 0);
     if (line != lastLogged_) {
         lastLogged_ = line;
         qCInfo(lcScreen).noquote() << "screen:" << line;

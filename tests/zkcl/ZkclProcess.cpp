@@ -1,0 +1,87 @@
+#include "ZkclProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <csignal>
+
+namespace zk::cl::test {
+
+ZkclProcess::ZkclProcess(Setup setup) : setup_(std::move(setup)) {
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&process_, &QProcess::readyRead, &process_, [this] { read(); });
+}
+
+ZkclProcess::~ZkclProcess() {
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool ZkclProcess::start() {
+    QDir().mkpath(configHome() + QStringLiteral("/zkcl"));
+    QFile config(configHome() + QStringLiteral("/zkcl/zkcl.conf"));
+    if (!config.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    config.write(QStringLiteral("[server]\naddress=%1\nport=%2\n[client]\naddress=%3\nport=%4\n"
+                                "language=%5\n")
+                     .arg(setup_.serverAddress)
+                     .arg(setup_.serverPort)
+                     .arg(setup_.address)
+                     .arg(setup_.port)
+                     .arg(setup_.language)
+                     .toUtf8());
+    config.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), setup_.display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), dir_.filePath(QStringLiteral("state")));
+    // No system bus here: restarting and the clock must fail with a log line, not act.
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    process_.setProcessEnvironment(env);
+    process_.start(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkcl"), {});
+    return process_.waitForStarted(10000);
+}
+
+void ZkclProcess::crash() {
+    ::kill(pid_t(process_.processId()), SIGKILL);
+    process_.waitForFinished(5000);
+}
+
+int ZkclProcess::waitForExit(int timeoutMs) {
+    const bool ended = QTest::qWaitFor([this] { return !running(); }, timeoutMs);
+    read();
+    return ended ? process_.exitCode() : -1;
+}
+
+bool ZkclProcess::waitForLine(const QString& pattern, int timeoutMs) {
+    const QRegularExpression re(pattern);
+    const auto found = [&] {
+        read();
+        for (qsizetype i = from_; i < lines_.size(); ++i) {
+            if (re.match(lines_[i]).hasMatch()) {
+                from_ = i + 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    return QTest::qWaitFor(found, timeoutMs);
+}
+
+void ZkclProcess::read() {
+    partial_ += process_.readAll();
+    qsizetype end = 0;
+    while ((end = partial_.indexOf('\n')) >= 0) {
+        lines_ << QString::fromUtf8(partial_.left(end));
+        partial_.remove(0, end + 1);
+    }
+}
+
+}  // namespace zk::cl::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace zk::cl::test {
+
+// One real club client, started from the stage folder on a display of the test's, with a
+// settings file, a state folder and a log of its own. Its log lines are gathered as they come.
+class ZkclProcess {
+public:
+    struct Setup {
+        QString display;
+        QString address;  // the club computer's address, 127.0.0.2 and up
+        quint16 port = 0;
+        quint16 serverPort = 0;
+        QString serverAddress = QStringLiteral("127.0.0.1");
+        QString language = QStringLiteral("en");
+    };
+
+    explicit ZkclProcess(Setup setup);
+    ~ZkclProcess();
+
+    bool start();
+    // Ends the client as a crash would, so nothing of it gets to tidy up.
+    void crash();
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    int waitForExit(int timeoutMs);
+
+    // Waits, running the caller's event loop, for a log line after the mark that matches.
+    bool waitForLine(const QString& pattern, int timeoutMs = 10000);
+    // Lines before this call no longer count for waitForLine.
+    void mark() { from_ = lines_.size(); }
+    const QStringList& lines() const { return lines_; }
+    // Every line so far, for a failed check's message.
+    QString log() const { return lines_.join(u'\n'); }
+    QString configHome() const { return dir_.filePath(QStringLiteral("config")); }
+    QString stateFile() const { return dir_.filePath(QStringLiteral("state/zkcl/state.ini")); }
+
+private:
+    void read();
+
+    Setup setup_;
+    QTemporaryDir dir_;
+    QProcess process_;
+    QByteArray partial_;
+    QStringList lines_;
+    qsizetype from_ = 0;
+};
+
+}  // namespace zk::cl::test

@@ -23,12 +23,14 @@ SET search_path = public, pg_temp
 AS $$
 BEGIN
     RETURN QUERY
+        -- To the millisecond: the program's clock follows this one, and a clock rounded to
+        -- the second would read a change made just now as one still to come.
         SELECT CASE WHEN zk_is_manager() THEN 1 ELSE 0 END,
-               localtimestamp(0);
+               localtimestamp(3);
 END
 $$;
 COMMENT ON FUNCTION "GetLogonInfo"() IS
-    'One row: isManager = 1 when the calling login''s group holds fnManagerRights, else 0; Date = the database clock (club local time, whole seconds). Any Zelkar login.';
+    'One row: isManager = 1 when the calling login''s group holds fnManagerRights, else 0; Date = the database clock (club local time, to the millisecond). Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "FunctionsSelect"()

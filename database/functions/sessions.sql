@@ -447,8 +447,10 @@ BEGIN
             USING ERRCODE = '22023';
     END IF;
     -- two moves within one second leave an empty part behind, never a
-    -- part that ends before it began
-    v_now := greatest(localtimestamp(0), v_part.moment);
+    -- part that ends before it began; cut to the second as the session list
+    -- cuts its moment, so that a reload right after the move finds the new
+    -- part (rounding could put it in the next second)
+    v_now := greatest(date_trunc('second', localtimestamp), v_part.moment);
     IF v_part.stop <= v_now THEN
         RAISE EXCEPTION 'session % is over: its time ended at %', v_part.idsessions, v_part.stop
             USING ERRCODE = '55000';

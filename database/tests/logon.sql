@@ -33,7 +33,7 @@ BEGIN
         IF v_mgr <> c.manager THEN
             RAISE EXCEPTION 'FAIL: GetLogonInfo as %: isManager %, expected %', c.who, v_mgr, c.manager;
         END IF;
-        IF v_date <> date_trunc('second', v_date) OR abs(extract(epoch FROM v_date - localtimestamp)) > 2 THEN
+        IF abs(extract(epoch FROM v_date - localtimestamp)) > 2 THEN
             RAISE EXCEPTION 'FAIL: GetLogonInfo as %: Date % is not the database clock', c.who, v_date;
         END IF;
         IF v_fns <> c.fns THEN

@@ -11,6 +11,7 @@
 #include "TClub.h"
 #include "TariffEngine.h"
 #include "TestServer.h"
+#include "UnlockBench.h"
 #include "ZKServerCore.h"
 #include "frmMain.h"
 
@@ -200,6 +201,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    if (qEnvironmentVariableIsEmpty("ZK_STAGE_DIR")) {
+        qputenv("ZK_STAGE_DIR", ZK_STAGE_DIR_DEFAULT);
+    }
     QApplication app(argc, argv);
     const double fast =
         microsecondsOf([] { benchmark::DoNotOptimize(EndForMoney(kTariff, kMoney, kStart)); }, 200);
@@ -220,6 +224,7 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         bench::runLogonFlood();
         bench::runReportBench();
+        bench::runUnlockBench();
     }
     benchmark::Shutdown();
     return 0;

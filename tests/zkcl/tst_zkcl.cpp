@@ -1,10 +1,13 @@
 // The real club client against the real server: each club computer is a zkcl process on a
 // virtual display of its own, at its own loopback address. What the customer sees is read from
 // the displays with xdotool and from the client's log; what he types goes in through xdotool.
+#include "AllowedSet.h"
 #include "ClientAuthorization.h"
 #include "ClientLink.h"
 #include "ClientSimulator.h"
 #include "ClubFixture.h"
+#include "GateAgent.h"
+#include "NftRunner.h"
 #include "SessionCommands.h"
 #include "TClub.h"
 #include "TestLanguage.h"
@@ -37,12 +40,21 @@ struct Club : TestServer {
     XDisplay displays[2];
     std::unique_ptr<ZkclProcess> clients[2];
     int alex = 0;
+    int netTariffId = 0;
+    quint16 gatewayPort = freeUdpPort();
 
     Club() : TestServer(Time::Running) {
         db.store(QStringLiteral("AccountSystem\\bEnabled"), QStringLiteral("1"));
-        // Accounts are read at the operator's logon.
+        // Accounts and tariffs are read at the operator's logon.
         alex = ClubFixture::addAccount(db, QStringLiteral("Alex"), QStringLiteral("s3cret"), 100);
-        ports = pairWithFreePorts(core().registry(), 2);
+        netTariffId =
+            db.admin(QStringLiteral(
+                         "INSERT INTO tarifs (name, internet) VALUES ('Net', 1) RETURNING id"))
+                .toInt();
+        db.admin(QStringLiteral("INSERT INTO tarifsvariants (idtarifs, name, cost) "
+                                "VALUES ($1, 'all day', 60)"),
+                 {QString::number(netTariffId)});
+        ports = pairWithFreePorts(core().registry(), 2, gatewayPort);
         logOn(db, QStringLiteral("t_staff"));
     }
 
@@ -70,10 +82,10 @@ struct Club : TestServer {
         return !display(n).visibleWindows(QStringLiteral("zkcl panel")).isEmpty();
     }
 
-    void startSession(int n) {
+    void startSession(int n, int tariffId = 0) {
         TSession s;
         s.idComp = computer(n).id;
-        s.idTarif = fixture.tariffId;
+        s.idTarif = tariffId ? tariffId : fixture.tariffId;
         s.payed = s.summa = 30;
         s.start = core().gateway().ServerNow();
         s.stop = s.start + 30 * TDateTime::kMinute;
@@ -85,6 +97,15 @@ struct Club : TestServer {
         const QString dir = QDir::currentPath() + QStringLiteral("/zkcl-screens");
         QDir().mkpath(dir);
         display(n).screenshot(dir + u'/' + name + QStringLiteral(".png"));
+    }
+};
+
+// nft that takes every command: the set's state is the agent's own.
+class AcceptingNft final : public NftRunner {
+public:
+    bool run(const QStringList&, QString* said) override {
+        said->clear();
+        return true;
     }
 };
 
@@ -112,6 +133,7 @@ private Q_SLOTS:
     void customerLogsOnOrdersAndStopsThroughTheForm();
     void crashedClientComesBackLocked();
     void strangersAndGarbageNeverUnlock();
+    void gatewayAgentFollowsTheInternetFlag();
 };
 
 void TestZkcl::operatorSessionsShowOnTheClubComputers() {
@@ -142,7 +164,7 @@ void TestZkcl::operatorSessionsShowOnTheClubComputers() {
     // The customer moves to the second computer: the first locks, the second opens.
     c.client(1).mark();
     c.server().commands().move(c.computer(1).id, c.computer(2).id);
-    QVERIFY(c.computer(2).busy);
+    QVERIFY2(c.computer(2).busy, qPrintable(c.ui.errors.join(u'\n') + c.events.join(u'\n')));
     // The customer hears where he goes from the computer he leaves.
     QVERIFY2(c.client(1).waitForLine(QStringLiteral("playing zkcl_movetoothercomp_eng.wav")),
              qPrintable(c.client(1).log()));
@@ -288,6 +310,35 @@ void TestZkcl::strangersAndGarbageNeverUnlock() {
     // The operator's remote management closes the client, which tells its watchdog to stay away.
     c.link().SendToClient(QStringLiteral("127.0.0.2"), QStringLiteral("closeclient"));
     QCOMPARE(c.client(1).waitForExit(10000), 64);
+}
+
+void TestZkcl::gatewayAgentFollowsTheInternetFlag() {
+    Club c;
+    AcceptingNft nft;
+    AllowedSet set(nft, QStringLiteral("zelkar"), QStringLiteral("allowed"));
+    GateSettings settings;
+    settings.listenAddress = QHostAddress::LocalHost;
+    settings.port = c.gatewayPort;
+    settings.serverAddress = QHostAddress::LocalHost;
+    GateAgent agent(settings, set);
+    QVERIFY(agent.start());
+    const QHostAddress first(QStringLiteral("127.0.0.2"));
+    const QHostAddress second(QStringLiteral("127.0.0.3"));
+
+    c.startSession(1, c.netTariffId);
+    c.startSession(2);
+    QTRY_VERIFY(set.isAllowed(first));
+    c.link().NotifyClients();
+    QTest::qWait(200);
+    QVERIFY(!set.isAllowed(second));
+
+    c.server().commands().stop(c.computer(1));
+    QTRY_VERIFY(!set.isAllowed(first));
+    c.server().commands().move(c.computer(2).id, c.computer(1).id);
+    c.startSession(2, c.netTariffId);
+    QTRY_VERIFY(set.isAllowed(second));
+    QVERIFY(!set.isAllowed(first));
+    QCOMPARE(agent.counts().strangers, 0);
 }
 
 QTEST_GUILESS_MAIN(TestZkcl)

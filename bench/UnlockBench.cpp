@@ -1,0 +1,123 @@
+#include "UnlockBench.h"
+
+#include "ClientSimulator.h"
+#include "ClubFixture.h"
+#include "SessionCommands.h"
+#include "TClub.h"
+#include "TestServer.h"
+#include "XDisplay.h"
+#include "ZKServerCore.h"
+#include "ZkclProcess.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace zk::bench {
+namespace {
+
+using namespace zk::test;
+using namespace zk::cl::test;
+
+constexpr int kRounds = 20;
+constexpr qint64 kGiveUpMs = 5000;
+
+// Whether the window is on the screen, asked of the X server itself.
+bool viewable(xcb_connection_t* x, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr);
+    const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return shown;
+}
+
+// Milliseconds from `act` until the window's state is `shown`; -1 when it never got there.
+double until(xcb_connection_t* x, xcb_window_t window, bool shown,
+             const std::function<void()>& act) {
+    QElapsedTimer clock;
+    clock.start();
+    act();
+    while (viewable(x, window) != shown) {
+        if (clock.elapsed() > kGiveUpMs) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void print(const char* what, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    const bool failed = !ms.empty() && ms.front() < 0;
+    if (ms.empty() || failed) {
+        std::printf("%s: did not happen within %lld ms\n", what, kGiveUpMs);
+        return;
+    }
+    std::printf(
+        "%s over %zu rounds: median %.1f ms, 90th percentile %.1f ms, longest %.1f ms "
+        "(target: under 300 ms)\n",
+        what, ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back());
+}
+
+}  // namespace
+
+void runUnlockBench() {
+    TestServer server(TestServer::Time::Running);
+    TestDatabase db;
+    ClubFixture fixture(db, 1);
+    const SimulatorSettings ports = pairWithFreePorts(server.core().registry(), 1);
+    server.logOn(db, QStringLiteral("t_staff"));
+
+    XDisplay display;
+    if (!display.error().isEmpty()) {
+        std::printf("unlock benchmark: %s\n", qPrintable(display.error()));
+        return;
+    }
+    ZkclProcess client(
+        {display.name(), QStringLiteral("127.0.0.2"), ports.clientPort, ports.serverPort});
+    TComputer& computer = server.club().computers().at(0);
+    if (!client.start() || !client.waitForLine(QStringLiteral("screen: locked")) ||
+        !QTest::qWaitFor([&] { return computer.extendedInfo[1] != QLatin1String("..."); }, 10000)) {
+        std::printf("unlock benchmark: the client did not start:\n%s\n", qPrintable(client.log()));
+        return;
+    }
+    const QStringList ids = display
+                                .xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                          QStringLiteral("^zkcl lock$")})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    xcb_connection_t* x = xcb_connect(display.name().toLatin1().constData(), nullptr);
+    if (ids.isEmpty() || xcb_connection_has_error(x)) {
+        std::printf("unlock benchmark: no lock window found\n");
+        xcb_disconnect(x);
+        return;
+    }
+    const auto window = xcb_window_t(ids.first().toUInt());
+
+    std::vector<double> unlock;
+    std::vector<double> lock;
+    for (int round = 0; round < kRounds; ++round) {
+        QTest::qWait(200);
+        unlock.push_back(until(x, window, false, [&] {
+            TSession s;
+            s.idComp = computer.id;
+            s.idTarif = fixture.tariffId;
+            s.payed = s.summa = 30;
+            s.start = server.core().gateway().ServerNow();
+            s.stop = s.start + 30 * TDateTime::kMinute;
+            server.server().commands().start(s);
+        }));
+        QTest::qWait(200);
+        lock.push_back(until(x, window, true, [&] { server.server().commands().stop(computer); }));
+    }
+    xcb_disconnect(x);
+    print("Operator's start to the lock window gone", unlock);
+    print("Operator's stop to the lock window shown", lock);
+}
+
+}  // namespace zk::bench

@@ -30,7 +30,8 @@ endif()
 # its stack.
 set(ZK_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 # For the programs the test command runs outside ctest (the installer that prepares the template).
 string(REPLACE ";" "\n" ZK_SANITIZER_ENV_LINES "${ZK_SANITIZER_ENV}")
 file(WRITE ${CMAKE_BINARY_DIR}/sanitizer.env "${ZK_SANITIZER_ENV_LINES}\n")

@@ -309,7 +309,8 @@ void TestZkcl::strangersAndGarbageNeverUnlock() {
 
     // The operator's remote management closes the client, which tells its watchdog to stay away.
     c.link().SendToClient(QStringLiteral("127.0.0.2"), QStringLiteral("closeclient"));
-    QCOMPARE(c.client(1).waitForExit(10000), 64);
+    const int code = c.client(1).waitForExit(10000);
+    QVERIFY2(code == 64, qPrintable(QString::number(code) + u'\n' + c.client(1).log()));
 }
 
 void TestZkcl::gatewayAgentFollowsTheInternetFlag() {

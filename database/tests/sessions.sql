@@ -128,7 +128,8 @@ $$;
 -- computer and with the money it had at that moment.
 DO $$
 DECLARE
-    v_n     timestamp without time zone := localtimestamp(0);
+    -- the second a move in this transaction starts its new part
+    v_n     timestamp without time zone := date_trunc('second', localtimestamp);
     v_ids   integer[] := '{}';
     v_names text[] := '{}';
     v_a     integer;

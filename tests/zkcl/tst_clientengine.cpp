@@ -138,10 +138,15 @@ void TestClientEngine::customerLogsOnOrdersAndStops() {
     QCOMPARE(c.view().codeNumber, 5);
     QVERIFY(!c.view().grabKeyboard && !c.view().grabMouse);
 
+    // A "/" would shift the request's fields: it is refused and nothing is sent.
+    c.engine.logOn(QStringLiteral("Alex"), QStringLiteral("a/b"), QStringLiteral("1234"));
+    QVERIFY(c.view().slashRefused);
+    QCOMPARE(c.takeSent(), QString());
     c.engine.logOn(QStringLiteral("Alex"), QStringLiteral("wrong"), QStringLiteral("1234"));
     QCOMPARE(c.takeSent(), QStringLiteral("auth_query_state2=Alex/wrong/1234"));
     c.hear(QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
     QCOMPARE(c.view().failure, QStringLiteral("Incorrect name or password ..."));
+    QVERIFY(!c.view().slashRefused);
     // The server repeats nothing while the screens are up; a stray "blocked=t" changes nothing.
     c.hear(QStringLiteral("blocked=t"));
     QCOMPARE(c.view().mode, Mode::Logon);

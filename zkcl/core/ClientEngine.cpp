@@ -133,6 +133,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
     } else if (name == QLatin1String("auth_failedpass2")) {
         if (view_.mode == ClientView::Mode::Logon) {
             view_.failure = m.value.left(200);
+            view_.slashRefused = false;
             qCInfo(lcEngine).noquote() << "logon refused:" << view_.failure;
         }
     } else if (name == QLatin1String("auth_gostate2")) {
@@ -203,6 +204,7 @@ void ClientEngine::lock(const QString& letters, const QDateTime& now) {
     view_.grabMouse = letters.contains(u'm');
     view_.codeNumber = 0;
     view_.failure.clear();
+    view_.slashRefused = false;
     view_.screenDeadline = QDateTime();
     view_.balance.clear();
     view_.accountName.clear();
@@ -295,6 +297,13 @@ void ClientEngine::handleSilence(const QDateTime& now) {
 void ClientEngine::logOn(const QString& nameOrNumber, const QString& password,
                          const QString& code) {
     if (view_.mode != ClientView::Mode::Logon) {
+        return;
+    }
+    // The server reads the request's fields between "/", so a "/" would shift them.
+    view_.slashRefused =
+        nameOrNumber.contains(u'/') || password.contains(u'/') || code.contains(u'/');
+    changed();
+    if (view_.slashRefused) {
         return;
     }
     send_(QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);

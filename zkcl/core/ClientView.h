@@ -24,9 +24,10 @@ struct ClientView {
     QString message;  // on the lock window: the computer-free or the time-up text
     QString welcome;
 
-    int codeNumber = 0;        // the security code to ask for, 0 for none
-    QString failure;           // the server's answer to a refused logon
-    QDateTime screenDeadline;  // when an untouched logon or account screen closes
+    int codeNumber = 0;         // the security code to ask for, 0 for none
+    QString failure;            // the server's answer to a refused logon
+    bool slashRefused = false;  // the customer typed a "/", which the request cannot carry
+    QDateTime screenDeadline;   // when an untouched logon or account screen closes
 
     QString balance;
     QString accountName;

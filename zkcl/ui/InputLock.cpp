@@ -16,28 +16,41 @@ InputLock::~InputLock() {
     UnlockMouse();
 }
 
+namespace {
+
+struct Device {
+    const char* name;
+    bool (*lock)(void*);
+    bool (*unlock)();
+    bool (*isLocked)();
+};
+
+constexpr Device kKeyboard{"keyboard", LockKeyboard, UnlockKeyboard, IsLockKeyboard};
+constexpr Device kMouse{"mouse", LockMouse, UnlockMouse, IsLockMouse};
+
+// `reported` says the failure was logged, once per failure streak, so a retry every second
+// does not flood the log.
+void hold(const Device& device, bool wanted, bool& reported) {
+    if (!wanted) {
+        device.unlock();
+        reported = false;
+        return;
+    }
+    if (device.isLocked()) {
+        return;
+    }
+    const bool taken = device.lock(nullptr);
+    if (!taken && !reported) {
+        qCWarning(lcLock) << "the" << device.name << "cannot be locked now; trying again";
+    }
+    reported = !taken;
+}
+
+}  // namespace
+
 void InputLock::apply(bool keyboard, bool mouse) {
-    if (keyboard && !IsLockKeyboard()) {
-        const bool taken = LockKeyboard(nullptr);
-        // Said once per failure streak, so a retry every second does not flood the log.
-        if (!taken && !reportedKeyboard_) {
-            qCWarning(lcLock) << "the keyboard cannot be locked now; trying again";
-        }
-        reportedKeyboard_ = !taken;
-    } else if (!keyboard) {
-        UnlockKeyboard();
-        reportedKeyboard_ = false;
-    }
-    if (mouse && !IsLockMouse()) {
-        const bool taken = LockMouse(nullptr);
-        if (!taken && !reportedMouse_) {
-            qCWarning(lcLock) << "the mouse cannot be locked now; trying again";
-        }
-        reportedMouse_ = !taken;
-    } else if (!mouse) {
-        UnlockMouse();
-        reportedMouse_ = false;
-    }
+    hold(kKeyboard, keyboard, reportedKeyboard_);
+    hold(kMouse, mouse, reportedMouse_);
 }
 
 bool InputLock::keyboardLocked() const {

@@ -61,7 +61,9 @@ void LogonPage::render(const ClientView& view) {
     lblCode_->setText(texts_.code.arg(view.codeNumber));
     lblCode_->setVisible(askCode);
     edCode_->setVisible(askCode);
-    if (!view.failure.isEmpty()) {
+    if (view.slashRefused) {
+        lblFailure_->setText(texts_.slashRefused);
+    } else if (!view.failure.isEmpty()) {
         lblFailure_->setText(view.failure);
     }
 }
@@ -80,11 +82,6 @@ void LogonPage::submit() {
     const QString code = edCode_->isVisible() ? edCode_->text().trimmed() : QString();
     edPassword_->clear();
     edCode_->clear();
-    // The server reads the request's fields between "/", so a "/" would shift them.
-    if (name.contains(u'/') || password.contains(u'/') || code.contains(u'/')) {
-        lblFailure_->setText(texts_.slashRefused);
-        return;
-    }
     if (name.isEmpty()) {
         edLogin_->setFocus();
         return;

@@ -1,8 +1,8 @@
-#include "GateBench.h"
+#include "bench/GateBench.h"
 
-#include "AllowedSet.h"
-#include "GateAgent.h"
-#include "NftRunner.h"
+#include "zkgate/AllowedSet.h"
+#include "zkgate/GateAgent.h"
+#include "zkgate/NftRunner.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,14 +1,15 @@
-#include "LogonFlood.h"
+#include "bench/LogonFlood.h"
 
-#include "ClientAuthorization.h"
-#include "ClientLink.h"
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "StallWatch.h"
-#include "TClub.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "zkaccounts.h"
+#include "accounts/zkaccounts.h"
+#include "bench/StallWatch.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "link/ClientAuthorization.h"
+#include "link/ClientLink.h"
+#include "protocol/Wire.h"
+#include "support/ClubFixture.h"
+#include "support/TestServer.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,8 +76,7 @@ void runLogonFlood() {
     sender.stop();
     int answers = 0;
     for (int i = 1; i <= kComputers; ++i) {
-        answers +=
-            int(club.simulator->receivedBy(i).filter(QStringLiteral("auth_failedpass2")).size());
+        answers += int(club.simulator->receivedBy(i).filter(wire::kAuthFailedPass2).size());
     }
     std::printf(
         "Logon flood, %d logons a second from %d computers for %d s: %d sent, %d "

@@ -1,7 +1,7 @@
-#include "RelayBench.h"
+#include "bench/RelayBench.h"
 
-#include "StallWatch.h"
-#include "TProxy.h"
+#include "bench/StallWatch.h"
+#include "traffic/TProxy.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,11 +1,11 @@
-#include "ReportBench.h"
+#include "bench/ReportBench.h"
 
-#include "Gateway.h"
-#include "ReportJob.h"
-#include "TestDatabase.h"
-#include "TestLanguage.h"
-#include "ZKlangutils.h"
-#include "clock.h"
+#include "datetime/clock.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
+#include "reports/ReportJob.h"
+#include "support/TestDatabase.h"
+#include "support/TestLanguage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
-#include "UnlockBench.h"
+#include "bench/UnlockBench.h"
 
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "SessionCommands.h"
-#include "TClub.h"
-#include "TestServer.h"
-#include "XDisplay.h"
-#include "ZKServerCore.h"
-#include "ZkclProcess.h"
+#include "club/TClub.h"
+#include "commands/SessionCommands.h"
+#include "core/ZKServerCore.h"
+#include "support/ClubFixture.h"
+#include "support/TestServer.h"
+#include "zkcl/XDisplay.h"
+#include "zkcl/ZkclProcess.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,19 +1,20 @@
 // Speed of the work the 5-second tick repeats: what money buys on a tariff, and a full reload
 // of a busy club against a real database. Run through scripts/bench.sh.
-#include "ClientLink.h"
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "GateBench.h"
-#include "LogonFlood.h"
-#include "RelayBench.h"
-#include "ReportBench.h"
-#include "ServerDesk.h"
-#include "TClub.h"
-#include "TariffEngine.h"
-#include "TestServer.h"
-#include "UnlockBench.h"
-#include "ZKServerCore.h"
-#include "frmMain.h"
+#include "assembly/ServerDesk.h"
+#include "bench/GateBench.h"
+#include "bench/LogonFlood.h"
+#include "bench/RelayBench.h"
+#include "bench/ReportBench.h"
+#include "bench/UnlockBench.h"
+#include "club/TClub.h"
+#include "console/frmMain.h"
+#include "core/ZKServerCore.h"
+#include "link/ClientLink.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "tariffs/TariffEngine.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,8 @@ struct BusyClub : TestServer {
             s.idComp = club.computers().at(i).id;
             s.idTarif = fixture.tariffId;
             s.payed = s.summa = 30 + i;
-            s.start = s.started = now - 10 * TDateTime::kMinute;
+            // A staff login may only start a session at the database's present moment.
+            s.start = s.started = now;
             club.SessionFill(s, club.computers().at(i).vip);
             club.StartSession(s);
         }
@@ -205,6 +207,14 @@ int main(int argc, char** argv) {
         qputenv("ZK_STAGE_DIR", ZK_STAGE_DIR_DEFAULT);
     }
     QApplication app(argc, argv);
+    // Reads --help and the benchmark flags before any work, so that asking for help runs nothing.
+    benchmark::Initialize(&argc, argv);
+    // The language table writes the keys it lacks to a scratch folder, never where we started.
+    if (!loadTestLanguage()) {
+        std::fprintf(stderr,
+                     "cannot read the staged ZKServer.lng (build the zk_language target)\n");
+        return 1;
+    }
     const double fast =
         microsecondsOf([] { benchmark::DoNotOptimize(EndForMoney(kTariff, kMoney, kStart)); }, 200);
     const double reference = microsecondsOf(
@@ -216,7 +226,6 @@ int main(int argc, char** argv) {
         fast, reference, reference / fast, same ? "" : " (RESULTS DIFFER)");
     bench::runRelayBench();
     bench::runGateBench();
-    benchmark::Initialize(&argc, argv);
     if (!TestDatabase::available()) {
         std::printf("no test cluster: the reload benchmark needs scripts/bench.sh\n");
         benchmark::RunSpecifiedBenchmarks("EndForMoney");

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config ccache clang-format
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libpq-dev postgresql-15 postgresql-client-15
     libsodium-dev libgcrypt20-dev libx11-dev libxcb1-dev libxslt1-dev
@@ -25,4 +25,5 @@ sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/zelkar-deps.log 2>&1 ||
+    { cat /tmp/zelkar-deps.log >&2; exit 1; }

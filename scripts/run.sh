@@ -5,7 +5,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
-"$here/scripts/build.sh"
+# Only what this command runs or offers: the server with its data, the installer, the password
+# tool the demo club uses, and the simulated computers and the club client it points to.
+ZK_BUILD_TARGETS="ZKServer zkinstall zkpasswd zk_install_script zk_language zk_help ZKresource zkclientsim zkcl" \
+    "$here/scripts/build.sh"
 build=${ZK_BUILD_DIR:-$here/build}
 stage=$build/stage
 

@@ -8,7 +8,7 @@ zk_start_test_cluster() {
     trap "$(printf '%q ' "$here/scripts/pg-cluster.sh" stop "$zk_test_dir"); rm -rf $(printf '%q' "$zk_test_dir")" EXIT
     local port
     port=$("$here/scripts/free-port.sh")
-    "$here/scripts/pg-cluster.sh" start "$zk_test_dir" "$port"
+    "$here/scripts/pg-cluster.sh" start "$zk_test_dir" "$port" throwaway
     export ZK_TEST_PGHOST=$zk_test_dir/socket ZK_TEST_PGPORT=$port
     ZK_TEST_PASSWORD=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
     export ZK_TEST_PASSWORD

@@ -1,13 +1,13 @@
-#include "ClubServer.h"
-#include "ServerDesk.h"
-#include "ZKlangutils.h"
+#include "assembly/ClubServer.h"
+#include "assembly/ServerDesk.h"
+#include "lang/ZKlangutils.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 
 #ifdef ZK_HAVE_AUDIO
-#include "QtBeeper.h"
+#include "console/QtBeeper.h"
 #endif
 
 namespace {

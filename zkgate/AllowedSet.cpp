@@ -1,6 +1,6 @@
-#include "AllowedSet.h"
+#include "zkgate/AllowedSet.h"
 
-#include "NftRunner.h"
+#include "zkgate/NftRunner.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "GateAgent.h"
+#include "zkgate/GateAgent.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>

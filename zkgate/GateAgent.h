@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AllowedSet.h"
-#include "GateCommand.h"
+#include "zkgate/AllowedSet.h"
+#include "zkgate/GateCommand.h"
 
 #include <QHostAddress>
 #include <QObject>

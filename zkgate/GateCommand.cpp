@@ -1,4 +1,6 @@
-#include "GateCommand.h"
+#include "zkgate/GateCommand.h"
+
+#include "protocol/Wire.h"
 
 #include <algorithm>
 
@@ -13,11 +15,13 @@ std::optional<GateCommand> parseGateCommand(const QByteArray& datagram) {
     const QByteArray text = datagram.trimmed();
     GateCommand command;
     QByteArray address;
-    if (text.startsWith("inet_unblock=")) {
+    const QByteArray unblock = wire::assign(wire::kInetUnblock).toLatin1();
+    const QByteArray block = wire::assign(wire::kInetBlock).toLatin1();
+    if (text.startsWith(unblock)) {
         command.allow = true;
-        address = text.mid(13);
-    } else if (text.startsWith("inet_block=")) {
-        address = text.mid(11);
+        address = text.mid(unblock.size());
+    } else if (text.startsWith(block)) {
+        address = text.mid(block.size());
     } else {
         return std::nullopt;
     }

@@ -1,4 +1,4 @@
-#include "NftRunner.h"
+#include "zkgate/NftRunner.h"
 
 #include <QProcess>
 

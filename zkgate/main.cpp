@@ -1,8 +1,8 @@
 // zkgate: the club's internet gateway agent. It takes "inet_block=" and "inet_unblock=" from the
 // club server and keeps an nftables set of the club computers allowed out in step with them.
-#include "AllowedSet.h"
-#include "GateAgent.h"
-#include "NftRunner.h"
+#include "zkgate/AllowedSet.h"
+#include "zkgate/GateAgent.h"
+#include "zkgate/NftRunner.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "ConnectionFailed.h"
+#include "zkinstall/ConnectionFailed.h"
 
 namespace zk::install {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ConnectFailure.h"
-#include "InstallError.h"
+#include "db/ConnectFailure.h"
+#include "zkinstall/InstallError.h"
 
 #include <QList>
 

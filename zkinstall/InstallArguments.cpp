@@ -1,6 +1,6 @@
-#include "InstallArguments.h"
+#include "zkinstall/InstallArguments.h"
 
-#include "InstallError.h"
+#include "zkinstall/InstallError.h"
 
 #include <QSysInfo>
 

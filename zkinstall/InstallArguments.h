@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerAddress.h"
+#include "db/ServerAddress.h"
 
 #include <QProcessEnvironment>
 #include <QString>

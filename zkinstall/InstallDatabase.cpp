@@ -1,7 +1,7 @@
-#include "InstallDatabase.h"
+#include "zkinstall/InstallDatabase.h"
 
-#include "ConnectionFailed.h"
-#include "DbConnection.h"
+#include "db/DbConnection.h"
+#include "zkinstall/ConnectionFailed.h"
 
 namespace zk::install {
 namespace {

@@ -1,14 +1,14 @@
-#include "InstallProgram.h"
+#include "zkinstall/InstallProgram.h"
 
-#include "DbConnection.h"
-#include "InstallArguments.h"
-#include "InstallDatabase.h"
-#include "InstallError.h"
-#include "ScriptCipher.h"
-#include "ScriptInstall.h"
-#include "ScriptKey.h"
-#include "ScriptReader.h"
-#include "ScriptRunner.h"
+#include "db/DbConnection.h"
+#include "zkinstall/InstallArguments.h"
+#include "zkinstall/InstallDatabase.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptCipher.h"
+#include "zkinstall/ScriptInstall.h"
+#include "zkinstall/ScriptKey.h"
+#include "zkinstall/ScriptReader.h"
+#include "zkinstall/ScriptRunner.h"
 
 #include <QFile>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "ScriptCipher.h"
+#include "zkinstall/ScriptCipher.h"
 
-#include "InstallError.h"
-#include "ScriptKey.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptKey.h"
 
 #include <gcrypt.h>
 

@@ -1,8 +1,8 @@
-#include "ScriptFile.h"
+#include "zkinstall/ScriptFile.h"
 
-#include "InstallError.h"
-#include "ScriptCipher.h"
-#include "ScriptReader.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptCipher.h"
+#include "zkinstall/ScriptReader.h"
 
 #include <QByteArrayList>
 

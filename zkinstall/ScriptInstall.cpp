@@ -1,8 +1,8 @@
-#include "ScriptInstall.h"
+#include "zkinstall/ScriptInstall.h"
 
-#include "DbConnection.h"
-#include "InstallError.h"
-#include "ScriptRunner.h"
+#include "db/DbConnection.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptRunner.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptParts.h"
+#include "zkinstall/ScriptParts.h"
 
 namespace zk {
 class DbConnection;

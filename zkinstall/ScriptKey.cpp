@@ -1,6 +1,6 @@
-#include "ScriptKey.h"
+#include "zkinstall/ScriptKey.h"
 
-#include "InstallError.h"
+#include "zkinstall/InstallError.h"
 
 #include <QFile>
 #include <cctype>

@@ -1,7 +1,7 @@
-#include "ScriptParts.h"
+#include "zkinstall/ScriptParts.h"
 
-#include "InstallError.h"
-#include "ScriptReader.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptReader.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

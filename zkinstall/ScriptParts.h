@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BatchCollector.h"
+#include "zkinstall/BatchCollector.h"
 
 #include <QByteArray>
 #include <QList>

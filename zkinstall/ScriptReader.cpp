@@ -1,7 +1,7 @@
-#include "ScriptReader.h"
+#include "zkinstall/ScriptReader.h"
 
-#include "InstallError.h"
-#include "ScriptCipher.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptCipher.h"
 
 #include <QIODevice>
 

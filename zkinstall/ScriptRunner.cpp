@@ -1,7 +1,7 @@
-#include "ScriptRunner.h"
+#include "zkinstall/ScriptRunner.h"
 
-#include "DbConnection.h"
-#include "InstallError.h"
+#include "db/DbConnection.h"
+#include "zkinstall/InstallError.h"
 
 namespace zk::install {
 namespace {

@@ -1,4 +1,4 @@
-#include "InstallProgram.h"
+#include "zkinstall/InstallProgram.h"
 
 #include <QProcessEnvironment>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessHandle.h"
+#include "zkkill/ProcessHandle.h"
 
 #include <sys/types.h>
 

@@ -1,4 +1,4 @@
-#include "ProcessHandle.h"
+#include "zkkill/ProcessHandle.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ProcessList.h"
+#include "zkkill/ProcessList.h"
 
 #include <charconv>
 #include <filesystem>

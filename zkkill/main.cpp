@@ -1,7 +1,7 @@
 // Ends the club client and its watchdog on this computer, for instance before they are updated
 // or removed. Prints nothing when all are gone; otherwise names each process it could not end
 // and exits with status 1.
-#include "ClubClientTerminator.h"
+#include "zkkill/ClubClientTerminator.h"
 
 #include <cstdio>
 #include <system_error>

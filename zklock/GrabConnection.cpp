@@ -1,4 +1,4 @@
-#include "GrabConnection.h"
+#include "zklock/GrabConnection.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Device.h"
+#include "zklock/Device.h"
 
 #include <sys/types.h>
 

@@ -1,4 +1,4 @@
-#include "InputGrab.h"
+#include "zklock/InputGrab.h"
 
 namespace zk {
 

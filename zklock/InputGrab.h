@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Device.h"
-#include "GrabConnection.h"
+#include "zklock/Device.h"
+#include "zklock/GrabConnection.h"
 
 #include <array>
 #include <memory>

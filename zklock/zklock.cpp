@@ -1,6 +1,6 @@
-#include "zklock.h"
+#include "zklock/zklock.h"
 
-#include "InputGrab.h"
+#include "zklock/InputGrab.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Activation.h"
+#include "zkresource/Activation.h"
 
-#include "Guid.h"
+#include "zkresource/Guid.h"
 
 #include <dlfcn.h>
 

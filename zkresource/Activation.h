@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClassRegistry.h"
+#include "zkresource/ClassRegistry.h"
 
 #include <string>
 

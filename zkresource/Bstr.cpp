@@ -1,4 +1,4 @@
-#include "Bstr.h"
+#include "zkresource/Bstr.h"
 
 #include <cstdlib>
 #include <cstring>

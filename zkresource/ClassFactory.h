@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleCounts.h"
+#include "zkresource/ModuleCounts.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "ClassRegistry.h"
+#include "zkresource/ClassRegistry.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DispatchTable.h"
-#include "ModuleCounts.h"
+#include "zkresource/DispatchTable.h"
+#include "zkresource/ModuleCounts.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "Computer.h"
+#include "zkresource/Computer.h"
 
-#include "StoredText.h"
+#include "zkresource/StoredText.h"
 
 namespace zk::com {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClassIds.h"
-#include "ComObject.h"
-#include "IComputer.h"
+#include "zkresource/ClassIds.h"
+#include "zkresource/ComObject.h"
+#include "zkresource/IComputer.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "DispatchTable.h"
+#include "zkresource/DispatchTable.h"
 
-#include "Bstr.h"
-#include "Variant.h"
+#include "zkresource/Bstr.h"
+#include "zkresource/Variant.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The module's four entry points. Only these are visible outside the module.
 
-#include "ClassFactory.h"
-#include "ClassIds.h"
-#include "ClassRegistry.h"
-#include "Computer.h"
-#include "RegistrationScript.h"
-#include "Tarif.h"
+#include "zkresource/ClassFactory.h"
+#include "zkresource/ClassIds.h"
+#include "zkresource/ClassRegistry.h"
+#include "zkresource/Computer.h"
+#include "zkresource/RegistrationScript.h"
+#include "zkresource/Tarif.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "Guid.h"
+#include "zkresource/Guid.h"
 
-#include "TextReader.h"
+#include "zkresource/TextReader.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "HResultText.h"
+#include "zkresource/HResultText.h"
 
 #include <cstdio>
 

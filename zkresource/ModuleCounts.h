@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComTypes.h"
+#include "zkresource/ComTypes.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "OleDate.h"
+#include "zkresource/OleDate.h"
 
-#include "TextReader.h"
+#include "zkresource/TextReader.h"
 
 #include <charconv>
 #include <chrono>

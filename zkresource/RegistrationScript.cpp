@@ -1,7 +1,7 @@
-#include "RegistrationScript.h"
+#include "zkresource/RegistrationScript.h"
 
-#include "ClassIds.h"
-#include "Guid.h"
+#include "zkresource/ClassIds.h"
+#include "zkresource/Guid.h"
 
 #include <filesystem>
 

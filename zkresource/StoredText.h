@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Bstr.h"
+#include "zkresource/Bstr.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "Tarif.h"
+#include "zkresource/Tarif.h"
 
-#include "StoredText.h"
+#include "zkresource/StoredText.h"
 
 namespace zk::com {
 

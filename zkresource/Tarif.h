@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClassIds.h"
-#include "ComObject.h"
-#include "ITarif.h"
-#include "TarifEngine.h"
+#include "zkresource/ClassIds.h"
+#include "zkresource/ComObject.h"
+#include "zkresource/ITarif.h"
+#include "zkresource/TarifEngine.h"
 
 #include <string>
 

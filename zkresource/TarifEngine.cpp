@@ -1,6 +1,6 @@
-#include "TarifEngine.h"
+#include "zkresource/TarifEngine.h"
 
-#include "OleDate.h"
+#include "zkresource/OleDate.h"
 
 #include <cmath>
 
@@ -12,6 +12,7 @@ namespace {
 // the end for a sum uses it exact; large sums differ between the two in the last digits.
 constexpr double kHourPerSecond = 0.00027777778;
 constexpr double kHourPerSecondExact = 0.0002777777777777778;
+constexpr int kLastSecondOfDay = 86399;
 
 bool overlap(long long aStart, long long aEnd, long long bStart, long long bEnd) {
     return aStart < bEnd && aEnd > bStart;
@@ -69,8 +70,12 @@ long long Duration::startPosition() const {
 
 long long Duration::endPosition() const {
     const long long from = startPosition();
-    const long long to = weekPosition(dayEnd, decodeDate(end).secondsOfDay());
-    return to < from ? to + kWeekSeconds : to;
+    const int endOfDay = decodeDate(end).secondsOfDay();
+    const long long to = weekPosition(dayEnd, endOfDay);
+    // An end at 23:59:59 is how a window says "to the end of the day": it reaches midnight, so
+    // a whole day costs a whole day and the next day's window follows without a gap.
+    const long long reach = endOfDay == kLastSecondOfDay ? 1 : 0;
+    return (to < from ? to + kWeekSeconds : to) + reach;
 }
 
 TarifEngine::AddResult TarifEngine::addDuration(const Duration& duration) {
@@ -86,38 +91,32 @@ TarifEngine::AddResult TarifEngine::addDuration(const Duration& duration) {
 bool TarifEngine::takeDurations(DATE from, DATE to) {
     const int fromDay = decodeDate(from).weekDay();
     const int toDay = decodeDate(to).weekDay();
-    const long long periodStart = weekPositionOf(from);
-    long long periodEnd = weekPositionOf(to);
-    if (periodEnd < periodStart)
-        periodEnd += kWeekSeconds;
+    const long long qS = weekPositionOf(from);
+    long long qE = weekPositionOf(to);
+    if (qE < qS)
+        qE += kWeekSeconds;
 
+    // A period over the week's end meets a window in this week and its copy in the next (or,
+    // seen from the other side, the last week's copy); each meeting is a piece of its own, so a
+    // window is never stretched past its end and never missed after the week turns.
     for (const Duration& duration : durations_) {
-        const long long dS = duration.startPosition();
-        const long long dE = duration.endPosition();
-        long long qS = periodStart;
-        long long qE = periodEnd;
-        if (meetsBackAWeek(qS, qE, dS, dE)) {
-            qS -= kWeekSeconds;
-            qE -= kWeekSeconds;
-        } else if (!overlap(qS, qE, dS, dE) &&
-                   overlap(qS + kWeekSeconds, qE + kWeekSeconds, dS, dE)) {
-            // A period early in the week meets a duration that runs over the week's end.
-            qS += kWeekSeconds;
-            qE += kWeekSeconds;
+        for (const long long shift : {-kWeekSeconds, 0LL, kWeekSeconds}) {
+            const long long dS = duration.startPosition() + shift;
+            const long long dE = duration.endPosition() + shift;
+            bool taken = overlap(qS, qE, dS, dE);
+            if (duration.isPacket())
+                taken = taken && dS >= qS && dE <= qE;
+            if (!taken)
+                continue;
+            if (segments_.size() >= kMaxSegments)
+                return false;
+            Duration segment = duration;
+            if (dS < qS)
+                setStart(segment, from, fromDay);
+            if (dE > qE)
+                setEnd(segment, to, toDay);
+            segments_.push_back(std::move(segment));
         }
-        bool taken = overlap(qS, qE, dS, dE);
-        if (duration.isPacket())
-            taken = taken && dS >= qS && dE <= qE;
-        if (!taken)
-            continue;
-        if (segments_.size() >= kMaxSegments)
-            return false;
-        Duration segment = duration;
-        if (dS < qS)
-            setStart(segment, from, fromDay);
-        if (dE > qE)
-            setEnd(segment, to, toDay);
-        segments_.push_back(std::move(segment));
     }
     return true;
 }

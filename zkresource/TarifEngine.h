@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComTypes.h"
+#include "zkresource/ComTypes.h"
 
 #include <cstddef>
 #include <optional>
@@ -31,7 +31,8 @@ struct Duration {
     bool isPacket() const { return isAllDurationCost != 0; }
     bool removed() const { return priority == -1; }
     long long startPosition() const;
-    // Past the start position: a window that ends earlier in the week runs over its end.
+    // Past the start position: a window that ends earlier in the week runs over its end, and
+    // an end at 23:59:59 reaches the midnight after it.
     long long endPosition() const;
 };
 

@@ -1,7 +1,7 @@
-#include "Variant.h"
+#include "zkresource/Variant.h"
 
-#include "Bstr.h"
-#include "OleDate.h"
+#include "zkresource/Bstr.h"
+#include "zkresource/OleDate.h"
 
 #include <charconv>
 #include <cmath>

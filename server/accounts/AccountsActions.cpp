@@ -1,7 +1,7 @@
-#include "AccountsActions.h"
+#include "accounts/AccountsActions.h"
 
-#include "ZKServerCore.h"
-#include "frmAccounts.h"
+#include "accounts/frmAccounts.h"
+#include "core/ZKServerCore.h"
 
 #include <QAction>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "AccountsGlue.h"
+#include "accounts/AccountsGlue.h"
 
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "zkaccounts.h"
+#include "accounts/zkaccounts.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
 
 namespace zk {
 

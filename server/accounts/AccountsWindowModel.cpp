@@ -1,11 +1,11 @@
-#include "AccountsWindowModel.h"
+#include "accounts/AccountsWindowModel.h"
 
-#include "Gateway.h"
-#include "ProcCall.h"
-#include "TConsole.h"
-#include "ZKlangutils.h"
-#include "zkaccounts.h"
-#include "zkcommon.h"
+#include "accounts/zkaccounts.h"
+#include "base/zkcommon.h"
+#include "core/TConsole.h"
+#include "gateway/Gateway.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InputSummModel.h"
+#include "accounts/InputSummModel.h"
 
 #include <QString>
 #include <QVector>

@@ -1,10 +1,10 @@
-#include "InputSummModel.h"
+#include "accounts/InputSummModel.h"
 
-#include "MoneyCompare.h"
-#include "ProcCall.h"
-#include "ZKlangutils.h"
-#include "zkaccounts.h"
-#include "zkcommon.h"
+#include "accounts/zkaccounts.h"
+#include "base/MoneyCompare.h"
+#include "base/zkcommon.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

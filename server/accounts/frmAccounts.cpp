@@ -1,11 +1,11 @@
-#include "frmAccounts.h"
+#include "accounts/frmAccounts.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "OpenHelp.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmInputSumm.h"
+#include "accounts/frmInputSumm.h"
+#include "core/Messenger.h"
+#include "core/OpenHelp.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

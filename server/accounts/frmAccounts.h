@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountsWindowModel.h"
-#include "InputSummModel.h"
+#include "accounts/AccountsWindowModel.h"
+#include "accounts/InputSummModel.h"
 
 #include <QDialog>
 

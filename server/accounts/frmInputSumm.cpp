@@ -1,10 +1,10 @@
-#include "frmInputSumm.h"
+#include "accounts/frmInputSumm.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "core/Messenger.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "zkaccounts.h"
+#include "accounts/zkaccounts.h"
 
-#include "Gateway.h"
-#include "PasswordHash.h"
-#include "zkcommon.h"
+#include "accounts/PasswordHash.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
 
 #include <QRandomGenerator>
 

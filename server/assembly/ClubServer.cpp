@@ -1,8 +1,8 @@
-#include "ClubServer.h"
+#include "assembly/ClubServer.h"
 
-#include "AccountsGlue.h"
-#include "ReportFiles.h"
-#include "ZKlangutils.h"
+#include "accounts/AccountsGlue.h"
+#include "lang/ZKlangutils.h"
+#include "reports/ReportFiles.h"
 
 namespace zk {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ClientAuthorization.h"
-#include "ClientLink.h"
-#include "HardwareControl.h"
-#include "SessionCommands.h"
-#include "TClub.h"
-#include "TPrinterSystem.h"
-#include "TaskKilling.h"
-#include "TrafficControl.h"
-#include "ZKServerCore.h"
-#include "zkaccounts.h"
+#include "accounts/zkaccounts.h"
+#include "club/TClub.h"
+#include "commands/SessionCommands.h"
+#include "core/ZKServerCore.h"
+#include "hardware/HardwareControl.h"
+#include "link/ClientAuthorization.h"
+#include "link/ClientLink.h"
+#include "link/TaskKilling.h"
+#include "printer/TPrinterSystem.h"
+#include "traffic/TrafficControl.h"
 
 namespace zk {
 

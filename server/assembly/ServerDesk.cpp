@@ -1,10 +1,10 @@
-#include "ServerDesk.h"
+#include "assembly/ServerDesk.h"
 
-#include "ClubServer.h"
-#include "WidgetUi.h"
-#include "frmAbout.h"
-#include "frmCurrentReport.h"
-#include "frmMail.h"
+#include "assembly/ClubServer.h"
+#include "console/WidgetUi.h"
+#include "console/frmAbout.h"
+#include "console/frmMail.h"
+#include "shift/frmCurrentReport.h"
 
 namespace zk {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountsActions.h"
-#include "LinkActions.h"
-#include "ReportActions.h"
-#include "SessionActions.h"
-#include "SettingsActions.h"
-#include "frmMain.h"
+#include "accounts/AccountsActions.h"
+#include "console/LinkActions.h"
+#include "console/SessionActions.h"
+#include "console/frmMain.h"
+#include "reports/ReportActions.h"
+#include "settings/SettingsActions.h"
 
 #include <memory>
 

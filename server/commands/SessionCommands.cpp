@@ -1,10 +1,11 @@
-#include "SessionCommands.h"
+#include "commands/SessionCommands.h"
 
-#include "ClientLink.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientLink.h"
+#include "protocol/Wire.h"
 
 namespace zk {
 
@@ -39,8 +40,8 @@ void SessionCommands::stop(TComputer& computer) {
     const SessionMoney money = club_.money(computer);
     core_.console().Add(kIconAction, kPriorityAction,
                         Translate("ActionStop") + u' ' + club_.StopDescription(computer, money));
-    link_.playSound(computer, computer.session->isPostpay() ? QStringLiteral("maxpostpay")
-                                                            : QStringLiteral("stopprepay"));
+    link_.playSound(
+        computer, computer.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);
     club_.StopSession(computer);
     afterChange();
 }
@@ -76,7 +77,7 @@ void SessionCommands::move(int idA, int idB) {
     TComputer& b = club_.ComputersGetIndex(idB);
     for (TComputer* c : {&a, &b}) {
         if (c->busy) {
-            link_.playSound(*c, QStringLiteral("movetoothercomp"));
+            link_.playSound(*c, wire::kSoundMoveToOtherComp);
         }
     }
     if (!core_.isManager()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSession.h"
+#include "club/TSession.h"
 
 #include <QObject>
 

@@ -1,13 +1,13 @@
-#include "LinkActions.h"
+#include "console/LinkActions.h"
 
-#include "ClientAuthorization.h"
-#include "ClientLink.h"
-#include "TClub.h"
-#include "TaskKilling.h"
-#include "ZKServerCore.h"
-#include "frmMain.h"
-#include "frmRemoteManage.h"
-#include "frmTasksKill.h"
+#include "club/TClub.h"
+#include "console/frmMain.h"
+#include "core/ZKServerCore.h"
+#include "link/ClientAuthorization.h"
+#include "link/ClientLink.h"
+#include "link/TaskKilling.h"
+#include "link/frmRemoteManage.h"
+#include "link/frmTasksKill.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "MoneyTyping.h"
+#include "console/MoneyTyping.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MoneyTypingRule.h"
+#include "console/MoneyTypingRule.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "QtBeeper.h"
+#include "console/QtBeeper.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Beeper.h"
+#include "core/Beeper.h"
 
 #include <QObject>
 

@@ -1,19 +1,20 @@
-#include "SessionActions.h"
+#include "console/SessionActions.h"
 
-#include "ClientLink.h"
-#include "SessionCommands.h"
-#include "SidelineSaleModel.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmCompAdd.h"
-#include "frmCompManualPrint.h"
-#include "frmCompStart.h"
-#include "frmCompStop.h"
-#include "frmMain.h"
-#include "frmRemontLong.h"
-#include "frmSideline.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/TClub.h"
+#include "commands/SessionCommands.h"
+#include "console/SidelineSaleModel.h"
+#include "console/frmCompAdd.h"
+#include "console/frmCompManualPrint.h"
+#include "console/frmCompStart.h"
+#include "console/frmCompStop.h"
+#include "console/frmMain.h"
+#include "console/frmRemontLong.h"
+#include "console/frmSideline.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientLink.h"
+#include "protocol/Wire.h"
 
 #include <QAction>
 
@@ -94,8 +95,8 @@ SessionActions::SessionActions(ZKServerCore& core, TClub& club, ClientLink& link
             connect(action, &QAction::triggered, this, [this, work] { core_.guarded(work); });
         }
     };
-    bind("mnuRestart", [this] { sendToSelected(QStringLiteral("restart"), true); });
-    bind("mnuShutdown", [this] { sendToSelected(QStringLiteral("shutdown"), true); });
+    bind("mnuRestart", [this] { sendToSelected(wire::kRestart, true); });
+    bind("mnuShutdown", [this] { sendToSelected(wire::kShutdown, true); });
     bind("mnuShellModeOn", [this] { shellMode(true); });
     bind("mnuShellModeOff", [this] { shellMode(false); });
 }
@@ -132,10 +133,11 @@ void SessionActions::shellMode(bool on) {
     }
     const QString& type = core_.clientOptions().sShellMode;
     if (type == QLatin1String("runpad")) {
-        sendToSelected(
-            on ? QStringLiteral("shellmode=RunPad1") : QStringLiteral("shellmode=RunPad0"), false);
+        sendToSelected(wire::assign(wire::kShellMode) +
+                           (on ? QStringLiteral("RunPad1") : QStringLiteral("RunPad0")),
+                       false);
     } else if (type == QLatin1String("unknown")) {
-        sendToSelected(on ? QStringLiteral("shellmode=1") : QStringLiteral("shellmode=0"), false);
+        sendToSelected(wire::assign(wire::kShellMode) + (on ? u'1' : u'0'), false);
     }
 }
 

@@ -1,6 +1,6 @@
-#include "SessionWatch.h"
+#include "console/SessionWatch.h"
 
-#include "TClub.h"
+#include "club/TClub.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
-#include "WidgetUi.h"
+#include "console/WidgetUi.h"
 
-#include "ZKServerCore.h"
-#include "frmConverting.h"
-#include "frmLogon.h"
-#include "frmMain.h"
-#include "frmZKMessageBox.h"
+#include "console/frmLogon.h"
+#include "console/frmMain.h"
+#include "core/ZKServerCore.h"
+#include "lang/frmZKMessageBox.h"
+#include "upgrade/frmConverting.h"
 
 #include <QApplication>
 #include <QDesktopServices>

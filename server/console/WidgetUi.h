@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServerUi.h"
+#include "core/ServerUi.h"
 
 namespace zk {
 

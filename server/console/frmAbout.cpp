@@ -1,7 +1,7 @@
-#include "frmAbout.h"
+#include "console/frmAbout.h"
 
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "lang/ZKlangutils.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "frmCompAdd.h"
+#include "console/frmCompAdd.h"
 
-#include "DialogParts.h"
-#include "MoneyTyping.h"
-#include "SessionWatch.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/TClub.h"
+#include "console/MoneyTyping.h"
+#include "console/SessionWatch.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

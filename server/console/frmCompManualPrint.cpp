@@ -1,10 +1,10 @@
-#include "frmCompManualPrint.h"
+#include "console/frmCompManualPrint.h"
 
-#include "DialogParts.h"
-#include "SessionWatch.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/TClub.h"
+#include "console/SessionWatch.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "frmCompStart.h"
+#include "console/frmCompStart.h"
 
-#include "DialogParts.h"
-#include "MoneyTyping.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "console/MoneyTyping.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

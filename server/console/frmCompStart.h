@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompStartModel.h"
+#include "console/CompStartModel.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
-#include "frmCompStop.h"
+#include "console/frmCompStop.h"
 
-#include "DialogParts.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QDateTimeEdit>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
-#include "frmLogon.h"
+#include "console/frmLogon.h"
 
-#include "DialogParts.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "frmMail.h"
+#include "console/frmMail.h"
 
-#include "DialogParts.h"
-#include "ZKlangutils.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

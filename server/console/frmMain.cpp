@@ -1,11 +1,11 @@
-#include "frmMain.h"
+#include "console/frmMain.h"
 
-#include "SelectionRules.h"
-#include "TClub.h"
-#include "TariffEngine.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/SelectionRules.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "tariffs/TariffEngine.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Action.h"
+#include "core/Action.h"
 
 #include <QMainWindow>
 #include <QVector>

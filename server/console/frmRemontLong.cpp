@@ -1,7 +1,7 @@
-#include "frmRemontLong.h"
+#include "console/frmRemontLong.h"
 
-#include "DialogParts.h"
-#include "ZKlangutils.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QLabel>
 #include <QLineEdit>

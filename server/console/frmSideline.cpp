@@ -1,11 +1,11 @@
-#include "frmSideline.h"
+#include "console/frmSideline.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "OpenHelp.h"
-#include "SessionFigures.h"
-#include "SidelineSaleModel.h"
-#include "ZKlangutils.h"
+#include "club/SessionFigures.h"
+#include "console/SidelineSaleModel.h"
+#include "core/Messenger.h"
+#include "core/OpenHelp.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QFormLayout>
 #include <QHeaderView>

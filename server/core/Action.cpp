@@ -1,4 +1,4 @@
-#include "Action.h"
+#include "core/Action.h"
 
 #include <QLatin1StringView>
 

@@ -1,4 +1,4 @@
-#include "Beeper.h"
+#include "core/Beeper.h"
 
 namespace zk {
 

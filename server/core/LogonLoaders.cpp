@@ -1,4 +1,4 @@
-#include "LogonLoaders.h"
+#include "core/LogonLoaders.h"
 
 namespace zk {
 

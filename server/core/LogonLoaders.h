@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Slot.h"
+#include "core/Slot.h"
 
 #include <QStringList>
 

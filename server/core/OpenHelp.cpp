@@ -1,6 +1,6 @@
-#include "OpenHelp.h"
+#include "core/OpenHelp.h"
 
-#include "Messenger.h"
+#include "core/Messenger.h"
 
 #include <QDir>
 

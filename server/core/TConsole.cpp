@@ -1,7 +1,7 @@
-#include "TConsole.h"
+#include "core/TConsole.h"
 
-#include "Gateway.h"
-#include "TOptions.h"
+#include "gateway/Gateway.h"
+#include "options/TOptions.h"
 
 namespace zk {
 

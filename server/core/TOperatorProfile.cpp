@@ -1,9 +1,9 @@
-#include "TOperatorProfile.h"
+#include "core/TOperatorProfile.h"
 
-#include "ActionTable.h"
-#include "Gateway.h"
-#include "TConsole.h"
-#include "ZKlangutils.h"
+#include "core/ActionTable.h"
+#include "core/TConsole.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

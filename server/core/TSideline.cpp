@@ -1,7 +1,7 @@
-#include "TSideline.h"
+#include "core/TSideline.h"
 
-#include "Gateway.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
 
 namespace zk {
 

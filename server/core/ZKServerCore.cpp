@@ -1,10 +1,10 @@
-#include "ZKServerCore.h"
+#include "core/ZKServerCore.h"
 
-#include "DbErrorText.h"
-#include "FatalError.h"
-#include "OpenHelp.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "core/FatalError.h"
+#include "core/OpenHelp.h"
+#include "gateway/DbErrorText.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

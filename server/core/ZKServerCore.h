@@ -1,18 +1,18 @@
 #pragma once
 
-#include "ActionTable.h"
-#include "Beeper.h"
-#include "Gateway.h"
-#include "LogonLoaders.h"
-#include "LogonMemory.h"
-#include "ServerUi.h"
-#include "TConsole.h"
-#include "TOperatorProfile.h"
-#include "TOptions.h"
-#include "TSideline.h"
-#include "ZKlangutils.h"
-#include "ZkRegistry.h"
-#include "clock.h"
+#include "core/ActionTable.h"
+#include "core/Beeper.h"
+#include "core/LogonLoaders.h"
+#include "core/ServerUi.h"
+#include "core/TConsole.h"
+#include "core/TOperatorProfile.h"
+#include "core/TSideline.h"
+#include "datetime/clock.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
+#include "options/LogonMemory.h"
+#include "options/TOptions.h"
+#include "options/ZkRegistry.h"
 
 #include <QObject>
 

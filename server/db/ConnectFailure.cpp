@@ -1,4 +1,4 @@
-#include "ConnectFailure.h"
+#include "db/ConnectFailure.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "DbConnection.h"
+#include "db/DbConnection.h"
 
 #include <libpq-fe.h>
 #include <poll.h>

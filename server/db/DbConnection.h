@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConnectFailure.h"
-#include "DbRows.h"
-#include "ServerAddress.h"
+#include "db/ConnectFailure.h"
+#include "db/DbRows.h"
+#include "db/ServerAddress.h"
 
 #include <QByteArray>
 #include <QString>

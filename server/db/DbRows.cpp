@@ -1,4 +1,4 @@
-#include "DbRows.h"
+#include "db/DbRows.h"
 
 #include <QLocale>
 #include <stdexcept>

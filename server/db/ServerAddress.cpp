@@ -1,4 +1,4 @@
-#include "ServerAddress.h"
+#include "db/ServerAddress.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "HardwareControl.h"
+#include "hardware/HardwareControl.h"
 
-#include "ClientLink.h"
-#include "HardwareList.h"
-#include "ProcCall.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "gateway/ProcCall.h"
+#include "hardware/HardwareList.h"
+#include "link/ClientLink.h"
 
 namespace zk {
 

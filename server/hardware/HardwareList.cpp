@@ -1,4 +1,4 @@
-#include "HardwareList.h"
+#include "hardware/HardwareList.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
-#include "HardwarePageModel.h"
+#include "hardware/HardwarePageModel.h"
 
-#include "Gateway.h"
+#include "gateway/Gateway.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
-#include "DialogParts.h"
+#include "lang/DialogParts.h"
 
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
 
 #include <QDialog>
 #include <QGroupBox>

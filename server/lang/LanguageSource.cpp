@@ -1,4 +1,4 @@
-#include "LanguageSource.h"
+#include "lang/LanguageSource.h"
 
 #include <QSet>
 

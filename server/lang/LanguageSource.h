@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
 
 #include <QStringList>
 

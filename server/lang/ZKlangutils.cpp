@@ -1,4 +1,4 @@
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
 
 #include <QDataStream>
 #include <QSaveFile>

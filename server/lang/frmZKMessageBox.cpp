@@ -1,6 +1,6 @@
-#include "frmZKMessageBox.h"
+#include "lang/frmZKMessageBox.h"
 
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

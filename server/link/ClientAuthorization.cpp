@@ -1,12 +1,13 @@
-#include "ClientAuthorization.h"
+#include "link/ClientAuthorization.h"
 
-#include "ClientLink.h"
-#include "TClub.h"
-#include "TariffEngine.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkaccounts.h"
-#include "zkcommon.h"
+#include "accounts/zkaccounts.h"
+#include "base/zkcommon.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientLink.h"
+#include "protocol/Wire.h"
+#include "tariffs/TariffEngine.h"
 
 #include <QRandomGenerator>
 
@@ -15,8 +16,10 @@
 namespace zk {
 namespace {
 
-const QString kWrongLogon = QStringLiteral("auth_failedpass2=Incorrect name or password ...");
-const QString kInUse = QStringLiteral("auth_failedpass2=Account already logged...");
+const QString kWrongLogon =
+    wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Incorrect name or password ...");
+const QString kInUse =
+    wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Account already logged...");
 
 }  // namespace
 
@@ -50,8 +53,8 @@ void ClientAuthorization::allowLogon(const QVector<int>& computerIds) {
             core_.gateway().ServerNow() + o.nAuthorizationSeconds * TDateTime::kSecond;
         c.auth.failures = 0;
         c.auth.code = accounts_.bUseSecurityCodes ? QRandomGenerator::global()->bounded(1, 21) : 0;
-        send(c, QStringLiteral("blocked=t"));
-        send(c, QStringLiteral("auth_gostate1=") + QString::number(c.auth.code));
+        send(c, wire::assign(wire::kBlocked) + u't');
+        send(c, wire::assign(wire::kAuthGoState1) + QString::number(c.auth.code));
     }
 }
 
@@ -102,17 +105,17 @@ int ClientAuthorization::tariffByName(const QString& name) const {
 
 void ClientAuthorization::handle(int computerIndex, const QString& name, const QString& value) {
     TComputer& c = club_.computers().at(computerIndex);
-    if (name == QLatin1String("auth_query_state2")) {
+    if (name == wire::kAuthQueryState2) {
         logOn(c, value);
-    } else if (name == QLatin1String("auth_querytarifs2")) {
-        send(c, QStringLiteral("auth_rettarifs2=") + tariffList());
-    } else if (name == QLatin1String("auth_querycosttime2")) {
+    } else if (name == wire::kAuthQueryTariffs2) {
+        send(c, wire::assign(wire::kAuthRetTariffs2) + tariffList());
+    } else if (name == wire::kAuthQueryCostTime2) {
         askCost(c, value);
-    } else if (name == QLatin1String("auth_ordergo2")) {
+    } else if (name == wire::kAuthOrderGo2) {
         order(c, value);
-    } else if (name == QLatin1String("auth_orderstop3")) {
+    } else if (name == wire::kAuthOrderStop3) {
         stopOrdered(c);
-    } else if (name == QLatin1String("auth_gostate0")) {
+    } else if (name == wire::kAuthGoState0) {
         c.auth.state = kAuthClosed;
     }
 }
@@ -158,7 +161,7 @@ void ClientAuthorization::passwordChecked(int computerId, int accountNumber) {
     c.auth.balance = accounts_.at(index).balance;
     c.auth.deadline = core_.gateway().ServerNow() +
                       core_.clientOptions().nAuthorizedNotOrderSeconds * TDateTime::kSecond;
-    send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+    send(c, wire::assign(wire::kAuthGoState2) + accountAnswer(index));
 }
 
 void ClientAuthorization::refuseLogon(TComputer& c) {
@@ -168,7 +171,7 @@ void ClientAuthorization::refuseLogon(TComputer& c) {
         ++c.auth.failures >= kFailuresBeforeClosing) {
         c.auth.state = kAuthClosed;
         c.auth.failures = 0;
-        send(c, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
+        send(c, wire::assign(wire::kBlocked) + core_.clientOptions().blockMode());
         core_.console().Add(
             kIconWarning, kPriorityAction,
             Translate(QStringLiteral("AuthClosedAfterFailures")) + u' ' + ComputerDisplayName(c));
@@ -178,7 +181,7 @@ void ClientAuthorization::refuseLogon(TComputer& c) {
 void ClientAuthorization::askCost(TComputer& c, const QString& value) {
     const int tariffId = tariffByName(GetParam(value, 0));
     if (tariffId < 0) {
-        send(c, QStringLiteral("auth_gostate2=") +
+        send(c, wire::assign(wire::kAuthGoState2) +
                     accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
         return;
     }
@@ -186,7 +189,7 @@ void ClientAuthorization::askCost(TComputer& c, const QString& value) {
     const TDateTime start = core_.gateway().ServerNow();
     const TDateTime end =
         start + TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, start);
-    send(c, QStringLiteral("auth_retcosttime2=") + FormatWireDate(start) + u'/' +
+    send(c, wire::assign(wire::kAuthRetCostTime2) + FormatWireDate(start) + u'/' +
                 FormatWireDate(end) + QStringLiteral("/0"));
 }
 
@@ -200,7 +203,7 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
     // session may start with reaches the account.
     const double sum = ParseMoney(GetParam(value, 1));
     if (StartMoneyLimit(core_.options(), sum) != 0) {
-        send(c, QStringLiteral("auth_gostate2=") +
+        send(c, wire::assign(wire::kAuthGoState2) +
                     accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
         return;
     }
@@ -225,14 +228,14 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
         if (index >= 0) {
             accounts_.at(index).Reload(core_.gateway());
         }
-        send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+        send(c, wire::assign(wire::kAuthGoState2) + accountAnswer(index));
         core_.console().Add(kIconWarning, kPriorityAction,
                             Translate(QStringLiteral("AuthOrderRefused")) + u' ' +
                                 ComputerDisplayName(c) + QStringLiteral(" / ") + c.auth.name +
                                 QStringLiteral(" / ") + error.message());
         return;
     }
-    send(c, QStringLiteral("auth_gostate3"));
+    send(c, wire::kAuthGoState3);
     afterChange();
 }
 
@@ -249,8 +252,7 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
         return;
     }
     const int account = c.session->idClients;
-    const QString sound =
-        c.session->isPostpay() ? QStringLiteral("maxpostpay") : QStringLiteral("stopprepay");
+    const QString sound = c.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay;
     const int index = accounts_.IndexOfNumber(account);
     try {
         club_.StopSession(c);
@@ -262,13 +264,13 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
         if (index >= 0) {
             accounts_.at(index).Reload(core_.gateway());
         }
-        send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+        send(c, wire::assign(wire::kAuthGoState2) + accountAnswer(index));
         core_.console().Add(kIconWarning, kPriorityAction,
                             Translate("AuthStopFailed") + u' ' + ComputerDisplayName(c) +
                                 QStringLiteral(" / ") + error.message());
         return;
     }
-    send(c, QStringLiteral("auth_orderstopok"));
+    send(c, wire::kAuthOrderStopOk);
     link_.playSound(c, sound);
     c.auth.state = kAuthLoggedOn;
     c.auth.account = account;
@@ -279,7 +281,7 @@ void ClientAuthorization::stopOrdered(TComputer& c) {
         accounts_.at(index).Reload(core_.gateway());
         c.auth.balance = accounts_.at(index).balance;
     }
-    send(c, QStringLiteral("auth_gostate2=") + accountAnswer(index));
+    send(c, wire::assign(wire::kAuthGoState2) + accountAnswer(index));
     afterChange();
 }
 

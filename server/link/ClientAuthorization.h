@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LogonThrottle.h"
-#include "PasswordChecks.h"
+#include "link/LogonThrottle.h"
+#include "link/PasswordChecks.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
-#include "ClientEndpoint.h"
+#include "link/ClientEndpoint.h"
 
-#include "ZkRegistry.h"
+#include "options/ZkRegistry.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>

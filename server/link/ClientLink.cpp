@@ -1,9 +1,10 @@
-#include "ClientLink.h"
+#include "link/ClientLink.h"
 
-#include "TClub.h"
-#include "TariffEngine.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "protocol/Wire.h"
+#include "tariffs/TariffEngine.h"
 
 namespace zk {
 ClientLink::ClientLink(ZKServerCore& core, TClub& club, QObject* parent)
@@ -17,7 +18,7 @@ ClientLink::ClientLink(ZKServerCore& core, TClub& club, QObject* parent)
             PushClientOptions(club_.computers().at(i));
         }
     });
-    loaders.requestExtendedInfo.fill([this] { sendToAll(QStringLiteral("getextendedinfo")); });
+    loaders.requestExtendedInfo.fill([this] { sendToAll(wire::kGetExtendedInfo); });
     core_.tickSteps().notifyClients.fill([this] { NotifyClients(); });
     core_.tickSteps().warnFiveMinutes.fill([this] { FiveMinuteWarning(); });
     club_.hooks().playSound.fill(
@@ -63,8 +64,8 @@ void ClientLink::playSound(const TComputer& computer, const QString& sound) {
     const QString& sounds = core_.clientOptions().sUseSounds;
     if (sounds == u'1' || sounds == u'2') {
         SendToClient(computer.ip,
-                     QStringLiteral("zkcl_") + sound +
-                         (sounds == u'2' ? QStringLiteral("_ru.wav") : QStringLiteral("_eng.wav")));
+                     wire::soundFileName(sound, sounds == u'2' ? wire::SoundLanguage::Russian
+                                                               : wire::SoundLanguage::English));
     }
 }
 
@@ -85,23 +86,25 @@ void ClientLink::NotifyClients() {
         const bool internet = busy && c.session->idTarif != 0 &&
                               club_.TarifsGetIndex(c.session->idTarif).internet == 1;
         if (!remote) {
-            SendToClient(c.ip, internet ? QStringLiteral("ping=0") : QStringLiteral("ping=1"));
+            SendToClient(c.ip, wire::assign(wire::kPing) + (internet ? u'0' : u'1'));
         }
-        SendToClient(c.ip, QStringLiteral("info=") + core_.clientOptions().sInfo);
+        SendToClient(c.ip, wire::assign(wire::kInfo) + core_.clientOptions().sInfo);
         if (busy) {
             c.infoLines = club_.infoLines(c);
         }
-        SendToClient(c.ip, QStringLiteral("infofull=") + c.infoLines.join(QStringLiteral("\r\n")));
+        SendToClient(c.ip,
+                     wire::assign(wire::kInfoFull) + c.infoLines.join(QStringLiteral("\r\n")));
         if (busy) {
-            SendToClient(c.ip, QStringLiteral("blocked"));
-            SendToClient(gatewayHost, (internet ? QStringLiteral("inet_unblock=")
-                                                : QStringLiteral("inet_block=")) +
+            SendToClient(c.ip, wire::kBlocked);
+            SendToClient(gatewayHost, (internet ? wire::assign(wire::kInetUnblock)
+                                                : wire::assign(wire::kInetBlock)) +
                                           c.ip);
         } else {
             if (c.auth.state == kAuthClosed) {
-                SendToClient(c.ip, QStringLiteral("blocked=") + core_.clientOptions().blockMode());
+                SendToClient(c.ip,
+                             wire::assign(wire::kBlocked) + core_.clientOptions().blockMode());
             }
-            SendToClient(gatewayHost, QStringLiteral("inet_block=") + c.ip);
+            SendToClient(gatewayHost, wire::assign(wire::kInetBlock) + c.ip);
         }
     }
     if (lost && core_.options().bSoundLostLink) {
@@ -113,33 +116,34 @@ void ClientLink::PushClientOptions(const TComputer& c) {
     const ToptClientType& o = core_.clientOptions();
     if (o.sSyncTime == u'1') {
         const QDateTime now = core_.gateway().ServerNow().toQDateTime();
-        SendToClient(c.ip, QStringLiteral("settime=%1/%2/%3/%4/%5/%6")
-                               .arg(now.date().year())
-                               .arg(now.date().month())
-                               .arg(now.date().day())
-                               .arg(now.time().hour())
-                               .arg(now.time().minute())
-                               .arg(now.time().second()));
+        SendToClient(c.ip, wire::assign(wire::kSetTime) + QStringLiteral("%1/%2/%3/%4/%5/%6")
+                                                              .arg(now.date().year())
+                                                              .arg(now.date().month())
+                                                              .arg(now.date().day())
+                                                              .arg(now.time().hour())
+                                                              .arg(now.time().minute())
+                                                              .arg(now.time().second()));
     }
-    const std::pair<const char*, QString> options[] = {
-        {"opt.dosessionwithoutserver=", o.sDoSessionWithoutServer},
-        {"opt.scompnumber=", ComputerDisplayName(c)},
-        {"opt.scompstopmessage=", o.MessTimeStop},
-        {"opt.scompfreemessage=", o.MessCompFree},
-        {"opt.sdefaultblock=", o.blockLetters()},
-        {"opt.sautoblock=", o.sAutoBlock},
-        {"opt.nautoblockminuts=", QString::number(o.nAutoBlockminuts)},
-        {"opt.susesounds=", o.sUseSounds},
-        {"opt.stimestop=", o.sTimeStop},
-        {"opt.timestop=", timeOfDayText(TDateTime{o.timeStop})},
-        {"opt.allowcardssupport=", o.sAllowCardsSupport},
-        {"opt.sautorestartwhenstop=", o.sAutoRestartWhenStopped},
-        {"opt.nautorestartwhenstopsec=", QString::number(o.nAutoRestartWhenStoppedSec)},
-        {"opt.nauthorizesecs=", QString::number(o.nAuthorizationSeconds)},
-        {"opt.nauthorizednotordersecs=", QString::number(o.nAuthorizedNotOrderSeconds)},
+    namespace option = wire::option;
+    const std::pair<QLatin1String, QString> options[] = {
+        {option::kSessionWithoutServer, o.sDoSessionWithoutServer},
+        {option::kComputerNumber, ComputerDisplayName(c)},
+        {option::kTimeUpText, o.MessTimeStop},
+        {option::kComputerFreeText, o.MessCompFree},
+        {option::kDefaultBlock, o.blockLetters()},
+        {option::kAutoBlock, o.sAutoBlock},
+        {option::kAutoBlockMinutes, QString::number(o.nAutoBlockminuts)},
+        {option::kUseSounds, o.sUseSounds},
+        {option::kTimeStopOn, o.sTimeStop},
+        {option::kTimeStop, timeOfDayText(TDateTime{o.timeStop})},
+        {option::kCardsSupport, o.sAllowCardsSupport},
+        {option::kAutoRestart, o.sAutoRestartWhenStopped},
+        {option::kAutoRestartSeconds, QString::number(o.nAutoRestartWhenStoppedSec)},
+        {option::kAuthorizeSeconds, QString::number(o.nAuthorizationSeconds)},
+        {option::kAuthorizedNotOrderSeconds, QString::number(o.nAuthorizedNotOrderSeconds)},
     };
-    for (const auto& [key, value] : options) {
-        SendToClient(c.ip, QLatin1String(key) + value);
+    for (const auto& [name, value] : options) {
+        SendToClient(c.ip, wire::kOptionPrefix + name + u'=' + value);
     }
 }
 
@@ -157,13 +161,19 @@ void ClientLink::FiveMinuteWarning() {
         }
         const int id = c.session->idSessions;
         running.insert(id);
+        // A session bought for less than five minutes (a repair minute) is never warned; any
+        // other is warned once below five minutes, even one this desk first sees down there
+        // (started at another desk, or ordered at the computer just before a tick).
+        const bool shortSession =
+            SecondsOf(c.session->stop - c.session->started) < kWarnBelowSeconds;
         if (SecondsOf(c.session->stop - now) >= kWarnBelowSeconds) {
-            armedSessions_.insert(id);
-        } else if (armedSessions_.remove(id)) {
-            playSound(c, QStringLiteral("5minsleft"));
+            warnedSessions_.remove(id);
+        } else if (!shortSession && !warnedSessions_.contains(id)) {
+            warnedSessions_.insert(id);
+            playSound(c, wire::kSoundFiveMinutesLeft);
         }
     }
-    armedSessions_.intersect(running);
+    warnedSessions_.intersect(running);
 }
 
 void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender) {
@@ -178,7 +188,7 @@ void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender
             }
             const DecodedMessage message = DecodeMessage(text);
             const int index = club_.ComputersGetIndexByIp(sender);
-            if (message.version != QLatin1String("v01") || index < 0) {
+            if (message.version != wire::kVersion || index < 0) {
                 return;
             }
             dispatch(index, message);
@@ -189,31 +199,31 @@ void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender
 void ClientLink::dispatch(int index, const DecodedMessage& m) {
     TComputer& c = club_.computers().at(index);
     Gateway& gateway = core_.gateway();
-    if (m.name == QLatin1String("pinganswer")) {
+    if (m.name == wire::kPingAnswer) {
         if (!core_.isManager()) {
             club_.computers().pingAnswered(index, gateway, gateway.ServerNow());
         }
-    } else if (m.name == QLatin1String("restarting")) {
+    } else if (m.name == wire::kRestarting) {
         PushClientOptions(c);
         if (gateway.ReadStoreValue(QStringLiteral("ActivateHardwareControl"),
                                    QStringLiteral("0")) == u'1') {
-            SendToClient(c.ip, QStringLiteral("gethardware"));
+            SendToClient(c.ip, wire::kGetHardware);
         }
-        SendToClient(c.ip, QStringLiteral("getextendedinfo"));
-    } else if (m.name == QLatin1String("RetGetHardware")) {
+        SendToClient(c.ip, wire::kGetExtendedInfo);
+    } else if (m.name == wire::kRetGetHardware) {
         if (!core_.isManager()) {
             Q_EMIT hardwareReported(index, m.value);
         }
-    } else if (m.name == QLatin1String("RetGetextendedinfo")) {
+    } else if (m.name == wire::kRetGetExtendedInfo) {
         for (int field = 0; field < 4; ++field) {
             c.extendedInfo[field] = GetParam(m.value, field);
         }
-    } else if (m.name == QLatin1String("RetInfo")) {
+    } else if (m.name == wire::kRetInfo) {
         core_.console().Add(kIconClientText, kPriorityInfo,
                             ComputerDisplayName(c) + QStringLiteral(" > ") + m.value);
-    } else if (m.name == QLatin1String("RetTasksList")) {
+    } else if (m.name == wire::kRetTasksList) {
         Q_EMIT tasksListReceived(index, m.value);
-    } else if (m.name.startsWith(QLatin1String("auth_"))) {
+    } else if (m.name.startsWith(wire::kAuthPrefix)) {
         Q_EMIT authorizationMessage(index, m.name, m.value);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientEndpoint.h"
-#include "ZKProtocol.h"
+#include "link/ClientEndpoint.h"
+#include "protocol/ZKProtocol.h"
 
 #include <QObject>
 #include <QSet>
@@ -51,9 +51,9 @@ private:
     TClub& club_;
     ClientEndpoint endpoint_;
     LinkSettings settings_;
-    // Sessions seen with five minutes or more left: they are warned when they drop below. A
-    // session bought for less (a repair minute) is never warned.
-    QSet<int> armedSessions_;
+    // Sessions warned since their time left last dropped below five minutes; one seen with more
+    // left again (money added) leaves the set and is warned anew.
+    QSet<int> warnedSessions_;
 };
 
 }  // namespace zk

@@ -1,4 +1,4 @@
-#include "LogonThrottle.h"
+#include "link/LogonThrottle.h"
 
 namespace zk {
 

@@ -1,4 +1,4 @@
-#include "PasswordChecks.h"
+#include "link/PasswordChecks.h"
 
 namespace zk {
 

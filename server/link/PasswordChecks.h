@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zkaccounts.h"
+#include "accounts/zkaccounts.h"
 
 #include <QObject>
 #include <QThreadPool>

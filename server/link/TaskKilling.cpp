@@ -1,9 +1,10 @@
-#include "TaskKilling.h"
+#include "link/TaskKilling.h"
 
-#include "ClientLink.h"
-#include "TClub.h"
-#include "TariffEngine.h"
-#include "ZKServerCore.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "link/ClientLink.h"
+#include "protocol/Wire.h"
+#include "tariffs/TariffEngine.h"
 
 namespace zk {
 
@@ -26,12 +27,12 @@ QStringList TaskKilling::taskNames(const QString& list) {
 }
 
 void TaskKilling::requestTasks(const TComputer& computer) {
-    link_.SendToClient(computer.ip, QStringLiteral("gettaskslist"));
+    link_.SendToClient(computer.ip, wire::kGetTasksList);
 }
 
 void TaskKilling::kill(const TComputer& computer, const QStringList& names) {
     for (const QString& name : names) {
-        link_.SendToClient(computer.ip, QStringLiteral("killtask=") + name);
+        link_.SendToClient(computer.ip, wire::assign(wire::kKillTask) + name);
     }
 }
 

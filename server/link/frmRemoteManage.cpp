@@ -1,11 +1,12 @@
-#include "frmRemoteManage.h"
+#include "link/frmRemoteManage.h"
 
-#include "ClientLink.h"
-#include "DialogParts.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientLink.h"
+#include "protocol/Wire.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,9 +65,9 @@ TformRemoteManage::TformRemoteManage(ZKServerCore& core, TClub& club, ClientLink
     layout->addLayout(buttons);
     connect(butUpdate, &QPushButton::clicked, this, &TformRemoteManage::update);
     connect(butUninstall, &QPushButton::clicked, this,
-            [this] { sendToSelected(QStringLiteral("uninstall")); });
+            [this] { sendToSelected(wire::kUninstall); });
     connect(butClientStop, &QPushButton::clicked, this,
-            [this] { sendToSelected(QStringLiteral("closeclient")); });
+            [this] { sendToSelected(wire::kCloseClient); });
     connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -89,9 +90,9 @@ void TformRemoteManage::update() {
     for (int i = 0; i < club_.computers().count(); ++i) {
         const QString& ip = club_.computers().at(i).ip;
         for (int ping = 0; ping < 3; ++ping) {
-            link_.SendToClient(ip, QStringLiteral("ping=0"));
+            link_.SendToClient(ip, wire::assign(wire::kPing) + u'0');
         }
-        link_.SendToClient(ip, QStringLiteral("getextendedinfo"));
+        link_.SendToClient(ip, wire::kGetExtendedInfo);
     }
     for (int step = 4; step <= 100; step += 4) {
         pb_->setValue(step);

@@ -1,10 +1,10 @@
-#include "frmTasksKill.h"
+#include "link/frmTasksKill.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "OpenHelp.h"
-#include "TaskKilling.h"
-#include "ZKlangutils.h"
+#include "core/Messenger.h"
+#include "core/OpenHelp.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "link/TaskKilling.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "PrinterPageModel.h"
+#include "printer/PrinterPageModel.h"
 
-#include "Gateway.h"
-#include "PrinterKeys.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
+#include "printer/PrinterKeys.h"
 
 #include <QLocale>
 

@@ -1,11 +1,11 @@
-#include "TPrinterSystem.h"
+#include "printer/TPrinterSystem.h"
 
-#include "PrinterKeys.h"
-#include "ProcCall.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
+#include "printer/PrinterKeys.h"
 
 #include <QHostAddress>
 #include <QHostInfo>

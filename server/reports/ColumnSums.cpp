@@ -1,4 +1,4 @@
-#include "ColumnSums.h"
+#include "reports/ColumnSums.h"
 
 #include <algorithm>
 #include <charconv>

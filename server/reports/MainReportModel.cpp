@@ -1,6 +1,6 @@
-#include "MainReportModel.h"
+#include "reports/MainReportModel.h"
 
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

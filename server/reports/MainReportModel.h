@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReportRequest.h"
-#include "ReportValueText.h"
-#include "ResultSet.h"
+#include "gateway/ResultSet.h"
+#include "reports/ReportRequest.h"
+#include "reports/ReportValueText.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "ReportActions.h"
+#include "reports/ReportActions.h"
 
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmMainReport.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "reports/frmMainReport.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
-#include "ReportDocument.h"
+#include "reports/ReportDocument.h"
 
-#include "XmlText.h"
+#include "reports/XmlText.h"
 
 #include <QSet>
 

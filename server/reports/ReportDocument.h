@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DbConnection.h"
-#include "ReportPage.h"
-#include "ReportValueText.h"
+#include "db/DbConnection.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportValueText.h"
 
 #include <QIODevice>
 #include <QString>

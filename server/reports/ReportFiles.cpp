@@ -1,6 +1,6 @@
-#include "ReportFiles.h"
+#include "reports/ReportFiles.h"
 
-#include "ReportDocument.h"
+#include "reports/ReportDocument.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ReportJob.h"
+#include "reports/ReportJob.h"
 
 #include <QMutexLocker>
 #include <QSaveFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DbConnection.h"
-#include "ReportPage.h"
-#include "ReportRequest.h"
+#include "db/DbConnection.h"
+#include "reports/ReportPage.h"
+#include "reports/ReportRequest.h"
 
 #include <QLocale>
 #include <QMutex>

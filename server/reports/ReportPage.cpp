@@ -1,7 +1,7 @@
-#include "ReportPage.h"
+#include "reports/ReportPage.h"
 
-#include "ColumnSums.h"
-#include "ReportDocument.h"
+#include "reports/ColumnSums.h"
+#include "reports/ReportDocument.h"
 
 #include <libxml/HTMLtree.h>
 #include <libxml/parser.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportFiles.h"
+#include "reports/ReportFiles.h"
 
 #include <QByteArray>
 #include <QList>

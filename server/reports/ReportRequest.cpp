@@ -1,4 +1,4 @@
-#include "ReportRequest.h"
+#include "reports/ReportRequest.h"
 
 namespace zk {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ProcCall.h"
-#include "ReportDocument.h"
-#include "zkdatetime.h"
+#include "datetime/zkdatetime.h"
+#include "gateway/ProcCall.h"
+#include "reports/ReportDocument.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ReportValueText.h"
+#include "reports/ReportValueText.h"
 
 #include <QRegularExpression>
 #include <cmath>

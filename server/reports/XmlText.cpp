@@ -1,4 +1,4 @@
-#include "XmlText.h"
+#include "reports/XmlText.h"
 
 namespace zk {
 

@@ -1,9 +1,9 @@
-#include "frmMainReport.h"
+#include "reports/frmMainReport.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/Messenger.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>

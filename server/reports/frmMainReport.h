@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainReportModel.h"
-#include "ReportJob.h"
+#include "reports/MainReportModel.h"
+#include "reports/ReportJob.h"
 
 #include <QDialog>
 #include <exception>

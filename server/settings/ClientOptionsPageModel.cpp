@@ -1,8 +1,8 @@
-#include "ClientOptionsPageModel.h"
+#include "settings/ClientOptionsPageModel.h"
 
-#include "Gateway.h"
-#include "TOptions.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
+#include "options/TOptions.h"
 
 namespace zk {
 namespace {

@@ -1,10 +1,10 @@
-#include "ClubOptionsPageModel.h"
+#include "settings/ClubOptionsPageModel.h"
 
-#include "Gateway.h"
-#include "ProcCall.h"
-#include "TOptions.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
+#include "options/TOptions.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "ComputersPageModel.h"
+#include "settings/ComputersPageModel.h"
 
-#include "ComputerTable.h"
-#include "Gateway.h"
-#include "ZKlangutils.h"
+#include "club/ComputerTable.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
 
 #include <stdexcept>
 

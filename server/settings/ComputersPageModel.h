@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TComputer.h"
+#include "club/TComputer.h"
 
 #include <QString>
 #include <QVector>

@@ -1,11 +1,11 @@
-#include "DiscountPageModel.h"
+#include "settings/DiscountPageModel.h"
 
-#include "Gateway.h"
-#include "MoneyCompare.h"
-#include "ProcCall.h"
-#include "TOptions.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/MoneyCompare.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
+#include "options/TOptions.h"
 
 namespace zk {
 namespace {

@@ -1,10 +1,10 @@
-#include "GoodsPageModel.h"
+#include "settings/GoodsPageModel.h"
 
-#include "Gateway.h"
-#include "MoneyCompare.h"
-#include "ZKlangutils.h"
+#include "base/MoneyCompare.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
 
-#include "zkcommon.h"
+#include "base/zkcommon.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TSideline.h"
+#include "core/TSideline.h"
 
 #include <optional>
 

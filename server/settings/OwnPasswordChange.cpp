@@ -1,7 +1,7 @@
-#include "OwnPasswordChange.h"
+#include "settings/OwnPasswordChange.h"
 
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

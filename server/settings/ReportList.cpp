@@ -1,6 +1,6 @@
-#include "ReportList.h"
+#include "settings/ReportList.h"
 
-#include "DialogParts.h"
+#include "lang/DialogParts.h"
 
 #include <QTreeWidget>
 

@@ -1,7 +1,7 @@
-#include "RightsPageModel.h"
+#include "settings/RightsPageModel.h"
 
-#include "Gateway.h"
-#include "ZKlangutils.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 namespace {

@@ -1,8 +1,8 @@
-#include "SettingsActions.h"
+#include "settings/SettingsActions.h"
 
-#include "ZKServerCore.h"
-#include "frmBossOptions.h"
-#include "frmPassChange.h"
+#include "core/ZKServerCore.h"
+#include "settings/frmBossOptions.h"
+#include "settings/frmPassChange.h"
 
 namespace zk {
 

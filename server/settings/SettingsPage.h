@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsTopics.h"
+#include "settings/SettingsTopics.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "SoundSwitches.h"
+#include "settings/SoundSwitches.h"
 
-#include "Beeper.h"
-#include "Gateway.h"
-#include "TOptions.h"
+#include "core/Beeper.h"
+#include "gateway/Gateway.h"
+#include "options/TOptions.h"
 
 namespace zk {
 namespace {

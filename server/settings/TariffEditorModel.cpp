@@ -1,12 +1,12 @@
-#include "TariffEditorModel.h"
+#include "settings/TariffEditorModel.h"
 
-#include "Gateway.h"
-#include "SessionFigures.h"
-#include "TOptions.h"
-#include "TariffEngine.h"
-#include "TariffTable.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/SessionFigures.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
+#include "options/TOptions.h"
+#include "tariffs/TariffEngine.h"
+#include "tariffs/TariffTable.h"
 
 #include <cmath>
 #include <stdexcept>

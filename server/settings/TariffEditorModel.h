@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcCall.h"
-#include "TTarif.h"
+#include "gateway/ProcCall.h"
+#include "tariffs/TTarif.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "TrafficPageModel.h"
+#include "settings/TrafficPageModel.h"
 
-#include "Gateway.h"
-#include "TOptions.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "gateway/Gateway.h"
+#include "lang/ZKlangutils.h"
+#include "options/TOptions.h"
 
 #include <QHostAddress>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TMappings.h"
+#include "traffic/TMappings.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "UsersPageModel.h"
+#include "settings/UsersPageModel.h"
 
-#include "Gateway.h"
+#include "gateway/Gateway.h"
 
 namespace zk {
 

@@ -1,12 +1,12 @@
-#include "frameClients.h"
+#include "settings/frameClients.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "ProcCall.h"
-#include "ReportList.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmAccounts.h"
+#include "accounts/frmAccounts.h"
+#include "core/Messenger.h"
+#include "core/ZKServerCore.h"
+#include "gateway/ProcCall.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "settings/ReportList.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DiscountPageModel.h"
-#include "SettingsPage.h"
+#include "settings/DiscountPageModel.h"
+#include "settings/SettingsPage.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ComputersPageModel.h"
-#include "SettingsPage.h"
+#include "settings/ComputersPageModel.h"
+#include "settings/SettingsPage.h"
 
 class QCheckBox;
 class QLabel;

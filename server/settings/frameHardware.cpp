@@ -1,8 +1,8 @@
-#include "frameHardware.h"
+#include "settings/frameHardware.h"
 
-#include "DialogParts.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

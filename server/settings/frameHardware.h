@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HardwarePageModel.h"
-#include "SettingsPage.h"
+#include "hardware/HardwarePageModel.h"
+#include "settings/SettingsPage.h"
 
 class QCheckBox;
 class QPlainTextEdit;

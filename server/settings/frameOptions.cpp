@@ -1,8 +1,8 @@
-#include "frameOptions.h"
+#include "settings/frameOptions.h"
 
-#include "DialogParts.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClubOptionsPageModel.h"
-#include "SettingsPage.h"
+#include "settings/ClubOptionsPageModel.h"
+#include "settings/SettingsPage.h"
 
 class QPlainTextEdit;
 class QTableWidget;

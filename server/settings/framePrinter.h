@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrinterPageModel.h"
-#include "SettingsPage.h"
+#include "printer/PrinterPageModel.h"
+#include "settings/SettingsPage.h"
 
 class QCheckBox;
 class QGroupBox;

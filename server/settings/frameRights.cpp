@@ -1,9 +1,9 @@
-#include "frameRights.h"
+#include "settings/frameRights.h"
 
-#include "DialogParts.h"
-#include "ReportList.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "settings/ReportList.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

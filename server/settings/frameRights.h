@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RightsPageModel.h"
-#include "SettingsPage.h"
+#include "settings/RightsPageModel.h"
+#include "settings/SettingsPage.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,10 +1,10 @@
-#include "frameSideline.h"
+#include "settings/frameSideline.h"
 
-#include "DialogParts.h"
-#include "ReportList.h"
-#include "SessionFigures.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/SessionFigures.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "settings/ReportList.h"
 
 #include <QGridLayout>
 #include <QLabel>

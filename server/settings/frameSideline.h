@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GoodsPageModel.h"
-#include "SettingsPage.h"
+#include "settings/GoodsPageModel.h"
+#include "settings/SettingsPage.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,8 +1,8 @@
-#include "frameSound.h"
+#include "settings/frameSound.h"
 
-#include "DialogParts.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

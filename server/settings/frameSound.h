@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsPage.h"
-#include "SoundSwitches.h"
+#include "settings/SettingsPage.h"
+#include "settings/SoundSwitches.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,13 +1,13 @@
-#include "frameTarifs.h"
+#include "settings/frameTarifs.h"
 
-#include "DialogParts.h"
-#include "Gateway.h"
-#include "ProcCall.h"
-#include "ReportList.h"
-#include "SessionFigures.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/SessionFigures.h"
+#include "core/ZKServerCore.h"
+#include "gateway/Gateway.h"
+#include "gateway/ProcCall.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "settings/ReportList.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>

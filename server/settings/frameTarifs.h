@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsPage.h"
-#include "TariffEditorModel.h"
+#include "settings/SettingsPage.h"
+#include "settings/TariffEditorModel.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "frameTraffic.h"
+#include "settings/frameTraffic.h"
 
-#include "DialogParts.h"
-#include "ReportList.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "settings/ReportList.h"
 
 #include <QCheckBox>
 #include <QComboBox>

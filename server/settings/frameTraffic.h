@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsPage.h"
-#include "TrafficPageModel.h"
+#include "settings/SettingsPage.h"
+#include "settings/TrafficPageModel.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,10 +1,10 @@
-#include "frameUsers.h"
+#include "settings/frameUsers.h"
 
-#include "DialogParts.h"
-#include "Messenger.h"
-#include "ReportList.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/Messenger.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "settings/ReportList.h"
 
 #include <QComboBox>
 #include <QGridLayout>

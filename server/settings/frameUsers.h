@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsPage.h"
-#include "UsersPageModel.h"
+#include "settings/SettingsPage.h"
+#include "settings/UsersPageModel.h"
 
 class QComboBox;
 class QLabel;

@@ -1,10 +1,10 @@
-#include "frameZK3Client.h"
+#include "settings/frameZK3Client.h"
 
-#include "DialogParts.h"
-#include "ProcCall.h"
-#include "TOptions.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "gateway/ProcCall.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
+#include "options/TOptions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

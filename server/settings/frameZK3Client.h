@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientOptionsPageModel.h"
-#include "SettingsPage.h"
+#include "settings/ClientOptionsPageModel.h"
+#include "settings/SettingsPage.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "frmPassChange.h"
+#include "settings/frmPassChange.h"
 
-#include "DialogParts.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OwnPasswordChange.h"
+#include "settings/OwnPasswordChange.h"
 
 #include <QDialog>
 

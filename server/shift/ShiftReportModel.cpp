@@ -1,11 +1,11 @@
-#include "ShiftReportModel.h"
+#include "shift/ShiftReportModel.h"
 
-#include "ProcCall.h"
-#include "SessionFigures.h"
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "club/SessionFigures.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

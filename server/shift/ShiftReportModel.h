@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zkdatetime.h"
+#include "datetime/zkdatetime.h"
 
 #include <QStringList>
 

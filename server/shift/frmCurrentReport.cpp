@@ -1,8 +1,8 @@
-#include "frmCurrentReport.h"
+#include "shift/frmCurrentReport.h"
 
-#include "DialogParts.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShiftReportModel.h"
+#include "shift/ShiftReportModel.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "TIPInfoList.h"
+#include "traffic/TIPInfoList.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
-#include "TMappings.h"
+#include "traffic/TMappings.h"
 
-#include "Gateway.h"
+#include "gateway/Gateway.h"
 
 namespace zk {
 

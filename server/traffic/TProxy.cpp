@@ -1,6 +1,6 @@
-#include "TProxy.h"
+#include "traffic/TProxy.h"
 
-#include "TTCPMapper.h"
+#include "traffic/TTCPMapper.h"
 
 #include <sys/resource.h>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TIPInfoList.h"
+#include "traffic/TIPInfoList.h"
 
 #include <QHostAddress>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "TTCPMapper.h"
+#include "traffic/TTCPMapper.h"
 
-#include "TTCPRedirect.h"
+#include "traffic/TTCPRedirect.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

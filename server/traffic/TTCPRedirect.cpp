@@ -1,4 +1,4 @@
-#include "TTCPRedirect.h"
+#include "traffic/TTCPRedirect.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

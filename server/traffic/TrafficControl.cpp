@@ -1,8 +1,8 @@
-#include "TrafficControl.h"
+#include "traffic/TrafficControl.h"
 
-#include "TClub.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TMappings.h"
-#include "TProxy.h"
+#include "traffic/TMappings.h"
+#include "traffic/TProxy.h"
 
 #include <memory>
 

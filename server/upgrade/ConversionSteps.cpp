@@ -1,6 +1,6 @@
-#include "ConversionSteps.h"
+#include "upgrade/ConversionSteps.h"
 
-#include "Gateway.h"
+#include "gateway/Gateway.h"
 
 namespace zk {
 namespace {

@@ -1,8 +1,8 @@
-#include "frmConverting.h"
+#include "upgrade/frmConverting.h"
 
-#include "ConversionSteps.h"
-#include "ZKServerCore.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "core/ZKServerCore.h"
+#include "upgrade/ConversionSteps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Prepaid accounts in memory: passwords kept only as hashes, security codes, and who may log on.
-#include "PasswordHash.h"
-#include "ResultSet.h"
-#include "zkaccounts.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/zkaccounts.h"
+#include "gateway/ResultSet.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // Accounts against a real club database: created, edited, paid into and out of; the password
 // stays a hash everywhere.
-#include "FailureOf.h"
-#include "Gateway.h"
-#include "PasswordHash.h"
-#include "TestDatabase.h"
-#include "zkaccounts.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/zkaccounts.h"
+#include "gateway/Gateway.h"
+#include "support/FailureOf.h"
+#include "support/TestDatabase.h"
 
 #include <QtTest>
 

@@ -1,15 +1,15 @@
 // The accounts window and its amount dialog against a real club database: what the desk and the
 // management may do with an account, the limits on the money, and the window's language.
-#include "AccountsWindowModel.h"
-#include "FailureOf.h"
-#include "InputSummModel.h"
-#include "PasswordHash.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmAccounts.h"
-#include "zkaccounts.h"
+#include "accounts/AccountsWindowModel.h"
+#include "accounts/InputSummModel.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/frmAccounts.h"
+#include "accounts/zkaccounts.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "support/FailureOf.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // The goods dialog driven offscreen as an operator would: its controls, the code filter, the keys
 // that close it, and the sale it leads to through the main window's command.
-#include "ServerDesk.h"
-#include "SidelineSaleModel.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frameSideline.h"
-#include "frmSideline.h"
+#include "assembly/ServerDesk.h"
+#include "console/SidelineSaleModel.h"
+#include "console/frmSideline.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "settings/frameSideline.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,18 +1,18 @@
 // The windows of the spine, driven offscreen as an operator would: the main window's menu and
 // its enabling rules, the logon dialog, the message box and the conversion dialog.
-#include "ClubFixture.h"
-#include "ServerDesk.h"
-#include "TClub.h"
-#include "TestDatabase.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmConverting.h"
-#include "frmLogon.h"
-#include "frmMail.h"
-#include "frmMain.h"
-#include "frmZKMessageBox.h"
+#include "assembly/ServerDesk.h"
+#include "club/TClub.h"
+#include "console/frmLogon.h"
+#include "console/frmMail.h"
+#include "console/frmMain.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "lang/frmZKMessageBox.h"
+#include "support/ClubFixture.h"
+#include "support/TestDatabase.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "upgrade/frmConverting.h"
 
 #include <QCheckBox>
 #include <QComboBox>

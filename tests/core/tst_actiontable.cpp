@@ -1,5 +1,5 @@
 // The action table decides what the operator may do: these are the rules the menu relies on.
-#include "ActionTable.h"
+#include "core/ActionTable.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The server is built in one place: every step the build needs is filled, once.
-#include "LogonLoaders.h"
-#include "TestServer.h"
+#include "core/LogonLoaders.h"
+#include "support/TestServer.h"
 
 #include <QtTest>
 

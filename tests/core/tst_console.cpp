@@ -1,10 +1,10 @@
 // The event list, the beep signals and the help pages.
-#include "Beeper.h"
-#include "FakeUi.h"
-#include "Gateway.h"
-#include "OpenHelp.h"
-#include "TConsole.h"
-#include "TOptions.h"
+#include "core/Beeper.h"
+#include "core/OpenHelp.h"
+#include "core/TConsole.h"
+#include "gateway/Gateway.h"
+#include "options/TOptions.h"
+#include "support/FakeUi.h"
 
 #include <QSignalSpy>
 #include <QtTest>

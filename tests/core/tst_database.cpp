@@ -1,9 +1,9 @@
 // The gateway against a real club database: the store, the log, the options, the rights of each
 // group and what happens when the connection breaks.
-#include "FailureOf.h"
-#include "Gateway.h"
-#include "TOptions.h"
-#include "TestDatabase.h"
+#include "gateway/Gateway.h"
+#include "options/TOptions.h"
+#include "support/FailureOf.h"
+#include "support/TestDatabase.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // Logon, log-off and exit against a real club database, with the windows replaced by FakeUi.
-#include "FakeUi.h"
-#include "TestDatabase.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "support/FakeUi.h"
+#include "support/TestDatabase.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The texts and numbers that cross the line between the operator, the program and the database.
-#include "ProcCall.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "gateway/ProcCall.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // How a failed connection is told from libpq's report: by the SQLSTATE in its fixed place and by
 // libpq's state, never by the words, which the server and libpq may write in another language.
 // The messages are as libpq 15 wrote them against English and Russian servers.
-#include "ConnectFailure.h"
+#include "db/ConnectFailure.h"
 
 #include <QTest>
 

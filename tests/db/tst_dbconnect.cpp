@@ -1,7 +1,7 @@
 // Failed connections against the test cluster, each told by its own kind: what libpq 15 and the
 // server really report, not what we think they report.
-#include "DbConnection.h"
-#include "TestDatabase.h"
+#include "db/DbConnection.h"
+#include "support/TestDatabase.h"
 
 #include <QTcpServer>
 #include <QTest>

@@ -1,8 +1,8 @@
 // What the operator is told about a database error: every SQLSTATE our database raises has a kind
 // of its own, and every kind has its explanation in both languages.
-#include "DbErrorText.h"
-#include "TestLanguage.h"
-#include "ZKlangutils.h"
+#include "gateway/DbErrorText.h"
+#include "lang/ZKlangutils.h"
+#include "support/TestLanguage.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // libFuzzer target: any datagram, from a club computer's address or a stranger's, through the
 // decoder and the dispatch of the whole server (customer logon and task lists included), with two
 // computers and no database.
-#include "ClubServer.h"
+#include "assembly/ClubServer.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Hardware control: how a report is read and compared with the stored inventory, and a club
 // computer's report travelling over UDP into the database's history and log.
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "HardwareList.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
+#include "hardware/HardwareList.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The language file: its exact binary form, the lookup rules and what a damaged file does.
-#include "LanguageSource.h"
-#include "ZKlangutils.h"
+#include "lang/LanguageSource.h"
+#include "lang/ZKlangutils.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

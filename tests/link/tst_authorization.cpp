@@ -1,17 +1,17 @@
 // A customer at a club computer, played by the simulator over real UDP: logging on with a prepaid
 // account, asking tariffs and prices, ordering time from the balance and stopping it.
-#include "AccountsGlue.h"
-#include "AccountsWindowModel.h"
-#include "ClientAuthorization.h"
-#include "ClientLink.h"
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "TClub.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "zkaccounts.h"
+#include "accounts/AccountsGlue.h"
+#include "accounts/AccountsWindowModel.h"
+#include "accounts/zkaccounts.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientAuthorization.h"
+#include "link/ClientLink.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <QTemporaryDir>
 #include <QUdpSocket>

@@ -1,13 +1,13 @@
 // The server and simulated club computers talking over real UDP on loopback, against a real
 // club database.
-#include "ClientLink.h"
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "TClub.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientLink.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <QNetworkDatagram>
 #include <QTemporaryDir>
@@ -38,6 +38,7 @@ struct LinkedClub : TestServer {
     SimulatorSettings simSettings;
     std::unique_ptr<ClientSimulator> sim;
     QUdpSocket gateway;
+    int barriers = 0;
 
     explicit LinkedClub(int computers = 6) : fixture(db, computers) {
         netTariffId =
@@ -71,6 +72,26 @@ struct LinkedClub : TestServer {
         club.StartSession(s);
     }
 
+    // Waits until every datagram the server sent computer `number` so far has arrived: on
+    // loopback a marker sent after them on the same path arrives after them.
+    void serverSentAllTo(int number) {
+        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
+        link.SendToClient(computer(number).ip, marker);
+        QTRY_VERIFY(sim->receivedBy(number).contains(QStringLiteral("v01.") + marker));
+    }
+
+    // Waits until the server has taken every datagram computer `number` sent so far: the
+    // marker's text reaches the event list only after them.
+    void serverTookAllFrom(int number) {
+        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
+        sim->send(number, QStringLiteral("RetInfo=") + marker);
+        QTRY_VERIFY(!events.filter(marker).isEmpty());
+    }
+
+    qsizetype eventsBesideBarriers() const {
+        return events.size() - events.filter(QStringLiteral(" > barrier")).size();
+    }
+
     QStringList gatewayMessages() {
         QStringList messages;
         while (gateway.hasPendingDatagrams()) {
@@ -94,6 +115,7 @@ private Q_SLOTS:
     void strangersAndGarbageChangeNothing();
     void fiveMinuteWarningAndSounds();
     void fiveMinuteWarningWhereverTheTickFalls();
+    void fiveMinuteWarningForASessionFirstSeenLate();
     void afterLogOffNothingIsSentOrHeard();
 };
 
@@ -169,7 +191,8 @@ void TestLink::silentComputerIsMarkedAndWelcomedBack() {
     c.sim->setSilent(1, true);
     for (int tick = 0; tick < 4; ++tick) {
         c.link.NotifyClients();
-        QTest::qWait(100);
+        c.serverSentAllTo(2);
+        c.serverTookAllFrom(2);  // its answer to the ping is in before the next tick
     }
     QVERIFY(!c.computer(1).linked);
     QVERIFY(c.computer(2).linked);
@@ -188,7 +211,7 @@ void TestLink::silentComputerIsMarkedAndWelcomedBack() {
     QVERIFY2(stop > c.db.admin(QStringLiteral("SELECT start FROM uncontrolcomp")),
              "the answer closed the period");
     c.sim->send(1, QStringLiteral("pinganswer"));
-    QTest::qWait(100);
+    c.serverTookAllFrom(1);
     QCOMPARE(c.db.admin(QStringLiteral("SELECT stop FROM uncontrolcomp")), stop);
 }
 
@@ -217,13 +240,12 @@ void TestLink::strangersAndGarbageChangeNothing() {
         QUdpSocket s;
         s.bind(QHostAddress(QLatin1String(from)), 0);
         s.writeDatagram(payload, QHostAddress::LocalHost, c.simSettings.serverPort);
-        QTest::qWait(30);
     };
     sendRaw("127.0.0.1",
             "inet_block=127.0.0.2");  // our own message to a gateway at the default address
-    QTest::qWait(50);
+    c.serverTookAllFrom(1);
     QVERIFY(c.events.filter(QStringLiteral("unknown sender-ip")).isEmpty());
-    const int before = int(c.events.size());
+    const qsizetype before = c.eventsBesideBarriers();
     sendRaw("127.0.0.200", "v01.RetInfo=I am not a club computer");
     QTRY_VERIFY(c.events.contains(QStringLiteral("ComputersGetIndexByIp: unknown sender-ip!")));
     QVERIFY(c.events.filter(QStringLiteral("not a club computer")).isEmpty());
@@ -233,9 +255,9 @@ void TestLink::strangersAndGarbageChangeNothing() {
           QByteArray("v01.RetInfo=\xff\xfe\x98\x00zz", 16), QByteArray("\x00\x01\x02", 3)}) {
         sendRaw("127.0.0.2", garbage);
     }
-    QTest::qWait(100);
+    c.serverTookAllFrom(1);
     QCOMPARE(c.computer(2).extendedInfo[0], QStringLiteral("Linux 6.1 (simulated)"));
-    QVERIFY(c.events.size() - before <= 4);
+    QVERIFY(c.eventsBesideBarriers() - before <= 4);
     QVERIFY(c.ui.errors.isEmpty());
 }
 
@@ -249,7 +271,7 @@ void TestLink::fiveMinuteWarningAndSounds() {
         c.sim->clearReceived();
         c.setServerNow(stop - secondsLeft * TDateTime::kSecond);
         c.link.FiveMinuteWarning();
-        QTest::qWait(100);
+        c.serverSentAllTo(1);
         return c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).size();
     };
     QCOMPARE(warningsAt(300), 0);
@@ -277,7 +299,7 @@ void TestLink::fiveMinuteWarningWhereverTheTickFalls() {
             c.setServerNow(stop - left * TDateTime::kSecond);
             c.link.FiveMinuteWarning();
         }
-        QTest::qWait(100);
+        c.serverSentAllTo(1);
         QCOMPARE(c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).size(), 1);
     }
     LinkedClub c(1);
@@ -285,8 +307,24 @@ void TestLink::fiveMinuteWarningWhereverTheTickFalls() {
     c.start(1, c.fixture.tariffId, 3);  // three minutes: never more than five left
     c.club.ReloadSessions();
     c.link.FiveMinuteWarning();
-    QTest::qWait(100);
+    c.serverSentAllTo(1);
     QVERIFY(c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).isEmpty());
+}
+
+void TestLink::fiveMinuteWarningForASessionFirstSeenLate() {
+    // Started at another desk or ordered at the computer just before a tick: the desk first
+    // sees it with less than five minutes left, and warns it once all the same.
+    LinkedClub c(1);
+    QVERIFY(c.startSimulator());
+    c.start(1, c.fixture.tariffId, 30);
+    c.club.ReloadSessions();
+    const TDateTime stop = c.computer(1).session->stop;
+    for (const int left : {200, 195, 120}) {
+        c.setServerNow(stop - left * TDateTime::kSecond);
+        c.link.FiveMinuteWarning();
+    }
+    c.serverSentAllTo(1);
+    QCOMPARE(c.sim->receivedBy(1).filter(QStringLiteral("5minsleft")).size(), 1);
 }
 
 void TestLink::afterLogOffNothingIsSentOrHeard() {
@@ -297,8 +335,13 @@ void TestLink::afterLogOffNothingIsSentOrHeard() {
     c.sim->clearReceived();
     c.link.NotifyClients();
     c.link.sendToAll(QStringLiteral("getextendedinfo"));
-    QTest::qWait(100);
-    QVERIFY(c.sim->received().isEmpty());
+    // The server cannot send a marker now; one from here arrives after anything it sent.
+    QUdpSocket marker;
+    marker.writeDatagram("v01.barrier",
+                         QHostAddress(QStringLiteral("127.0.0.%1").arg(c.simSettings.firstHost)),
+                         c.simSettings.clientPort);
+    QTRY_COMPARE(c.sim->received().size(), 1);
+    QCOMPARE(c.sim->received().first().message, QStringLiteral("v01.barrier"));
     QUdpSocket takeover;
     QVERIFY2(takeover.bind(QHostAddress::AnyIPv4, c.simSettings.serverPort),
              "the port is free again");

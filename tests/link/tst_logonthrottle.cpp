@@ -1,6 +1,6 @@
 // Which customer logons get their password checked: one at a time per computer, a few a minute
 // per computer and a bounded number for the whole club.
-#include "LogonThrottle.h"
+#include "link/LogonThrottle.h"
 
 #include <QtTest>
 

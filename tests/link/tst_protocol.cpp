@@ -1,5 +1,5 @@
 // The text of the club-computer protocol: its layout, fields, dates and code pages.
-#include "ZKProtocol.h"
+#include "protocol/ZKProtocol.h"
 
 #include <QtTest>
 

@@ -1,16 +1,16 @@
 // Task killing and remote client management, against simulated club computers.
-#include "ClientLink.h"
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "ServerDesk.h"
-#include "TClub.h"
-#include "TaskKilling.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmRemoteManage.h"
-#include "frmTasksKill.h"
+#include "assembly/ServerDesk.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "link/ClientLink.h"
+#include "link/TaskKilling.h"
+#include "link/frmRemoteManage.h"
+#include "link/frmTasksKill.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "zkclientsim/ClientSimulator.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // Reading the print server's page log, line by line.
-#include "PageLogLine.h"
+#include "zkprintfeed/PageLogLine.h"
 
 #include <QtTest>
 

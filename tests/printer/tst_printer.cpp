@@ -1,12 +1,12 @@
 // Printer control against a real club database: the scan charges the print log to the sessions
 // of the computers that printed, the printer page stores its values, and the print feeder fills
 // the log from a page log under its own login.
-#include "ClubFixture.h"
-#include "DbConnection.h"
-#include "PageLogFeeder.h"
-#include "PrinterPageModel.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
+#include "db/DbConnection.h"
+#include "printer/PrinterPageModel.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "zkprintfeed/PageLogFeeder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

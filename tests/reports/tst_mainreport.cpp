@@ -1,12 +1,12 @@
 // The period report against a club database, driven offscreen: a small club day made into the
 // document and the page the browser opens, with hostile names intact, and the refusals.
-#include "ReportFiles.h"
-#include "ServerDesk.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmMainReport.h"
+#include "assembly/ServerDesk.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "reports/ReportFiles.h"
+#include "reports/frmMainReport.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <libxml/parser.h>
 #include <QApplication>

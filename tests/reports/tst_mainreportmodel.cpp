@@ -1,8 +1,8 @@
 // The period dialog's decisions: the preset intervals from the journal of shift closes, today and
 // the last month, and the report a choice asks for.
-#include "MainReportModel.h"
-#include "TestLanguage.h"
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
+#include "reports/MainReportModel.h"
+#include "support/TestLanguage.h"
 
 #include <QTest>
 

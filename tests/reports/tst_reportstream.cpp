@@ -1,8 +1,8 @@
 // Rows streamed from the database one at a time: what arrives, what a failure half-way leaves
 // behind, the report's own time limit, and a report stopped by the operator.
-#include "DbError.h"
-#include "ReportJob.h"
-#include "TestDatabase.h"
+#include "db/DbError.h"
+#include "reports/ReportJob.h"
+#include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>

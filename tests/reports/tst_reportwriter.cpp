@@ -1,12 +1,12 @@
 // The report document: every value text by its column's type, names and values escaped so that
 // no text in the database breaks the document, the layout of sections, and the page made of it.
-#include "ColumnSums.h"
-#include "ReportDocument.h"
-#include "ReportPage.h"
-#include "ResultBuilder.h"
-#include "TestLanguage.h"
-#include "XmlText.h"
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
+#include "reports/ColumnSums.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportPage.h"
+#include "reports/ResultBuilder.h"
+#include "reports/XmlText.h"
+#include "support/TestLanguage.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

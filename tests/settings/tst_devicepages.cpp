@@ -1,12 +1,12 @@
 // The printer and hardware pages of the settings window: what they show comes from the store,
 // and what the manager changes is stored at once.
-#include "SettingsPage.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frameHardware.h"
-#include "framePrinter.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "settings/SettingsPage.h"
+#include "settings/frameHardware.h"
+#include "settings/framePrinter.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QCheckBox>
 #include <QLabel>

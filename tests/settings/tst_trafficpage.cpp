@@ -1,14 +1,14 @@
 // The traffic page against a club database: what it offers for what is typed, the mappings it
 // adds and removes, and the prices it stores and puts in force at once.
-#include "FailureOf.h"
-#include "TOptions.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "TrafficPageModel.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frameTraffic.h"
-#include "zkcommon.h"
+#include "base/zkcommon.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "options/TOptions.h"
+#include "settings/TrafficPageModel.h"
+#include "settings/frameTraffic.h"
+#include "support/FailureOf.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 // The shift report against a real club database: a day at the desk adds up to the cash the
 // database holds, to the cent, and a shift is closed once.
-#include "ClubFixture.h"
-#include "FailureOf.h"
-#include "ProcCall.h"
-#include "ShiftReportModel.h"
-#include "TClub.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
-#include "frmCurrentReport.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "gateway/ProcCall.h"
+#include "lang/ZKlangutils.h"
+#include "shift/ShiftReportModel.h"
+#include "shift/frmCurrentReport.h"
+#include "support/ClubFixture.h"
+#include "support/FailureOf.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

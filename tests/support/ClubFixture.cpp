@@ -1,7 +1,7 @@
-#include "ClubFixture.h"
+#include "support/ClubFixture.h"
 
-#include "PasswordHash.h"
-#include "zkaccounts.h"
+#include "accounts/PasswordHash.h"
+#include "accounts/zkaccounts.h"
 
 namespace zk::test {
 

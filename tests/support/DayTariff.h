@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TTarif.h"
+#include "tariffs/TTarif.h"
 
 namespace zk::test {
 

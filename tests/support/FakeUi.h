@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Beeper.h"
-#include "ServerUi.h"
-#include "clock.h"
+#include "core/Beeper.h"
+#include "core/ServerUi.h"
+#include "datetime/clock.h"
 
 #include <QStringList>
 #include <QVector>

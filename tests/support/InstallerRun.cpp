@@ -1,8 +1,8 @@
-#include "InstallerRun.h"
+#include "support/InstallerRun.h"
 
-#include "ScriptCipher.h"
-#include "ScriptFile.h"
-#include "ScriptKey.h"
+#include "zkinstall/ScriptCipher.h"
+#include "zkinstall/ScriptFile.h"
+#include "zkinstall/ScriptKey.h"
 
 #include <QFile>
 #include <QProcess>

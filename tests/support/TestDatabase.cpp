@@ -1,6 +1,6 @@
-#include "TestDatabase.h"
+#include "support/TestDatabase.h"
 
-#include "DbConnection.h"
+#include "db/DbConnection.h"
 
 #include <QCoreApplication>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Gateway.h"
+#include "gateway/Gateway.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "TestLanguage.h"
+#include "support/TestLanguage.h"
 
-#include "ZKlangutils.h"
+#include "lang/ZKlangutils.h"
 
 #include <QFile>
 #include <QTemporaryDir>

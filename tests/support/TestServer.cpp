@@ -1,6 +1,6 @@
-#include "TestServer.h"
+#include "support/TestServer.h"
 
-#include "ClientSimulator.h"
+#include "zkclientsim/ClientSimulator.h"
 
 namespace zk::test {
 

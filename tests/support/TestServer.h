@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClubServer.h"
-#include "FakeUi.h"
-#include "TestDatabase.h"
+#include "assembly/ClubServer.h"
+#include "support/FakeUi.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // The relay over loopback: the club computers are 127.0.0.2 and up, the target a local server.
 
-#include "TProxy.h"
+#include "traffic/TProxy.h"
 
 #include <QDir>
 #include <QTcpServer>

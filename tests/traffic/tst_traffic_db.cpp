@@ -1,12 +1,12 @@
 // Traffic control inside the whole server against a club database: what the relay counts for an
 // internet session lands on the session and in its cost; other computers are refused; a stop
 // cuts the connection and forgets what was not yet charged.
-#include "ClubFixture.h"
-#include "TClub.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "ZKServerCore.h"
-#include "ZKlangutils.h"
+#include "club/TClub.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -2,11 +2,11 @@
 // stood before the upgrade steps keeps every row and ends with the schema of a fresh install; a
 // second run changes nothing; a step that fails is undone and named; a database the script does
 // not describe is left alone.
-#include "InstallerRun.h"
-#include "ScriptCipher.h"
-#include "ScriptFile.h"
-#include "ScriptKey.h"
-#include "TestDatabase.h"
+#include "support/InstallerRun.h"
+#include "support/TestDatabase.h"
+#include "zkinstall/ScriptCipher.h"
+#include "zkinstall/ScriptFile.h"
+#include "zkinstall/ScriptKey.h"
 
 #include <QFile>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientSystem.h"
+#include "core/ClientSystem.h"
 
 #include <QStringList>
 

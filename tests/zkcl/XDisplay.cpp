@@ -1,4 +1,4 @@
-#include "XDisplay.h"
+#include "zkcl/XDisplay.h"
 
 #include <QStandardPaths>
 

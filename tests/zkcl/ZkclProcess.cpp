@@ -1,4 +1,4 @@
-#include "ZkclProcess.h"
+#include "zkcl/ZkclProcess.h"
 
 #include <QDir>
 #include <QFile>

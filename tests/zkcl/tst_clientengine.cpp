@@ -1,6 +1,6 @@
 // The club client's engine driven message by message, with a clock of the test's own.
-#include "ClientEngine.h"
-#include "FakeSystem.h"
+#include "core/ClientEngine.h"
+#include "zkcl/FakeSystem.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

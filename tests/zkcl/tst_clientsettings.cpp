@@ -1,5 +1,5 @@
 // The club client's settings file: what it must say before the client obeys anyone.
-#include "ClientSettings.h"
+#include "core/ClientSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,21 +1,21 @@
 // The real club client against the real server: each club computer is a zkcl process on a
 // virtual display of its own, at its own loopback address. What the customer sees is read from
 // the displays with xdotool and from the client's log; what he types goes in through xdotool.
-#include "AllowedSet.h"
-#include "ClientAuthorization.h"
-#include "ClientLink.h"
-#include "ClientSimulator.h"
-#include "ClubFixture.h"
-#include "GateAgent.h"
-#include "NftRunner.h"
-#include "SessionCommands.h"
-#include "TClub.h"
-#include "TestLanguage.h"
-#include "TestServer.h"
-#include "TestWindow.h"
-#include "XDisplay.h"
-#include "ZKServerCore.h"
-#include "ZkclProcess.h"
+#include "club/TClub.h"
+#include "commands/SessionCommands.h"
+#include "core/ZKServerCore.h"
+#include "link/ClientAuthorization.h"
+#include "link/ClientLink.h"
+#include "support/ClubFixture.h"
+#include "support/TestLanguage.h"
+#include "support/TestServer.h"
+#include "zkcl/XDisplay.h"
+#include "zkcl/ZkclProcess.h"
+#include "zkclientsim/ClientSimulator.h"
+#include "zkgate/AllowedSet.h"
+#include "zkgate/GateAgent.h"
+#include "zkgate/NftRunner.h"
+#include "zklock/TestWindow.h"
 
 #include <QDir>
 #include <QUdpSocket>

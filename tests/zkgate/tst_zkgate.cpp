@@ -1,9 +1,9 @@
 // The gateway agent: which datagrams it takes, the nft commands it gives, and how it heals a set
 // that vanished. A recording runner stands in for nft.
-#include "AllowedSet.h"
-#include "GateAgent.h"
-#include "GateCommand.h"
-#include "NftRunner.h"
+#include "zkgate/AllowedSet.h"
+#include "zkgate/GateAgent.h"
+#include "zkgate/GateCommand.h"
+#include "zkgate/NftRunner.h"
 
 #include <QSignalSpy>
 #include <QUdpSocket>

@@ -1,4 +1,4 @@
-#include "BatchCollector.h"
+#include "zkinstall/BatchCollector.h"
 
 #include <QByteArrayList>
 #include <QTest>

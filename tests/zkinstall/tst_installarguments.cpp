@@ -1,5 +1,5 @@
-#include "InstallArguments.h"
-#include "InstallError.h"
+#include "zkinstall/InstallArguments.h"
+#include "zkinstall/InstallError.h"
 
 #include <QSysInfo>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "InstallError.h"
-#include "ScriptCipher.h"
-#include "ScriptFile.h"
-#include "ScriptKey.h"
-#include "ScriptReader.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptCipher.h"
+#include "zkinstall/ScriptFile.h"
+#include "zkinstall/ScriptKey.h"
+#include "zkinstall/ScriptReader.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "DbConnection.h"
-#include "InstallerRun.h"
-#include "TestDatabase.h"
+#include "db/DbConnection.h"
+#include "support/InstallerRun.h"
+#include "support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

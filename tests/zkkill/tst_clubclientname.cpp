@@ -1,4 +1,4 @@
-#include "ClubClientName.h"
+#include "zkkill/ClubClientName.h"
 
 #include <QTest>
 

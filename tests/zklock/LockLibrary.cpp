@@ -1,4 +1,4 @@
-#include "LockLibrary.h"
+#include "zklock/LockLibrary.h"
 
 #include <dlfcn.h>
 

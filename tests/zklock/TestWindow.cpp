@@ -1,4 +1,4 @@
-#include "TestWindow.h"
+#include "zklock/TestWindow.h"
 
 #include <cstdlib>
 

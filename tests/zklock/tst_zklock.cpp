@@ -1,5 +1,5 @@
-#include "LockLibrary.h"
-#include "TestWindow.h"
+#include "zklock/LockLibrary.h"
+#include "zklock/TestWindow.h"
 
 #include <QFileInfo>
 #include <QProcess>

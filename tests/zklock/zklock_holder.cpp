@@ -2,7 +2,7 @@
 //   zklock_holder [fork]
 // With "fork" it first makes a child that asks about the locks and exits normally, as programs
 // the club client starts may do, before it says "locked".
-#include "zklock.h"
+#include "zklock/zklock.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

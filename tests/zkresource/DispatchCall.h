@@ -3,9 +3,9 @@
 // Calls through IDispatch the way an automation client does: by name, with variants given
 // in order (the helper reverses them), owning every text it makes.
 
-#include "Bstr.h"
-#include "ComTypes.h"
-#include "Variant.h"
+#include "zkresource/Bstr.h"
+#include "zkresource/ComTypes.h"
+#include "zkresource/Variant.h"
 
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 
 // Durations and moments written as text, so that case tables read like a tariff sheet.
 
-#include "Bstr.h"
-#include "OleDate.h"
-#include "TarifEngine.h"
+#include "zkresource/Bstr.h"
+#include "zkresource/OleDate.h"
+#include "zkresource/TarifEngine.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 // The module as the loader sees it: its four entry points, the class objects, object and lock
 // counting, aggregation, and registration into the per-user class registry file.
-#include "Activation.h"
-#include "ClassIds.h"
-#include "ClassRegistry.h"
-#include "DispatchCall.h"
-#include "Guid.h"
-#include "IComputer.h"
-#include "ITarif.h"
+#include "zkresource/Activation.h"
+#include "zkresource/ClassIds.h"
+#include "zkresource/ClassRegistry.h"
+#include "zkresource/DispatchCall.h"
+#include "zkresource/Guid.h"
+#include "zkresource/IComputer.h"
+#include "zkresource/ITarif.h"
 
 #include <dlfcn.h>
 

@@ -1,10 +1,10 @@
 // The two automation objects as a client sees them: the slots in their published order, the
 // members by name through IDispatch, and every way a call can be wrong.
-#include "ClassFactory.h"
-#include "Computer.h"
-#include "DispatchCall.h"
-#include "DurationText.h"
-#include "Tarif.h"
+#include "zkresource/ClassFactory.h"
+#include "zkresource/Computer.h"
+#include "zkresource/DispatchCall.h"
+#include "zkresource/DurationText.h"
+#include "zkresource/Tarif.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // Where the Tarif object's model and the server's tariff engine agree (windows without
 // overlaps, periods shorter than a day), they charge the same.
-#include "DurationText.h"
-#include "TariffEngine.h"
-#include "TariffTable.h"
+#include "tariffs/TariffEngine.h"
+#include "tariffs/TariffTable.h"
+#include "zkresource/DurationText.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The Tarif object's weekly engine: prices of periods, the end that money reaches, the packets
 // on offer, and the limits of its tables.
-#include "DurationText.h"
+#include "zkresource/DurationText.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -17,6 +17,8 @@ const QString kTuesdayDay = QStringLiteral("2 08:00 2 20:00 60 0 0 day");
 const QString kFridayWithBreak =
     QStringLiteral("5 12:00 5 23:00 60 0 0 A; 5 18:00 5 20:00 30 0 5 B");
 const QString kSaturdayPacket = QStringLiteral("6 10:00 6 12:00 100 1 0 P1");
+// One window for the whole week, its end written as the last second of Sunday.
+const QString kWholeWeek = QStringLiteral("1 00:00 7 23:59:59 60 0 0 week");
 
 }  // namespace
 
@@ -86,6 +88,20 @@ void TestTarifEngine::cost_data() {
         << "7 18:00 1 00:00 60 0 0 evening; 1 00:00 1 08:00 30 0 0 morning"
         << "2026-12-20 23:00"
         << "2026-12-21 01:00" << 90.0f;
+    QTest::newRow("the whole week over the week's end: both hours")
+        << kWholeWeek << "2026-12-20 23:00"
+        << "2026-12-21 01:00" << 120.0f;
+    QTest::newRow("a window that ends at 23:59:59 reaches midnight")
+        << "2 00:00 2 23:59:59 60 0 0 tuesday"
+        << "2026-12-15 00:00"
+        << "2026-12-16 00:00" << 1440.0f;
+    QTest::newRow("a whole week that starts on Tuesday is no empty window")
+        << "2 00:00 1 23:59:59 60 0 0 week"
+        << "2026-12-14 10:00"
+        << "2026-12-14 11:00" << 60.0f;
+    QTest::newRow("a Sunday window is not stretched into Monday") << "7 20:00 7 23:00 60 0 0 sunday"
+                                                                  << "2026-12-20 22:00"
+                                                                  << "2026-12-21 02:00" << 60.0f;
     QTest::newRow("a night window over midnight") << "2 20:00 3 08:00 30 0 0 night"
                                                   << "2026-12-15 23:00"
                                                   << "2026-12-16 01:30" << 75.0f;
@@ -121,6 +137,8 @@ void TestTarifEngine::timeEnd_data() {
     QTest::newRow("a window that starts the next day")
         << "3 08:00 3 10:00 60 0 0 w"
         << "2026-12-15 22:00" << 30.0f << "2026-12-16 08:30";
+    QTest::newRow("the whole week's money runs over the week's end")
+        << kWholeWeek << "2026-12-20 23:30" << 60.0f << "2026-12-21 00:30";
     QTest::newRow("free time before the window is skipped")
         << kTuesdayDay << "2026-12-15 06:00" << 60.0f << "2026-12-15 09:00";
     QTest::newRow("more money than the next day sells")

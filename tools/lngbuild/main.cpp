@@ -1,7 +1,7 @@
 // Builds the binary language file from its editable source:
 //   zklngbuild SOURCE.tsv OUTPUT.lng
-#include "LanguageSource.h"
-#include "ZKlangutils.h"
+#include "lang/LanguageSource.h"
+#include "lang/ZKlangutils.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Statement.h"
+#include "zkauto/Statement.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // statements against it through IDispatch, printing what they return; a module is registered
 // with --register. See docs/class-registry.md.
 
-#include "Activation.h"
-#include "Bstr.h"
-#include "ComTypes.h"
-#include "HResultText.h"
-#include "OleDate.h"
-#include "Statement.h"
-#include "Variant.h"
+#include "zkauto/Statement.h"
+#include "zkresource/Activation.h"
+#include "zkresource/Bstr.h"
+#include "zkresource/ComTypes.h"
+#include "zkresource/HResultText.h"
+#include "zkresource/OleDate.h"
+#include "zkresource/Variant.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Enciphers a plain install script for zkinstall, or deciphers one to check what it holds.
 
-#include "InstallError.h"
-#include "ScriptCipher.h"
-#include "ScriptFile.h"
-#include "ScriptKey.h"
+#include "zkinstall/InstallError.h"
+#include "zkinstall/ScriptCipher.h"
+#include "zkinstall/ScriptFile.h"
+#include "zkinstall/ScriptKey.h"
 
 #include <QBuffer>
 #include <QFile>

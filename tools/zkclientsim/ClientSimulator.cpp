@@ -1,7 +1,8 @@
-#include "ClientSimulator.h"
+#include "zkclientsim/ClientSimulator.h"
 
-#include "ZKProtocol.h"
-#include "ZkRegistry.h"
+#include "options/ZkRegistry.h"
+#include "protocol/Wire.h"
+#include "protocol/ZKProtocol.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
@@ -62,7 +63,7 @@ bool ClientSimulator::start(QString* error) {
         silent_.append(false);
     }
     for (int computer = 1; computer <= count(); ++computer) {
-        send(computer, QStringLiteral("restarting"));
+        send(computer, wire::kRestarting);
     }
     return true;
 }
@@ -85,15 +86,15 @@ void ClientSimulator::send(int computer, const QString& body) {
 void ClientSimulator::logOn(int computer, const QString& nameOrNumber, const QString& password,
                             const QString& code) {
     send(computer,
-         QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);
+         wire::assign(wire::kAuthQueryState2) + nameOrNumber + u'/' + password + u'/' + code);
 }
 
 void ClientSimulator::askCost(int computer, const QString& tariff, const QString& sum) {
-    send(computer, QStringLiteral("auth_querycosttime2=") + tariff + u'/' + sum);
+    send(computer, wire::assign(wire::kAuthQueryCostTime2) + tariff + u'/' + sum);
 }
 
 void ClientSimulator::order(int computer, const QString& tariff, const QString& sum) {
-    send(computer, QStringLiteral("auth_ordergo2=") + tariff + u'/' + sum);
+    send(computer, wire::assign(wire::kAuthOrderGo2) + tariff + u'/' + sum);
 }
 
 QStringList ClientSimulator::receivedBy(int computer) const {
@@ -122,17 +123,17 @@ void ClientSimulator::readPending(int computer) {
 
 void ClientSimulator::answer(int computer, const QString& message) {
     const DecodedMessage m = DecodeMessage(message);
-    if (m.name == QLatin1String("ping")) {
-        send(computer, QStringLiteral("pinganswer"));
-    } else if (m.name == QLatin1String("getextendedinfo")) {
+    if (m.name == wire::kPing) {
+        send(computer, wire::kPingAnswer);
+    } else if (m.name == wire::kGetExtendedInfo) {
         send(computer,
-             QStringLiteral(
-                 "RetGetextendedinfo=Linux 6.1 (simulated)/3.7.2103.0/C: %1 GB free/D: %2 GB free")
-                 .arg(40 + computer)
-                 .arg(400 + computer));
-    } else if (m.name == QLatin1String("gethardware")) {
-        send(computer, QStringLiteral("RetGetHardware=") + hardware(computer));
-    } else if (m.name == QLatin1String("gettaskslist")) {
+             wire::assign(wire::kRetGetExtendedInfo) +
+                 QStringLiteral("Linux 6.1 (simulated)/3.7.2103.0/C: %1 GB free/D: %2 GB free")
+                     .arg(40 + computer)
+                     .arg(400 + computer));
+    } else if (m.name == wire::kGetHardware) {
+        send(computer, wire::assign(wire::kRetGetHardware) + hardware(computer));
+    } else if (m.name == wire::kGetTasksList) {
         send(computer,
              QStringLiteral(
                  "RetTasksList=C:\\Windows\\explorer.exe/C:\\Program Files\\Browser\\browser.exe/"

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+
 #include <QObject>
 #include <QVector>
+#include "protocol/Wire.h"
 
 class QUdpSocket;
 
@@ -50,17 +52,17 @@ public:
     // answer on; restart() announces the computer again, as a club client does when it starts.
     void setHardware(int computer, const QString& list);
     QString hardware(int computer) const { return hardware_.value(computer - 1); }
-    void restart(int computer) { send(computer, QStringLiteral("restarting")); }
+    void restart(int computer) { send(computer, wire::kRestarting); }
     void send(int computer, const QString& body);  // "v01." is added
 
     // A customer at the computer's logon screen.
     void logOn(int computer, const QString& nameOrNumber, const QString& password,
                const QString& code = QString());
-    void askTariffs(int computer) { send(computer, QStringLiteral("auth_querytarifs2")); }
+    void askTariffs(int computer) { send(computer, wire::kAuthQueryTariffs2); }
     void askCost(int computer, const QString& tariff, const QString& sum);
     void order(int computer, const QString& tariff, const QString& sum);
-    void stop(int computer) { send(computer, QStringLiteral("auth_orderstop3")); }
-    void leave(int computer) { send(computer, QStringLiteral("auth_gostate0")); }
+    void stop(int computer) { send(computer, wire::kAuthOrderStop3); }
+    void leave(int computer) { send(computer, wire::kAuthGoState0); }
     const QVector<Received>& received() const { return received_; }
     QStringList receivedBy(int computer) const;
     void clearReceived() { received_.clear(); }

@@ -8,7 +8,9 @@
 //   logon N NAME PASSWORD [CODE] | tariffs N | cost N TARIFF SUM | order N TARIFF SUM | stop N |
 //   leave N
 // (a tariff name holding blanks is written with "_" for each blank)
-#include "ClientSimulator.h"
+#include "zkclientsim/ClientSimulator.h"
+
+#include "protocol/Wire.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -89,7 +91,7 @@ int main(int argc, char* argv[]) {
         } else if (verb == QLatin1String("silent") || verb == QLatin1String("talk")) {
             simulator.setSilent(computer, verb == QLatin1String("silent"));
         } else if (verb == QLatin1String("retinfo")) {
-            simulator.send(computer, QStringLiteral("RetInfo=") + rest);
+            simulator.send(computer, zk::wire::assign(zk::wire::kRetInfo) + rest);
         } else if (verb == QLatin1String("send")) {
             simulator.send(computer, rest);
         } else if (verb == QLatin1String("hardware")) {

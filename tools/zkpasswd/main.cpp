@@ -1,6 +1,6 @@
 // Prints the Argon2id hash of the password read from standard input (one line), the form in
 // which the club database keeps customer passwords. Used by the set-up of a demo club.
-#include "PasswordHash.h"
+#include "accounts/PasswordHash.h"
 
 #include <QTextStream>
 #include <cstdio>

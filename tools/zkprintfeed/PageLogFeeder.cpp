@@ -1,8 +1,8 @@
-#include "PageLogFeeder.h"
+#include "zkprintfeed/PageLogFeeder.h"
 
-#include "DbConnection.h"
-#include "DbError.h"
-#include "PageLogLine.h"
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+#include "zkprintfeed/PageLogLine.h"
 
 #include <QDir>
 #include <QFile>

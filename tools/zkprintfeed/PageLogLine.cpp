@@ -1,4 +1,4 @@
-#include "PageLogLine.h"
+#include "zkprintfeed/PageLogLine.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -5,9 +5,9 @@
 // The login is the feeder's own (see README, "Print feeder"), never a club login. Skipped lines
 // and database failures are written to standard error; after a failure the feeder connects again
 // and goes on from the line that failed.
-#include "DbConnection.h"
-#include "DbError.h"
-#include "PageLogFeeder.h"
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+#include "zkprintfeed/PageLogFeeder.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

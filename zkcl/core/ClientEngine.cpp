@@ -1,6 +1,7 @@
-#include "ClientEngine.h"
+#include "core/ClientEngine.h"
 
-#include "ClientSystem.h"
+#include "core/ClientSystem.h"
+#include "protocol/Wire.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -52,45 +53,45 @@ ClientEngine::ClientEngine(ClientOptions options, ClientSystem& system, Send sen
 void ClientEngine::announce(const QDateTime& now) {
     heardAt_ = now;
     lastTick_ = now;
-    send_(QStringLiteral("restarting"));
+    send_(wire::kRestarting);
 }
 
 void ClientEngine::receive(const DecodedMessage& m, const QDateTime& now) {
     heardAt_ = now;
     const QString& name = m.name;
-    if (name == QLatin1String("ping")) {
-        send_(QStringLiteral("pinganswer"));
-    } else if (name == QLatin1String("info")) {
+    if (name == wire::kPing) {
+        send_(wire::kPingAnswer);
+    } else if (name == wire::kInfo) {
         view_.welcome = m.value;
-    } else if (name == QLatin1String("infofull")) {
+    } else if (name == wire::kInfoFull) {
         view_.bill = m.value.split(QRegularExpression(QStringLiteral("\r?\n")));
         while (!view_.bill.isEmpty() && view_.bill.last().trimmed().isEmpty()) {
             view_.bill.removeLast();
         }
-    } else if (name == QLatin1String("blocked")) {
+    } else if (name == wire::kBlocked) {
         if (m.hasValue) {
             lock(blockLetters(m.value), now);
         } else {
             unlock(now);
         }
-    } else if (name.startsWith(QLatin1String("opt."))) {
+    } else if (name.startsWith(wire::kOptionPrefix)) {
         applyOption(name.mid(4), m.value);
-    } else if (name == QLatin1String("settime")) {
+    } else if (name == wire::kSetTime) {
         setClock(m.value);
-    } else if (name == QLatin1String("killtask")) {
+    } else if (name == wire::kKillTask) {
         system_.killTask(m.value);
-    } else if (name == QLatin1String("restart")) {
+    } else if (name == wire::kRestart) {
         system_.reboot();
-    } else if (name == QLatin1String("shutdown")) {
+    } else if (name == wire::kShutdown) {
         system_.powerOff();
-    } else if (name == QLatin1String("shellmode")) {
+    } else if (name == wire::kShellMode) {
         qCInfo(lcEngine) << "shell modes are not supported here: shellmode=" << m.value.left(20)
                          << "ignored";
-    } else if (name == QLatin1String("uninstall")) {
+    } else if (name == wire::kUninstall) {
         qCInfo(lcEngine) << "the server asked to uninstall the client";
         system_.uninstall();
         system_.quit(kExitAsked);
-    } else if (name == QLatin1String("closeclient")) {
+    } else if (name == wire::kCloseClient) {
         qCInfo(lcEngine) << "the server asked the client to close";
         system_.quit(kExitAsked);
     } else if (isSoundName(m)) {
@@ -102,12 +103,12 @@ void ClientEngine::receive(const DecodedMessage& m, const QDateTime& now) {
 }
 
 bool ClientEngine::handleRequest(const DecodedMessage& m) {
-    if (m.name == QLatin1String("gethardware")) {
-        send_(QStringLiteral("RetGetHardware=") + system_.hardwareList());
-    } else if (m.name == QLatin1String("getextendedinfo")) {
-        send_(QStringLiteral("RetGetextendedinfo=") + system_.extendedInfo());
-    } else if (m.name == QLatin1String("gettaskslist")) {
-        send_(QStringLiteral("RetTasksList=") + system_.tasksList());
+    if (m.name == wire::kGetHardware) {
+        send_(wire::assign(wire::kRetGetHardware) + system_.hardwareList());
+    } else if (m.name == wire::kGetExtendedInfo) {
+        send_(wire::assign(wire::kRetGetExtendedInfo) + system_.extendedInfo());
+    } else if (m.name == wire::kGetTasksList) {
+        send_(wire::assign(wire::kRetTasksList) + system_.tasksList());
     } else {
         return false;
     }
@@ -118,7 +119,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
     const QString& name = m.name;
     const bool screens =
         view_.mode == ClientView::Mode::Logon || view_.mode == ClientView::Mode::Account;
-    if (name == QLatin1String("auth_gostate1")) {
+    if (name == wire::kAuthGoState1) {
         if (view_.mode == ClientView::Mode::Unlocked) {
             qCInfo(lcEngine) << "logon screen asked for during a session: ignored";
             return true;
@@ -130,32 +131,32 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
         view_.grabKeyboard = view_.grabMouse = view_.black = false;
         view_.screenDeadline =
             options_.authorizeSeconds > 0 ? now.addSecs(options_.authorizeSeconds) : QDateTime();
-    } else if (name == QLatin1String("auth_failedpass2")) {
+    } else if (name == wire::kAuthFailedPass2) {
         if (view_.mode == ClientView::Mode::Logon) {
             view_.failure = m.value.left(200);
             view_.slashRefused = false;
             qCInfo(lcEngine).noquote() << "logon refused:" << view_.failure;
         }
-    } else if (name == QLatin1String("auth_gostate2")) {
+    } else if (name == wire::kAuthGoState2) {
         showAccount(m.value, now);
-    } else if (name == QLatin1String("auth_rettarifs2")) {
+    } else if (name == wire::kAuthRetTariffs2) {
         if (screens) {
             view_.tariffs = m.value.split(u'/', Qt::SkipEmptyParts);
         }
-    } else if (name == QLatin1String("auth_retcosttime2")) {
+    } else if (name == wire::kAuthRetCostTime2) {
         const QDateTime start = ParseWireDate(GetParam(m.value, 0));
         const QDateTime end = ParseWireDate(GetParam(m.value, 1));
         if (view_.mode == ClientView::Mode::Account && start.isValid() && end.isValid()) {
             view_.costEnd = end;
             askedSeconds_ = start.secsTo(end);
         }
-    } else if (name == QLatin1String("auth_gostate3")) {
+    } else if (name == wire::kAuthGoState3) {
         if (screens) {
             view_.ownSession = true;
             unlock(now);
             view_.endsAt = askedSeconds_ > 0 ? now.addSecs(askedSeconds_) : QDateTime();
         }
-    } else if (name == QLatin1String("auth_orderstopok")) {
+    } else if (name == wire::kAuthOrderStopOk) {
         if (view_.mode == ClientView::Mode::Unlocked) {
             lock(QStringLiteral("t"), now);
         }
@@ -182,7 +183,7 @@ void ClientEngine::showAccount(const QString& value, const QDateTime& now) {
         view_.costEnd = QDateTime();
         view_.screenDeadline =
             options_.notOrderedSeconds > 0 ? now.addSecs(options_.notOrderedSeconds) : QDateTime();
-        send_(QStringLiteral("auth_querytarifs2"));
+        send_(wire::kAuthQueryTariffs2);
     }
 }
 
@@ -306,7 +307,7 @@ void ClientEngine::logOn(const QString& nameOrNumber, const QString& password,
     if (view_.slashRefused) {
         return;
     }
-    send_(QStringLiteral("auth_query_state2=") + nameOrNumber + u'/' + password + u'/' + code);
+    send_(wire::assign(wire::kAuthQueryState2) + nameOrNumber + u'/' + password + u'/' + code);
 }
 
 void ClientEngine::askCost(const QString& tariff, const QString& sum) {
@@ -315,7 +316,7 @@ void ClientEngine::askCost(const QString& tariff, const QString& sum) {
         askedTariff_ = tariff;
         askedSum_ = sum;
         view_.costEnd = QDateTime();
-        send_(QStringLiteral("auth_querycosttime2=") + tariff + u'/' + sum);
+        send_(wire::assign(wire::kAuthQueryCostTime2) + tariff + u'/' + sum);
         changed();
     }
 }
@@ -326,13 +327,13 @@ void ClientEngine::order(const QString& tariff, const QString& sum) {
         if (tariff != askedTariff_ || sum != askedSum_) {
             askedSeconds_ = 0;
         }
-        send_(QStringLiteral("auth_ordergo2=") + tariff + u'/' + sum);
+        send_(wire::assign(wire::kAuthOrderGo2) + tariff + u'/' + sum);
     }
 }
 
 void ClientEngine::leave() {
     if (view_.mode == ClientView::Mode::Logon || view_.mode == ClientView::Mode::Account) {
-        send_(QStringLiteral("auth_gostate0"));
+        send_(wire::kAuthGoState0);
         lock(options_.ownBlock(), QDateTime());
         changed();
     }
@@ -340,7 +341,7 @@ void ClientEngine::leave() {
 
 void ClientEngine::stopSession() {
     if (view_.mode == ClientView::Mode::Unlocked && view_.ownSession) {
-        send_(QStringLiteral("auth_orderstop3"));
+        send_(wire::kAuthOrderStop3);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ClientOptions.h"
-#include "ClientView.h"
-#include "ZKProtocol.h"
+#include "core/ClientOptions.h"
+#include "core/ClientView.h"
+#include "protocol/ZKProtocol.h"
 
 #include <QObject>
 

@@ -1,4 +1,6 @@
-#include "ClientOptions.h"
+#include "core/ClientOptions.h"
+
+#include "protocol/Wire.h"
 
 #include <QSettings>
 
@@ -47,46 +49,47 @@ bool readTime(const QString& value, QTime* target) {
 }  // namespace
 
 QString ClientOptions::apply(const QString& key, const QString& value) {
+    namespace option = wire::option;
     bool taken = true;
-    if (key == QLatin1String("dosessionwithoutserver")) {
+    if (key == option::kSessionWithoutServer) {
         taken = readSwitch(value, &sessionWithoutServer);
-    } else if (key == QLatin1String("scompnumber")) {
+    } else if (key == option::kComputerNumber) {
         computerName = value.left(40);
-    } else if (key == QLatin1String("scompstopmessage")) {
+    } else if (key == option::kTimeUpText) {
         stopMessage = value;
-    } else if (key == QLatin1String("scompfreemessage")) {
+    } else if (key == option::kComputerFreeText) {
         freeMessage = value;
-    } else if (key == QLatin1String("sdefaultblock")) {
+    } else if (key == option::kDefaultBlock) {
         taken = readLetters(value, &defaultBlock);
-    } else if (key == QLatin1String("sautoblock")) {
+    } else if (key == option::kAutoBlock) {
         taken = readSwitch(value, &autoBlock);
-    } else if (key == QLatin1String("nautoblockminuts")) {
+    } else if (key == option::kAutoBlockMinutes) {
         taken = readNumber(value, 0, kMaxMinutes, &autoBlockMinutes);
-    } else if (key == QLatin1String("susesounds")) {
+    } else if (key == option::kUseSounds) {
         taken = readNumber(value, 0, 2, &sounds);
-    } else if (key == QLatin1String("stimestop")) {
+    } else if (key == option::kTimeStopOn) {
         taken = readSwitch(value, &timeStop);
-    } else if (key == QLatin1String("timestop")) {
+    } else if (key == option::kTimeStop) {
         taken = readTime(value, &timeStopAt);
-    } else if (key == QLatin1String("allowcardssupport")) {
+    } else if (key == option::kCardsSupport) {
         taken = readSwitch(value, &cardsSupport);
-    } else if (key == QLatin1String("sautorestartwhenstop")) {
+    } else if (key == option::kAutoRestart) {
         taken = readSwitch(value, &autoRestart);
-    } else if (key == QLatin1String("nautorestartwhenstopsec")) {
+    } else if (key == option::kAutoRestartSeconds) {
         taken = readNumber(value, 0, kMaxSeconds, &autoRestartSeconds);
-    } else if (key == QLatin1String("nauthorizesecs")) {
+    } else if (key == option::kAuthorizeSeconds) {
         taken = readNumber(value, 0, kMaxSeconds, &authorizeSeconds);
-    } else if (key == QLatin1String("nauthorizednotordersecs")) {
+    } else if (key == option::kAuthorizedNotOrderSeconds) {
         taken = readNumber(value, 0, kMaxSeconds, &notOrderedSeconds);
     } else {
-        return QStringLiteral("unknown option opt.%1 ignored").arg(key.left(60));
+        return QStringLiteral("unknown option %1%2 ignored").arg(wire::kOptionPrefix, key.left(60));
     }
     if (taken) {
         accepted_.insert(key, value);
         return QString();
     }
-    return QStringLiteral("option opt.%1 cannot be \"%2\": kept as it was")
-        .arg(key, value.left(60));
+    return QStringLiteral("option %1%2 cannot be \"%3\": kept as it was")
+        .arg(wire::kOptionPrefix, key, value.left(60));
 }
 
 QString ClientOptions::ownBlock() const {

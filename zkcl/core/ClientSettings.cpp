@@ -1,4 +1,4 @@
-#include "ClientSettings.h"
+#include "core/ClientSettings.h"
 
 #include <QDir>
 #include <QFileInfo>

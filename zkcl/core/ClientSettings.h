@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZKProtocol.h"
+#include "protocol/ZKProtocol.h"
 
 #include <QHostAddress>
 #include <QString>

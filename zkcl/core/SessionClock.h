@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ClientView.h"
+#include "core/ClientView.h"
 
 namespace zk::cl {
 

@@ -1,4 +1,4 @@
-#include "Installation.h"
+#include "desktop/Installation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PowerControl.h"
+#include "desktop/PowerControl.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

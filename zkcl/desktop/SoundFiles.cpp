@@ -1,4 +1,6 @@
-#include "SoundFiles.h"
+#include "desktop/SoundFiles.h"
+
+#include "protocol/Wire.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,12 +11,14 @@ using namespace Qt::StringLiterals;
 namespace zk::cl {
 
 const QStringList& soundNames() {
-    static const QStringList names = {
-        u"zkcl_5minsleft_ru.wav"_s,       u"zkcl_5minsleft_eng.wav"_s,
-        u"zkcl_stopprepay_ru.wav"_s,      u"zkcl_stopprepay_eng.wav"_s,
-        u"zkcl_maxpostpay_ru.wav"_s,      u"zkcl_maxpostpay_eng.wav"_s,
-        u"zkcl_movetoothercomp_ru.wav"_s, u"zkcl_movetoothercomp_eng.wav"_s,
-    };
+    static const QStringList names = [] {
+        QStringList all;
+        for (const QLatin1String sound : wire::kSounds) {
+            all << wire::soundFileName(sound, wire::SoundLanguage::Russian)
+                << wire::soundFileName(sound, wire::SoundLanguage::English);
+        }
+        return all;
+    }();
     return names;
 }
 

@@ -1,6 +1,6 @@
-#include "HardwareScan.h"
+#include "system/HardwareScan.h"
 
-#include "WireText.h"
+#include "system/WireText.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemRoots.h"
+#include "system/SystemRoots.h"
 
 #include <QList>
 #include <QString>

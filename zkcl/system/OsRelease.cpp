@@ -1,4 +1,4 @@
-#include "OsRelease.h"
+#include "system/OsRelease.h"
 
 #include <QFile>
 #include <QHash>

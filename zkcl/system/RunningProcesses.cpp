@@ -1,4 +1,4 @@
-#include "RunningProcesses.h"
+#include "system/RunningProcesses.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
-#include "TaskKiller.h"
+#include "system/TaskKiller.h"
 
-#include "ProcessHandle.h"
-#include "RunningProcesses.h"
+#include "system/RunningProcesses.h"
+#include "zkkill/ProcessHandle.h"
 
 #include <poll.h>
 

@@ -1,8 +1,8 @@
-#include "WireText.h"
+#include "system/WireText.h"
 
 namespace zk::cl {
 
-qsizetype valueRoom(QStringView keyword) {
+qsizetype valueRoom(QLatin1String keyword) {
     return kServerTextLimit - keyword.size() - 1;
 }
 

@@ -11,7 +11,7 @@ namespace zk::cl {
 inline constexpr qsizetype kServerTextLimit = 1000;
 
 // The characters left for the value of a reply named `keyword`.
-qsizetype valueRoom(QStringView keyword);
+qsizetype valueRoom(QLatin1String keyword);
 
 // The text on one line: control characters and runs of white space become one space, and the
 // ends are trimmed.

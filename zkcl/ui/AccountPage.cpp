@@ -1,4 +1,4 @@
-#include "AccountPage.h"
+#include "ui/AccountPage.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

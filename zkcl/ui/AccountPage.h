@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientTexts.h"
-#include "ClientView.h"
+#include "core/ClientView.h"
+#include "ui/ClientTexts.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ClientLog.h"
+#include "ui/ClientLog.h"
 
 #include <QDateTime>
 #include <QDir>

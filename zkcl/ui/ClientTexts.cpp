@@ -1,4 +1,4 @@
-#include "ClientTexts.h"
+#include "ui/ClientTexts.h"
 
 namespace zk::cl {
 

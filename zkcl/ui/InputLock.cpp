@@ -1,6 +1,6 @@
-#include "InputLock.h"
+#include "ui/InputLock.h"
 
-#include "zklock.h"
+#include "zklock/zklock.h"
 
 #include <QLoggingCategory>
 

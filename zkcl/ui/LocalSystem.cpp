@@ -1,7 +1,7 @@
-#include "LocalSystem.h"
+#include "ui/LocalSystem.h"
 
-#include "Installation.h"
-#include "SoundFiles.h"
+#include "desktop/Installation.h"
+#include "desktop/SoundFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

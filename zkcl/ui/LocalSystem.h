@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ClientSystem.h"
-#include "PowerControl.h"
-#include "SystemReport.h"
-#include "TaskKiller.h"
+#include "core/ClientSystem.h"
+#include "desktop/PowerControl.h"
+#include "system/SystemReport.h"
+#include "system/TaskKiller.h"
 
 #include <QObject>
 

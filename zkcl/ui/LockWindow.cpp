@@ -1,7 +1,7 @@
-#include "LockWindow.h"
+#include "ui/LockWindow.h"
 
-#include "AccountPage.h"
-#include "LogonPage.h"
+#include "ui/AccountPage.h"
+#include "ui/LogonPage.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "LogonPage.h"
+#include "ui/LogonPage.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "ScreenController.h"
+#include "ui/ScreenController.h"
 
-#include "AccountPage.h"
-#include "ClientEngine.h"
-#include "LockWindow.h"
-#include "LogonPage.h"
-#include "SessionPanel.h"
+#include "core/ClientEngine.h"
+#include "ui/AccountPage.h"
+#include "ui/LockWindow.h"
+#include "ui/LogonPage.h"
+#include "ui/SessionPanel.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

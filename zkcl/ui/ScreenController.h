@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientTexts.h"
-#include "InputLock.h"
+#include "ui/ClientTexts.h"
+#include "ui/InputLock.h"
 
 #include <QObject>
 #include <QVector>

@@ -1,6 +1,6 @@
-#include "SessionPanel.h"
+#include "ui/SessionPanel.h"
 
-#include "SessionClock.h"
+#include "core/SessionClock.h"
 
 #include <QGuiApplication>
 #include <QLabel>

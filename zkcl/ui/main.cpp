@@ -1,12 +1,12 @@
 // zkcl: the club client. Locks the club computer until the club server frees it, shows the
 // customer's logon screens and the session panel, and does what the server asks of the computer.
-#include "ClientEngine.h"
-#include "ClientLink.h"
-#include "ClientLog.h"
-#include "ClientSettings.h"
-#include "ClientTexts.h"
-#include "LocalSystem.h"
-#include "ScreenController.h"
+#include "core/ClientEngine.h"
+#include "core/ClientSettings.h"
+#include "core/ServerLink.h"
+#include "ui/ClientLog.h"
+#include "ui/ClientTexts.h"
+#include "ui/LocalSystem.h"
+#include "ui/ScreenController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     const ClientTexts texts = ClientTexts::forLanguage(settings.language);
     LocalSystem system;
-    ClientLink link(settings);
+    ServerLink link(settings);
     ClientEngine engine(loadOptions(settings.statePath), system,
                         [&link](const QString& body) { link.send(body); });
     // The screens come up locked before anything is heard from the network.
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
     QObject::connect(&engine, &ClientEngine::optionsChanged, &engine,
                      [&] { saveOptions(engine.options(), settings.statePath); });
-    QObject::connect(&link, &ClientLink::received, &engine, [&](const DecodedMessage& m) {
+    QObject::connect(&link, &ServerLink::received, &engine, [&](const DecodedMessage& m) {
         engine.receive(m, QDateTime::currentDateTime());
     });
 

@@ -1,7 +1,7 @@
 // Where the client is set to start for the user, and what "uninstall" takes away, in a
 // configuration folder of the test's own.
-#include "EmptyFile.h"
-#include "Installation.h"
+#include "desktop/Installation.h"
+#include "zkcl/desktop/EmptyFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Restart, shutdown and the clock against stand-ins for logind and timedated on a private bus
 // of the test's own, and with no bus at all.
-#include "PowerControl.h"
+#include "desktop/PowerControl.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

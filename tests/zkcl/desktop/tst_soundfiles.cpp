@@ -1,6 +1,6 @@
 // Which sound names become paths, and the sound files the build makes beside the programs.
-#include "EmptyFile.h"
-#include "SoundFiles.h"
+#include "desktop/SoundFiles.h"
+#include "zkcl/desktop/EmptyFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

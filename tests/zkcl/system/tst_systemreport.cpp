@@ -1,9 +1,9 @@
 // The client's reports about its computer, read from made-up /proc, /sys and os-release trees,
 // and read back with the server's own parsers to prove the server sees exactly what was meant.
-#include "HardwareList.h"
-#include "SystemReport.h"
-#include "TaskKilling.h"
-#include "ZKProtocol.h"
+#include "hardware/HardwareList.h"
+#include "link/TaskKilling.h"
+#include "protocol/ZKProtocol.h"
+#include "system/SystemReport.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 // Ending programs by name: the names that are refused, and real processes, started under names
 // of their own, ended in one step or, when they ignore the polite request, in two.
-#include "TaskKiller.h"
+#include "system/TaskKiller.h"
 
 #include <unistd.h>
 

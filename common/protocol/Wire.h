@@ -1,0 +1,101 @@
+#pragma once
+
+// Every keyword of the club protocol, declared once: the server, the club client, the gateway
+// agent and the simulated club computers all speak through these names. A keyword that takes a
+// value goes on the wire as keyword + "=" + value (see assign); the clients in the field know
+// them spelled exactly so.
+
+#include <QLatin1String>
+#include <QString>
+
+namespace zk::wire {
+
+// The version prefix of every message but the gateway's.
+inline constexpr QLatin1String kVersion{"v01"};
+
+// The server to a club computer.
+inline constexpr QLatin1String kPing{"ping"};
+inline constexpr QLatin1String kInfo{"info"};
+inline constexpr QLatin1String kInfoFull{"infofull"};
+inline constexpr QLatin1String kBlocked{"blocked"};
+inline constexpr QLatin1String kSetTime{"settime"};
+inline constexpr QLatin1String kGetHardware{"gethardware"};
+inline constexpr QLatin1String kGetExtendedInfo{"getextendedinfo"};
+inline constexpr QLatin1String kGetTasksList{"gettaskslist"};
+inline constexpr QLatin1String kKillTask{"killtask"};
+inline constexpr QLatin1String kRestart{"restart"};
+inline constexpr QLatin1String kShutdown{"shutdown"};
+inline constexpr QLatin1String kShellMode{"shellmode"};
+inline constexpr QLatin1String kUninstall{"uninstall"};
+inline constexpr QLatin1String kCloseClient{"closeclient"};
+
+// The option push: each option goes as "opt." + its name, for example
+// "opt.nautoblockminuts=10".
+inline constexpr QLatin1String kOptionPrefix{"opt."};
+namespace option {
+inline constexpr QLatin1String kSessionWithoutServer{"dosessionwithoutserver"};
+inline constexpr QLatin1String kComputerNumber{"scompnumber"};
+inline constexpr QLatin1String kTimeUpText{"scompstopmessage"};
+inline constexpr QLatin1String kComputerFreeText{"scompfreemessage"};
+inline constexpr QLatin1String kDefaultBlock{"sdefaultblock"};
+inline constexpr QLatin1String kAutoBlock{"sautoblock"};
+inline constexpr QLatin1String kAutoBlockMinutes{"nautoblockminuts"};
+inline constexpr QLatin1String kUseSounds{"susesounds"};
+inline constexpr QLatin1String kTimeStopOn{"stimestop"};
+inline constexpr QLatin1String kTimeStop{"timestop"};
+inline constexpr QLatin1String kCardsSupport{"allowcardssupport"};
+inline constexpr QLatin1String kAutoRestart{"sautorestartwhenstop"};
+inline constexpr QLatin1String kAutoRestartSeconds{"nautorestartwhenstopsec"};
+inline constexpr QLatin1String kAuthorizeSeconds{"nauthorizesecs"};
+inline constexpr QLatin1String kAuthorizedNotOrderSeconds{"nauthorizednotordersecs"};
+}  // namespace option
+
+// A club computer to the server.
+inline constexpr QLatin1String kPingAnswer{"pinganswer"};
+inline constexpr QLatin1String kRestarting{"restarting"};
+inline constexpr QLatin1String kRetGetHardware{"RetGetHardware"};
+inline constexpr QLatin1String kRetGetExtendedInfo{"RetGetextendedinfo"};
+inline constexpr QLatin1String kRetTasksList{"RetTasksList"};
+inline constexpr QLatin1String kRetInfo{"RetInfo"};
+
+// The customer's logon at the club computer: "auth_" messages both ways.
+inline constexpr QLatin1String kAuthPrefix{"auth_"};
+inline constexpr QLatin1String kAuthGoState0{"auth_gostate0"};
+inline constexpr QLatin1String kAuthGoState1{"auth_gostate1"};
+inline constexpr QLatin1String kAuthGoState2{"auth_gostate2"};
+inline constexpr QLatin1String kAuthGoState3{"auth_gostate3"};
+inline constexpr QLatin1String kAuthFailedPass2{"auth_failedpass2"};
+inline constexpr QLatin1String kAuthQueryState2{"auth_query_state2"};
+inline constexpr QLatin1String kAuthQueryTariffs2{"auth_querytarifs2"};
+inline constexpr QLatin1String kAuthRetTariffs2{"auth_rettarifs2"};
+inline constexpr QLatin1String kAuthQueryCostTime2{"auth_querycosttime2"};
+inline constexpr QLatin1String kAuthRetCostTime2{"auth_retcosttime2"};
+inline constexpr QLatin1String kAuthOrderGo2{"auth_ordergo2"};
+inline constexpr QLatin1String kAuthOrderStop3{"auth_orderstop3"};
+inline constexpr QLatin1String kAuthOrderStopOk{"auth_orderstopok"};
+
+// The server to the internet gateway host, without the version prefix.
+inline constexpr QLatin1String kInetBlock{"inet_block"};
+inline constexpr QLatin1String kInetUnblock{"inet_unblock"};
+
+// The sounds of a session's events. The keyword the server sends is the sound's file name,
+// "zkcl_" + sound + "_eng.wav" or "_ru.wav", with no value.
+inline constexpr QLatin1String kSoundFiveMinutesLeft{"5minsleft"};
+inline constexpr QLatin1String kSoundStopPrepay{"stopprepay"};
+inline constexpr QLatin1String kSoundMaxPostpay{"maxpostpay"};
+inline constexpr QLatin1String kSoundMoveToOtherComp{"movetoothercomp"};
+inline constexpr QLatin1String kSounds[] = {kSoundFiveMinutesLeft, kSoundStopPrepay,
+                                            kSoundMaxPostpay, kSoundMoveToOtherComp};
+enum class SoundLanguage { English, Russian };
+inline QString soundFileName(const QString& sound, SoundLanguage language) {
+    return QLatin1String("zkcl_") + sound +
+           (language == SoundLanguage::Russian ? QLatin1String("_ru.wav")
+                                               : QLatin1String("_eng.wav"));
+}
+
+// keyword + "=": the start of every message that carries a value, an empty one included.
+inline QString assign(QLatin1String keyword) {
+    return keyword + QLatin1Char('=');
+}
+
+}  // namespace zk::wire

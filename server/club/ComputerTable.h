@@ -1,0 +1,46 @@
+#pragma once
+
+#include "club/TComputer.h"
+
+#include <deque>
+
+namespace zk {
+
+class Gateway;
+class TConsole;
+class ResultSet;
+
+// A computer as ComputersSelect gives it: id, number, address and VIP flag.
+TComputer computerOfRow(const ResultSet& rows, int row);
+
+// The club's computers in database order, loaded after every logon.
+class ComputerTable {
+public:
+    static constexpr int kMaxComputers = 100;
+
+    // Computers past the limit are not loaded; each refusal is also reported as an event.
+    void LoadComputers(Gateway& gateway, TConsole& console);
+    void FreeComputers() { computers_.clear(); }
+
+    int count() const { return int(computers_.size()); }
+    TComputer& at(int index) { return computers_[index]; }
+    const TComputer& at(int index) const { return computers_[index]; }
+    int indexOfId(int id) const;                  // -1 when unknown
+    int indexOfIp(const QString& address) const;  // first match, exact; -1 when unknown
+
+    // One tick of link accounting for one computer; true when it stopped answering now.
+    bool accountLink(int index, Gateway& gateway, TDateTime now);
+    // A computer answered a ping.
+    void pingAnswered(int index, Gateway& gateway, TDateTime now);
+    // A manager's server takes the link state from the database instead.
+    void readLinkedState(Gateway& gateway, TDateTime now);
+
+    // For tests and tools that build a club without a database.
+    void add(TComputer computer) { computers_.push_back(std::move(computer)); }
+
+private:
+    // A deque keeps every record where it is while the table grows.
+    std::deque<TComputer> computers_;
+};
+
+}  // namespace zk

@@ -1,0 +1,423 @@
+#include "club/TClub.h"
+
+#include "core/FatalError.h"
+#include "core/ZKServerCore.h"
+#include "lang/ZKlangutils.h"
+#include "protocol/Wire.h"
+#include "tariffs/TariffEngine.h"
+
+namespace zk {
+namespace {
+
+TSession sessionFromRow(const ResultSet& rows, int r) {
+    TSession s;
+    s.idComp = int(rows.integer(r, QStringLiteral("idComp")));
+    s.idClients = int(rows.integer(r, QStringLiteral("idClients")));
+    s.idTarif = int(rows.integer(r, QStringLiteral("idTarif")));
+    s.start = rows.dateTime(r, QStringLiteral("start"));
+    s.stop = rows.dateTime(r, QStringLiteral("stop"));
+    s.postpay = int(rows.integer(r, QStringLiteral("postpay")));
+    s.payed = rows.number(r, QStringLiteral("payed"));
+    s.description = rows.text(r, QStringLiteral("description"));
+    s.printed = int(rows.integer(r, QStringLiteral("printed")));
+    s.traffic = quint32(rows.integer(r, QStringLiteral("traffic")));
+    s.summa = rows.number(r, QStringLiteral("summa"));
+    s.started = rows.dateTime(r, QStringLiteral("started"));
+    s.whole = int(rows.integer(r, QStringLiteral("whole")));
+    s.minpenalty = int(rows.integer(r, QStringLiteral("minpenalty")));
+    s.idSessionsAdd = int(rows.integer(r, QStringLiteral("idSessionsAdd")));
+    s.idSessions = int(rows.integer(r, QStringLiteral("idSessions")));
+    return s;
+}
+
+}  // namespace
+
+TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core) {
+    LogonLoaders& loaders = core_.loaders();
+    loaders.loadComputers.fill(
+        [this] { computers_.LoadComputers(core_.gateway(), core_.console()); });
+    loaders.loadTariffs.fill([this] { tariffs_.LoadTarifs(core_.gateway(), core_.console()); });
+    loaders.freeComputersAndTariffs.fill([this] {
+        computers_.FreeComputers();
+        tariffs_.FreeTarifs();
+    });
+    core_.tickSteps().readUncontrolState.fill(
+        [this] { computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow()); });
+    core_.actions().setHandler(Action::evLoadSessions, [this] { ReloadSessions(); });
+}
+
+void TClub::fatal(const QString& event) {
+    core_.fatalInconsistency(event);
+    throw FatalError(event.toStdString());
+}
+
+TComputer& TClub::ComputersGetIndex(int id) {
+    const int i = computers_.indexOfId(id);
+    if (i < 0) {
+        fatal(QStringLiteral("ComputersGetIndex: Lost id of computer"));
+    }
+    return computers_.at(i);
+}
+
+const TTarif& TClub::TarifsGetIndex(int id) {
+    const int i = tariffs_.indexOfId(id);
+    if (i < 0) {
+        fatal(QStringLiteral("TarifsGetIndex: Lost id of tarif"));
+    }
+    return tariffs_.at(i);
+}
+
+int TClub::TarifsGetId(const QString& name) {
+    for (int i = 0; i < tariffs_.count(); ++i) {
+        if (tariffs_.at(i).name == name) {
+            return tariffs_.at(i).id;
+        }
+    }
+    fatal(QStringLiteral("TarifsGetId: Lost name of tarif"));
+}
+
+int TClub::ComputersGetIndexByIp(const QString& address) {
+    const int i = computers_.indexOfIp(address);
+    if (i < 0) {
+        core_.console().Add(kIconError, kPriorityDetail,
+                            QStringLiteral("ComputersGetIndexByIp: unknown sender-ip!"));
+    }
+    return i;
+}
+
+bool TClub::writes() const {
+    return !core_.isManager();
+}
+
+SessionMoney TClub::money(const TComputer& computer) {
+    const TSession& s = *computer.session;
+    return sessionMoney(s, TarifsGetIndex(s.idTarif), computer.vip, core_.options(),
+                        core_.gateway().ServerNow());
+}
+
+QString TClub::clientName(const TSession& session) {
+    if (session.idClients == 0) {
+        return Translate("Guest");
+    }
+    return hooks_.accountName.filled() ? hooks_.accountName(session.idClients)
+                                       : QString::number(session.idClients);
+}
+
+QString TClub::tariffTextOf(const TSession& session) {
+    return tariffText(session, TarifsGetIndex(session.idTarif));
+}
+
+QString TClub::LogDescription(const TComputer& computer, const TSession& s) {
+    QString text = ComputerDisplayName(computer) + QStringLiteral(" >> ( ") +
+                   FormatProcDateTime(s.start) + QStringLiteral(" - ") +
+                   FormatProcDateTime(s.stop) + QStringLiteral(" ) ");
+    if (s.isPostpay()) {
+        text += Translate("PostPay") + QStringLiteral(", ") + Translate("LimitTrust") +
+                QStringLiteral(" = ") + moneyText(core_.options().MaximumTrustPostPay);
+    } else {
+        text += Translate("PrePay") + u'=' + moneyText(s.payed);
+    }
+    return text + QStringLiteral(" / ") + tariffTextOf(s) + QStringLiteral(" / ") + clientName(s);
+}
+
+QString TClub::StopDescription(const TComputer& computer, const SessionMoney& m) {
+    const TSession& s = *computer.session;
+    QString text = ComputerDisplayName(computer) + QStringLiteral(" >> ") +
+                   FormatProcDateTime(core_.gateway().ServerNow()) + QStringLiteral("  / ") +
+                   tariffTextOf(s) + QStringLiteral(" / ") + clientName(s) + QStringLiteral(" / ");
+    const QString currency = core_.options().Currency;
+    if (m.balance > 0) {
+        text +=
+            Translate("CompStopActionMoneyBack") + u' ' + moneyText(m.balance) + u' ' + currency;
+    } else if (m.balance < 0) {
+        text +=
+            Translate("CompStopActionMoneyGet") + u' ' + moneyText(-m.balance) + u' ' + currency;
+    }
+    return text;
+}
+
+QStringList TClub::billLines(const TComputer& c) {
+    const TSession& s = *c.session;
+    const SessionMoney m = money(c);
+    const QString cur = u' ' + core_.options().Currency;
+    QStringList lines;
+    lines << Translate("frmCompStop1") +
+                 timeOfDayText(TDateTime{core_.gateway().ServerNow() - s.started}) +
+                 QStringLiteral(" ) = ") + moneyText(m.timeCost) + cur;
+    if (s.printed > 0) {
+        lines << Translate("frmCompStop2") + QString::number(s.printed) +
+                     Translate("frmCompStop3") + QString::number(m.printCost, 'g', 15) + cur;
+    }
+    if (s.traffic > 0) {
+        lines << Translate("frmCompStop4") + trafficText(s.traffic, core_.options()) +
+                     QStringLiteral(" ) = ") + moneyText(m.trafficCost) + cur;
+    }
+    lines << Translate("frmCompStop5") + moneyText(m.totalCost) + cur;
+    if (!s.isPostpay()) {
+        lines << Translate("frmCompStop6") + moneyText(s.payed) + cur;
+    }
+    return lines;
+}
+
+QStringList TClub::infoLines(const TComputer& c) {
+    const TSession& s = *c.session;
+    const SessionMoney m = money(c);
+    const QString cur = u' ' + core_.options().Currency;
+    QStringList lines{
+        Translate("Client") + QStringLiteral(": ") + clientName(s),
+        Translate("Tarif") + QStringLiteral(": ") + tariffTextOf(s),
+        Translate("Start") + QStringLiteral(": ") + timeOfDayText(s.start),
+        Translate("End") + QStringLiteral(": ") + timeOfDayText(core_.gateway().ServerNow())};
+    lines << billLines(c);
+    if (m.balance >= 0) {
+        lines << Translate("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
+                     moneyText(m.balance) + cur;
+    } else {
+        lines << Translate("CompStopActionMoneyGetClient") + QStringLiteral(": ") +
+                     moneyText(-m.balance) + cur;
+    }
+    return lines;
+}
+
+void TClub::SessionFill(TSession& session, bool vip) {
+    if (session.isMoney()) {
+        session.stop = computedStop(session, TarifsGetIndex(session.idTarif), vip, core_.options());
+    }
+}
+
+void TClub::StartSession(TSession& s) {
+    if (!writes()) {
+        return;
+    }
+    const ResultSet rows =
+        core_.gateway().OpenQuery(ProcCall(QStringLiteral("SessionsGo"))
+                                      .integer(QStringLiteral("idClients"), s.idClients)
+                                      .integer(QStringLiteral("idComp"), s.idComp)
+                                      .integer(QStringLiteral("idTarif"), s.idTarif)
+                                      .integer(QStringLiteral("postpay"), s.postpay)
+                                      .integer(QStringLiteral("traffic"), s.traffic)
+                                      .integer(QStringLiteral("printed"), s.printed)
+                                      .money(QStringLiteral("payed"), s.payed)
+                                      .text(QStringLiteral("descript"), s.description)
+                                      .dateTime(QStringLiteral("start"), s.start)
+                                      .dateTime(QStringLiteral("stop"), s.stop)
+                                      .money(QStringLiteral("summa"), s.payed)
+                                      .integer(QStringLiteral("whole"), s.whole)
+                                      .integer(QStringLiteral("minpenalty"), s.minpenalty));
+    if (!rows.isEmpty()) {
+        s.idSessions = rows.text(0, QStringLiteral("idSessions")).toInt();
+        s.idSessionsAdd = rows.text(0, QStringLiteral("idSessionsAdd")).toInt();
+    }
+}
+
+void TClub::AddTraffic(TComputer& computer, quint32 bytes) {
+    TSession& s = *computer.session;
+    s.traffic += bytes;
+    s.trafficUnsaved = int(bytes);
+    s.printedUnsaved = 0;
+    SaveUsage(computer);
+}
+
+void TClub::AddPrinted(TComputer& computer, int pages) {
+    TSession& s = *computer.session;
+    s.printed += pages;
+    s.printedUnsaved = pages;
+    s.trafficUnsaved = 0;
+    SaveUsage(computer);
+}
+
+void TClub::SaveUsage(TComputer& computer) {
+    TSession& s = *computer.session;
+    SessionFill(s, computer.vip);
+    if (writes()) {
+        core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsUpdate"))
+                                     .integer(QStringLiteral("idSessions"), s.idSessions)
+                                     .integer(QStringLiteral("traffic"), s.trafficUnsaved)
+                                     .integer(QStringLiteral("printed"), s.printedUnsaved)
+                                     .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
+                                     .dateTime(QStringLiteral("newstop"), s.stop));
+    }
+    s.trafficUnsaved = 0;
+    s.printedUnsaved = 0;
+}
+
+void TClub::AddMoney(TComputer& computer, double sum) {
+    if (!writes()) {
+        return;
+    }
+    TSession& s = *computer.session;
+    s.summa += sum;
+    s.stop = s.start + TimeForMoney(TarifsGetIndex(s.idTarif), core_.options(), computer.vip,
+                                    s.summa, s.start);
+    core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsAddMoney"))
+                                 .integer(QStringLiteral("idSessions"), s.idSessions)
+                                 .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
+                                 .dateTime(QStringLiteral("newstop"), s.stop)
+                                 .money(QStringLiteral("summa"), sum)
+                                 .dateTime(QStringLiteral("moment"), core_.gateway().ServerNow()));
+}
+
+void TClub::StopSession(TComputer& computer) {
+    if (writes()) {
+        TSession& s = *computer.session;
+        s.stop = core_.gateway().ServerNow();
+        core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsStopIt"))
+                                     .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
+                                     .dateTime(QStringLiteral("newstop"), s.stop)
+                                     .money(QStringLiteral("summa"), money(computer).totalCost));
+        const TTarif* tariff = tariffs_.byId(s.idTarif);
+        if (core_.options().trafficControl && tariff && tariff->internet == 1) {
+            hooks_.blockInternet(computer.ip);
+            hooks_.resetTraffic(computer.ip);
+        }
+    }
+    freeComputer(computer);
+}
+
+void TClub::freeComputer(TComputer& computer) {
+    computer.wasBusy = false;
+    computer.busy = false;
+    computer.sessionEnd = core_.gateway().ServerNow();
+    computer.killPending = true;
+    computer.session.reset();
+}
+
+void TClub::AutoStopSession(TComputer& computer) {
+    if (!writes()) {
+        return;
+    }
+    const TSession& s = *computer.session;
+    core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsStopIt"))
+                                 .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
+                                 .dateTime(QStringLiteral("newstop"), s.stop)
+                                 .money(QStringLiteral("summa"), money(computer).totalCost)
+                                 .boolean(QStringLiteral("autostop"), true));
+}
+
+void TClub::MoveSessions(int idA, int idB) {
+    if (!writes()) {
+        return;
+    }
+    TComputer& a = ComputersGetIndex(idA);
+    TComputer& b = ComputersGetIndex(idB);
+    const auto move = [this](const TComputer& from, const TComputer& to) {
+        core_.gateway().ExecProc(
+            ProcCall(QStringLiteral("SessionsMoveComps"))
+                .integer(QStringLiteral("idSessionsAdd"), from.session->idSessionsAdd)
+                .integer(QStringLiteral("idComp"), to.id));
+    };
+    if (a.busy && b.busy) {
+        // One call: if either session ends meanwhile, neither moves.
+        core_.gateway().ExecProc(
+            ProcCall(QStringLiteral("SessionsSwapComps"))
+                .integer(QStringLiteral("idSessionsAddA"), a.session->idSessionsAdd)
+                .integer(QStringLiteral("idSessionsAddB"), b.session->idSessionsAdd));
+    } else if (b.busy) {
+        move(b, a);
+    } else if (a.busy) {
+        move(a, b);
+    }
+}
+
+double TClub::UnspentPrepaid() {
+    double sum = 0;
+    for (int i = 0; i < computers_.count(); ++i) {
+        const TComputer& c = computers_.at(i);
+        if (c.busy && c.session && !c.session->isPostpay() && !c.session->isPacket()) {
+            sum += c.session->payed - money(c).totalCost;
+        }
+    }
+    return sum;
+}
+
+void TClub::ReloadSessions() {
+    Gateway& gateway = core_.gateway();
+    if (!gateway.IsConnected()) {
+        return;
+    }
+    const bool traffic = writes() && core_.options().trafficControl;
+    for (int i = 0; i < computers_.count(); ++i) {
+        computers_.at(i).wasBusy = computers_.at(i).busy;
+    }
+    const ResultSet rows =
+        gateway.OpenQuery(ProcCall(QStringLiteral("SessionsSelect"))
+                              .dateTime(QStringLiteral("now"), gateway.ServerNow()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        TSession s = sessionFromRow(rows, r);
+        TComputer& c = ComputersGetIndex(s.idComp);
+        if (c.session && traffic && TarifsGetIndex(c.session->idTarif).internet == 1 &&
+            hooks_.takeTraffic.filled()) {
+            const quint32 taken = hooks_.takeTraffic(c.ip);
+            AddTraffic(c, taken);
+            if (c.session->idSessions == s.idSessions) {
+                s.traffic += taken;  // the row was read before the traffic was saved
+            }
+        }
+        c.wasBusy = false;
+        c.busy = true;
+        c.killPending = false;
+        SessionFill(s, c.vip);
+        const bool internet = TarifsGetIndex(s.idTarif).internet == 1;
+        c.session = s;
+        if (traffic) {
+            (internet ? hooks_.allowInternet : hooks_.blockInternet)(c.ip);
+        }
+    }
+    for (int i = 0; i < computers_.count(); ++i) {
+        TComputer& c = computers_.at(i);
+        if (c.wasBusy) {
+            stopEnded(c);
+        }
+    }
+    Q_EMIT sessionsReloaded();
+}
+
+void TClub::stopEnded(TComputer& c) {
+    if (!c.session) {
+        freeComputer(c);
+        return;
+    }
+    const int idSessions = c.session->idSessions;
+    for (int i = 0; i < computers_.count(); ++i) {
+        const TComputer& other = computers_.at(i);
+        if (&other != &c && other.busy && other.session &&
+            other.session->idSessions == idSessions) {
+            freeComputer(c);  // the session moved to another computer
+            return;
+        }
+    }
+    if (writes()) {
+        if (core_.options().trafficControl && hooks_.takeTraffic.filled()) {
+            AddTraffic(c, hooks_.takeTraffic(c.ip));
+            hooks_.blockInternet(c.ip);
+        }
+        try {
+            AutoStopSession(c);
+        } catch (const DbError& error) {
+            if (error.kind() == DbError::Kind::ConnectionLost) {
+                throw;
+            }
+            // The computer stays busy with its session, so the next reload tries the stop
+            // again until the database has it and an account gets its unused money back.
+            core_.console().Add(kIconError, kPriorityDetail,
+                                Translate("AutoStopFailed") + u' ' + ComputerDisplayName(c) +
+                                    QStringLiteral(" / ") + error.message());
+            return;
+        }
+        hooks_.playSound(c,
+                         c.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);
+    }
+    const SessionMoney m = money(c);
+    const QString text = Translate("ActionStop") + u' ' + StopDescription(c, m);
+    if (m.balance < 0) {
+        core_.console().Add(kIconWarning, kPriorityAction, text);
+        if (core_.options().bSoundNegativeBalance) {
+            core_.PlaySignal(kSignalNegativeBalance);
+        }
+    } else {
+        core_.console().Add(kIconAction, kPriorityAction, text);
+    }
+    freeComputer(c);
+}
+
+}  // namespace zk

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "club/ComputerTable.h"
+#include "club/SessionFigures.h"
+#include "core/LogonLoaders.h"
+#include "tariffs/TariffTable.h"
+
+#include <QObject>
+
+namespace zk {
+
+class ZKServerCore;
+
+// What sessions need from the subsystems that talk to the club computers, count traffic and
+// keep accounts.
+struct SessionHooks {
+    Slot<void(const TComputer&, const QString& soundFile)> playSound{"playSound",
+                                                                     SlotNeed::Required};
+    Slot<quint32(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Optional, 0};
+    Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Optional};
+    Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Optional};
+    // Forgets what the computer counted since the last tick.
+    Slot<void(const QString& address)> resetTraffic{"resetTraffic", SlotNeed::Optional};
+    Slot<QString(int idClients)> accountName{"accountName", SlotNeed::Required};
+
+    QStringList missing() const {
+        return missingSlots(playSound, takeTraffic, allowInternet, blockInternet, resetTraffic,
+                            accountName);
+    }
+};
+
+// The club as the server holds it: computers, tariffs and the sessions running on them.
+class TClub : public QObject {
+    Q_OBJECT
+public:
+    explicit TClub(ZKServerCore& core, QObject* parent = nullptr);
+
+    ComputerTable& computers() { return computers_; }
+    TariffTable& tariffs() { return tariffs_; }
+    SessionHooks& hooks() { return hooks_; }
+    const SessionHooks& hooks() const { return hooks_; }
+
+    // Lookups whose failure means memory and database disagree: the operator is told, the
+    // program ends, and FatalError unwinds the work in progress.
+    TComputer& ComputersGetIndex(int id);
+    const TTarif& TarifsGetIndex(int id);
+    int TarifsGetId(const QString& name);
+    // A message from an address that is no club computer: an event, and -1.
+    int ComputersGetIndexByIp(const QString& address);
+
+    SessionMoney money(const TComputer& computer);
+    QString clientName(const TSession& session);
+    QString tariffTextOf(const TSession& session);
+    QString LogDescription(const TComputer& computer, const TSession& session);
+    QString StopDescription(const TComputer& computer, const SessionMoney& money);
+    // The bill so far, as the client and the stop dialog show it.
+    QStringList billLines(const TComputer& computer);
+    // What a busy computer is told: who, what, since when, the bill and the change.
+    QStringList infoLines(const TComputer& computer);
+
+    // Completes a session built by its caller: a money session's stop follows from its money.
+    void SessionFill(TSession& session, bool vip);
+    void StartSession(TSession& session);
+    void AddTraffic(TComputer& computer, quint32 bytes);
+    void AddPrinted(TComputer& computer, int pages);
+    void SaveUsage(TComputer& computer);
+    void AddMoney(TComputer& computer, double sum);
+    // Writes the stop and frees the computer; an internet session's computer loses the internet
+    // and what it counted since the last tick goes uncharged.
+    void StopSession(TComputer& computer);
+    void AutoStopSession(TComputer& computer);
+    void MoveSessions(int idA, int idB);
+    double UnspentPrepaid();
+    void ReloadSessions();
+
+Q_SIGNALS:
+    void sessionsReloaded();
+
+private:
+    [[noreturn]] void fatal(const QString& event);
+    bool writes() const;
+    // Closes a session the database no longer returns; a refused stop is tried again on the
+    // next reload.
+    void stopEnded(TComputer& computer);
+    // The one place that changes a computer's state when its session ends.
+    void freeComputer(TComputer& computer);
+
+    ZKServerCore& core_;
+    ComputerTable computers_;
+    TariffTable tariffs_;
+    SessionHooks hooks_;
+};
+
+}  // namespace zk

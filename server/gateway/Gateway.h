@@ -1,0 +1,78 @@
+#pragma once
+
+#include "datetime/clock.h"
+#include "db/DbConnection.h"
+#include "db/DbError.h"
+#include "gateway/ProcCall.h"
+#include "gateway/ResultSet.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace zk {
+
+// Where and as whom to log on. The server field is as the operator types it: "host",
+// "host:port", "[v6-address]:port", ...
+struct ConnectParams {
+    QString server;
+    QString user;
+    QString password;
+    QString database;  // empty: the club database
+    int connectTimeoutSeconds = 5;
+    int statementTimeoutMs = 5000;
+};
+
+QString clubDatabaseName();  // "Zelkar", or the name set in ZK_DATABASE
+
+// The one road to the club database: stored-procedure calls over the logon's connection, the
+// key/value store and the server clock.
+class Gateway : public QObject {
+    Q_OBJECT
+public:
+    explicit Gateway(ServerClock& clock, QObject* parent = nullptr);
+    ~Gateway() override;
+
+    // Replaces the connection with a new one; the old one is closed first.
+    std::optional<ConnectFailure> connectTo(const ConnectParams& params);
+    void closeConnection();    // closed, but the connection object stays
+    void releaseConnection();  // no connection object at all
+    bool hasConnection() const { return connection_ != nullptr; }
+    bool IsConnected() const;
+
+    // Runs a procedure whose result is not read. False without a connection; a database error
+    // is thrown as DbError.
+    bool ExecProc(const ProcCall& call);
+    void ExecText(const QString& sql);
+    // Runs a procedure and returns its rows; empty without a connection.
+    ResultSet OpenQuery(const ProcCall& call);
+    // The same for a report, which may read for longer than the desk's calls: under its own
+    // statement time-out.
+    ResultSet OpenReport(const ProcCall& call, int statementTimeoutMs);
+    // What a connection of a report's own opens with, so that a long report runs beside the
+    // desk's calls. Throws DbError without a connection.
+    DbParameters ReportConnectionParameters() const;
+
+    // The stored value of `key`; nothing when it is not stored or there is no connection.
+    std::optional<QString> StoredValue(const QString& key);
+    // The stored value of `key`; a key that is not stored yet is stored with `defaultValue`.
+    QString ReadStoreValue(const QString& key, const QString& defaultValue);
+    void WriteStoreValue(const QString& key, const QString& value);
+
+    ServerClock& clock() { return clock_; }
+    TDateTime ServerNow() const { return clock_.ServerNow(); }
+
+Q_SIGNALS:
+    // The connection broke under a call. Raised once per connection; the call also throws.
+    void connectionLost(const QString& message);
+
+private:
+    // Under the connection's statement time-out, or the one given.
+    ResultSet run(const ProcCall& call, std::optional<int> statementTimeoutMs = std::nullopt);
+
+    ServerClock& clock_;
+    std::unique_ptr<DbConnection> connection_;
+    bool lossReported_ = false;
+};
+
+}  // namespace zk

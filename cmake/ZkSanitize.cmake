@@ -1,6 +1,7 @@
 # The sanitizer build (ZK_SANITIZE): everything compiled by clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer, undefined behaviour fatal, and with libFuzzer's coverage so that
-# the fuzz target, the one program linked with libFuzzer itself, explores our libraries too.
+# UndefinedBehaviorSanitizer, undefined behaviour fatal. The libraries the fuzz target explores
+# get libFuzzer's coverage as well (tests/fuzz), and only they: the rest would compile slower
+# for coverage nobody reads.
 # LLVM's linker links the instrumented programs in a fraction of the time the default one takes.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "ZK_SANITIZE needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
@@ -8,7 +9,7 @@ endif()
 
 set(ZK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
                        -fno-omit-frame-pointer)
-add_compile_options(${ZK_SANITIZER_FLAGS} -fsanitize=fuzzer-no-link)
+add_compile_options(${ZK_SANITIZER_FLAGS})
 add_link_options(${ZK_SANITIZER_FLAGS} -fuse-ld=lld)
 # The build type Sanitize: light optimisation, line tables for the reports, NDEBUG like the
 # other release types.

@@ -181,22 +181,66 @@ COMMENT ON FUNCTION zk_require_name(text, text) IS
     'Returns val; 22004 when it is NULL, 22023 when it is blank. param names the parameter for the message.';
 GO
 
-CREATE OR REPLACE FUNCTION zk_require_sum(val numeric, param text)
+CREATE OR REPLACE FUNCTION zk_require_money(val numeric, param text, sign text)
 RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_val numeric;
+BEGIN
+    PERFORM zk_require_value(val, param);
+    -- NaN equals NaN in PostgreSQL and the infinities compare like numbers, so
+    -- they are named here before any comparison could let them through.
+    IF val = 'NaN'::numeric OR val IN ('Infinity'::numeric, '-Infinity'::numeric) THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (money is a finite number)', param, val
+            USING ERRCODE = '22023';
+    END IF;
+    -- Money is kept to four places, rounded half away from zero as round()
+    -- does; the sign is judged on what is kept, so a sum that rounds to
+    -- nothing is no top-up.
+    v_val := round(val, 4);
+    IF abs(v_val) > 1e9 THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (at most 1000000000)', param, val
+            USING ERRCODE = '22023';
+    END IF;
+    IF sign = 'positive' THEN
+        IF v_val <= 0 THEN
+            RAISE EXCEPTION 'invalid value for parameter "%": % (must be above 0)', param, val
+                USING ERRCODE = '22023';
+        END IF;
+    ELSIF sign = 'not_negative' THEN
+        IF v_val < 0 THEN
+            RAISE EXCEPTION 'invalid value for parameter "%": % (must not be negative)', param, val
+                USING ERRCODE = '22023';
+        END IF;
+    ELSIF sign IS DISTINCT FROM 'signed' THEN
+        RAISE EXCEPTION 'zk_require_money: unknown sign rule "%"', sign
+            USING ERRCODE = '22023';
+    END IF;
+    RETURN v_val;
+END
+$$;
+COMMENT ON FUNCTION zk_require_money(numeric, text, text) IS
+    'The one rule for an amount of money: returns val rounded half away from zero to four places. 22004 when it is NULL; 22023 when it is NaN or infinite, above 1e9 in size after rounding, or breaks sign: ''positive'' (a top-up or a payment: above 0 after rounding), ''not_negative'' (a price or a sum paid: 0 or more) or ''signed'' (a correction: either sign). param names the parameter for the message.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_count(val bigint, param text)
+RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE
 SET search_path = public, pg_temp
 AS $$
 BEGIN
     PERFORM zk_require_value(val, param);
-    IF val = 'NaN'::numeric OR val < 0 OR val > 1e9 THEN
-        RAISE EXCEPTION 'invalid value for parameter "%": % (0 to 1000000000)', param, val
+    IF val < 0 THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % (must not be negative)', param, val
             USING ERRCODE = '22023';
     END IF;
     RETURN val;
 END
 $$;
-COMMENT ON FUNCTION zk_require_sum(numeric, text) IS
-    'Returns val; 22004 when it is NULL, 22023 when it is NaN, below 0 or above 1e9. param names the parameter for the message.';
+COMMENT ON FUNCTION zk_require_count(bigint, text) IS
+    'Returns val, a count of something (bytes, pages): 22004 when it is NULL, 22023 when it is negative. param names the parameter for the message.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_flag(val integer, param text)

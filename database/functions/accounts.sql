@@ -46,30 +46,6 @@ COMMENT ON FUNCTION zk_require_account_manager(text) IS
     'Raises 42501 unless the calling login is a management login; what names the refused work in the message.';
 GO
 
-CREATE OR REPLACE FUNCTION zk_require_amount(val numeric, param text)
-RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE
-SET search_path = public, pg_temp
-AS $$
-DECLARE
-    v_val numeric;
-BEGIN
-    PERFORM zk_require_value(val, param);
-    -- Money is kept to four places; an amount that rounds to nothing would
-    -- leave a movement of 0. The ceiling keeps a typing slip (or a
-    -- parameter gone wrong) from putting absurd sums on an account.
-    IF val = 'NaN'::numeric OR round(val, 4) <= 0 OR val > 1e9 THEN
-        RAISE EXCEPTION 'invalid value for parameter "%": % (must be above 0 and at most 1000000000)', param, val
-            USING ERRCODE = '22023';
-    END IF;
-    v_val := round(val, 4);
-    RETURN v_val;
-END
-$$;
-COMMENT ON FUNCTION zk_require_amount(numeric, text) IS
-    'Returns val rounded to four places; 22004 when it is NULL, 22023 when it is NaN, not above 0 after rounding, or above 1e9. param names the parameter for the message.';
-GO
-
 CREATE OR REPLACE FUNCTION zk_require_seccodes(codes text)
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE
@@ -253,13 +229,9 @@ BEGIN
     v_blocked  := zk_require_flag("AccountsUpdate"."isblocked", 'isblocked');
     v_priv     := zk_require_flag("AccountsUpdate"."isprivileged", 'isprivileged');
     v_discount := zk_require_value("AccountsUpdate"."privilegedDiscount", 'privilegedDiscount');
-    v_zero     := zk_require_value("AccountsUpdate"."zeroBalance", 'zeroBalance');
+    v_zero     := zk_require_money("AccountsUpdate"."zeroBalance", 'zeroBalance', 'signed');
     IF v_discount NOT BETWEEN 0 AND 100 THEN
         RAISE EXCEPTION 'invalid value for parameter "privilegedDiscount": % (expected 0 to 100)', v_discount
-            USING ERRCODE = '22023';
-    END IF;
-    IF v_zero = 'NaN'::numeric OR abs(v_zero) > 1e9 THEN
-        RAISE EXCEPTION 'invalid value for parameter "zeroBalance": %', v_zero
             USING ERRCODE = '22023';
     END IF;
     -- Empty keeps the stored hash. Anything else must be a hash, so that a
@@ -374,7 +346,7 @@ DECLARE
     v_acc    accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_account_writer();
-    v_summa  := zk_require_amount("AccountsMoneyPay"."summa", 'summa');
+    v_summa  := zk_require_money("AccountsMoneyPay"."summa", 'summa', 'positive');
     v_moment := zk_require_moment("AccountsMoneyPay"."moment", 'moment');
     v_acc := zk_lock_account("AccountsMoneyPay"."id", false);
     PERFORM zk_account_move(v_acc.id, v_summa, 'pay', NULL, v_moment, v_user);
@@ -397,7 +369,7 @@ DECLARE
     v_acc    accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_account_manager('pay money back from');
-    v_summa  := zk_require_amount("AccountsMoneyReturn"."summa", 'summa');
+    v_summa  := zk_require_money("AccountsMoneyReturn"."summa", 'summa', 'positive');
     v_moment := zk_require_moment("AccountsMoneyReturn"."moment", 'moment');
     v_acc := zk_lock_account("AccountsMoneyReturn"."id", false);
     -- only money that is there goes back: the credit a negative
@@ -421,16 +393,12 @@ AS $$
 DECLARE
     v_summary numeric;
 BEGIN
-    PERFORM zk_require_value(val_summary, 'summary'), zk_require_value(val_discount, 'discount');
-    IF val_summary = 'NaN'::numeric OR val_summary < 0 OR val_summary > 1e9 THEN
-        RAISE EXCEPTION 'invalid value for parameter "summary": % (expected 0 to 1000000000)', val_summary
-            USING ERRCODE = '22023';
-    END IF;
+    v_summary := zk_require_money(val_summary, 'summary', 'not_negative');
+    PERFORM zk_require_value(val_discount, 'discount');
     IF val_discount NOT BETWEEN 0 AND 100 THEN
         RAISE EXCEPTION 'invalid value for parameter "discount": % (expected 0 to 100)', val_discount
             USING ERRCODE = '22023';
     END IF;
-    v_summary := round(val_summary, 4);
     IF EXISTS (SELECT 1 FROM accountsdiscount d
                 WHERE (d.summary = v_summary OR d.discount = val_discount)
                   AND d.id IS DISTINCT FROM except_id) THEN

@@ -9,7 +9,7 @@ LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
 BEGIN
-    PERFORM zk_require_name(goods_name, 'goods'), zk_require_sum(price, 'price');
+    PERFORM zk_require_name(goods_name, 'goods'), zk_require_money(price, 'price', 'not_negative');
     -- the goods page holds a name to the same length, so it says so before the database does
     IF length(goods_name) > 100 THEN
         RAISE EXCEPTION 'invalid value for parameter "goods": a name of % characters (at most 100)',

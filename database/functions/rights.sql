@@ -1,7 +1,8 @@
 -- The rights page.
 
 CREATE OR REPLACE FUNCTION "RightsSelect"()
-RETURNS TABLE (id integer, name text, "rOperators" integer, "rAdmins" integer, "rBosses" integer)
+RETURNS TABLE (id integer, name text, "rOperators" integer, "rAdmins" integer, "rBosses" integer,
+               "bossesOnly" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -9,13 +10,14 @@ AS $$
 BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
-        SELECT f.id, f.name, f.roperators::integer, f.radmins::integer, f.rbosses::integer
+        SELECT f.id, f.name, f.roperators::integer, f.radmins::integer, f.rbosses::integer,
+               f.bossesonly::integer
           FROM functions f
          ORDER BY f.id;
 END
 $$;
 COMMENT ON FUNCTION "RightsSelect"() IS
-    'Every right with its 0/1 flag for staff (rOperators), technical staff (rAdmins) and management (rBosses), in id order; fnManagerRights included. Any Zelkar login.';
+    'Every right with its 0/1 flag for staff (rOperators), technical staff (rAdmins) and management (rBosses), and bossesOnly 1 for a right that only management may ever hold (RightsUpdate refuses to give it to anyone else), in id order; fnManagerRights included. Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "RightsUpdate"("idFunctions" integer, "rOperators" integer, "rAdmins" integer, "rBosses" integer)

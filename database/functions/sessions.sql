@@ -18,27 +18,6 @@
 -- in the same transaction: the first payment and every added sum are taken
 -- off the balance, and at the stop the money not used goes back to it.
 
-CREATE OR REPLACE FUNCTION zk_require_not_negative(val numeric, param text)
-RETURNS numeric
-LANGUAGE plpgsql IMMUTABLE
-SET search_path = public, pg_temp
-AS $$
-BEGIN
-    IF val IS NULL THEN
-        RAISE EXCEPTION 'parameter "%" must not be NULL', param
-            USING ERRCODE = '22004';
-    END IF;
-    IF val < 0 THEN
-        RAISE EXCEPTION 'invalid value for parameter "%": % (must not be negative)', param, val
-            USING ERRCODE = '22023';
-    END IF;
-    RETURN val;
-END
-$$;
-COMMENT ON FUNCTION zk_require_not_negative(numeric, text) IS
-    'Returns val; 22004 when it is NULL, 22023 when it is negative. param names the parameter for the message.';
-GO
-
 CREATE OR REPLACE FUNCTION zk_lock_current_part(id_part integer, id_session integer)
 RETURNS sessionsadd
 LANGUAGE plpgsql VOLATILE
@@ -114,12 +93,12 @@ BEGIN
 
     v_comp    := zk_require_value("SessionsGo"."idComp", 'idComp');
     v_postpay := zk_require_flag("SessionsGo"."postpay", 'postpay');
-    PERFORM zk_require_not_negative("SessionsGo"."traffic", 'traffic'),
-            zk_require_not_negative("SessionsGo"."printed", 'printed'),
-            zk_require_not_negative("SessionsGo"."summa", 'summa'),
-            zk_require_not_negative("SessionsGo"."whole", 'whole'),
+    PERFORM zk_require_count("SessionsGo"."traffic", 'traffic'),
+            zk_require_count("SessionsGo"."printed", 'printed'),
+            zk_require_money("SessionsGo"."summa", 'summa', 'not_negative'),
+            zk_require_count("SessionsGo"."whole", 'whole'),
             zk_require_value("SessionsGo"."minpenalty", 'minpenalty');
-    v_payed := zk_require_not_negative("SessionsGo"."payed", 'payed');
+    v_payed := zk_require_money("SessionsGo"."payed", 'payed', 'not_negative');
     v_start := date_trunc('second', zk_require_value("SessionsGo"."start", 'start'));
     v_stop  := date_trunc('second', zk_require_value("SessionsGo"."stop", 'stop'));
     IF v_stop < v_start THEN
@@ -145,11 +124,6 @@ BEGIN
             RAISE EXCEPTION 'invalid value for parameter "postpay": a session of account % is paid in advance', v_client
                 USING ERRCODE = '22023';
         END IF;
-        IF v_payed = 'NaN'::numeric OR v_payed > 1e9 THEN
-            RAISE EXCEPTION 'invalid value for parameter "payed": %', v_payed
-                USING ERRCODE = '22023';
-        END IF;
-        v_payed := round(v_payed, 4);
         PERFORM zk_require_funds(v_account, v_payed);
     END IF;
 
@@ -248,8 +222,8 @@ DECLARE
 BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_not_manager('sessions');
-    v_traffic := zk_require_not_negative("SessionsUpdate"."traffic", 'traffic');
-    v_printed := zk_require_not_negative("SessionsUpdate"."printed", 'printed');
+    v_traffic := zk_require_count("SessionsUpdate"."traffic", 'traffic');
+    v_printed := zk_require_count("SessionsUpdate"."printed", 'printed');
     v_newstop := date_trunc('second', zk_require_value("SessionsUpdate"."newstop", 'newstop'));
     PERFORM zk_require_value("SessionsUpdate"."idSessionsAdd", 'idSessionsAdd');
 
@@ -306,11 +280,7 @@ DECLARE
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     PERFORM zk_require_right('fnCompAdd');
-    v_summa := zk_require_value("SessionsAddMoney"."summa", 'summa');
-    IF v_summa <= 0 THEN
-        RAISE EXCEPTION 'invalid value for parameter "summa": % (must be above 0)', v_summa
-            USING ERRCODE = '22023';
-    END IF;
+    v_summa := zk_require_money("SessionsAddMoney"."summa", 'summa', 'positive');
     v_newstop := date_trunc('second', zk_require_value("SessionsAddMoney"."newstop", 'newstop'));
     v_moment  := zk_require_moment("SessionsAddMoney"."moment", 'moment');
     PERFORM zk_require_value("SessionsAddMoney"."idSessions", 'idSessions');
@@ -331,11 +301,6 @@ BEGIN
     SELECT s.idclients INTO v_client FROM sessions s WHERE s.id = v_part.idsessions;
     IF v_client IS NOT NULL THEN
         v_account := zk_lock_account(v_client, true);
-        IF v_summa = 'NaN'::numeric OR v_summa > 1e9 THEN
-            RAISE EXCEPTION 'invalid value for parameter "summa": %', v_summa
-                USING ERRCODE = '22023';
-        END IF;
-        v_summa := round(v_summa, 4);
         PERFORM zk_require_funds(v_account, v_summa);
     END IF;
 
@@ -377,7 +342,7 @@ BEGIN
     IF v_auto = 0 AND NOT v_may_stop THEN
         PERFORM zk_require_right('fnCompStop');
     END IF;
-    v_summa := zk_require_not_negative("SessionsStopIt"."summa", 'summa');
+    v_summa := zk_require_money("SessionsStopIt"."summa", 'summa', 'not_negative');
     v_stop  := date_trunc('second', zk_require_value("SessionsStopIt"."newstop", 'newstop'));
 
     v_part := zk_lock_current_part("SessionsStopIt"."idSessionsAdd", NULL);

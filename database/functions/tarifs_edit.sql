@@ -150,7 +150,7 @@ LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
 BEGIN
-    PERFORM zk_require_name(variant_name, 'name'), zk_require_sum(cost, 'cost'),
+    PERFORM zk_require_name(variant_name, 'name'), zk_require_money(cost, 'cost', 'not_negative'),
             zk_require_value(days, 'daysofweek'), zk_require_flag(ispacket, 'ispacket'),
             zk_require_value(variant_condition, 'condition');
     -- A packet is sold by its tariff's and its own name.

@@ -15,6 +15,20 @@ CALL chk.expect('boss', $$SELECT "RightsUpdate"(2, 2, 1, 1)$$, '22023');
 CALL chk.expect('boss', $$SELECT "RightsUpdate"(99, 0, 0, 1)$$, 'P0002');
 CALL chk.expect('tech', $$SELECT "RightsUpdate"(18, 1, 1, 1)$$, '42501');
 
+-- Every right that management keeps to itself says so, and only those.
+DO $$
+DECLARE
+    v_got text;
+BEGIN
+    CALL chk.act_as('staff');
+    SELECT string_agg(r.name, ' ' ORDER BY r.id) INTO v_got FROM "RightsSelect"() r WHERE r."bossesOnly" = 1;
+    RESET SESSION AUTHORIZATION;
+    IF v_got IS DISTINCT FROM 'fnMainReport fnLastSessions fnClearStatistics fnBossOptions fnRemoteControl fnManagerRights' THEN
+        RAISE EXCEPTION 'FAIL: management-only rights read %', v_got;
+    END IF;
+END
+$$;
+
 DO $$
 BEGIN
     CALL chk.act_as('tech');

@@ -3,6 +3,7 @@
 #include "accounts/PasswordHash.h"
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
+#include "options/Store.h"
 
 #include <QRandomGenerator>
 
@@ -11,10 +12,6 @@ namespace {
 
 bool isTrue(const QString& text) {
     return text == QLatin1String("t") || text == QLatin1String("true") || text == u'1';
-}
-
-QString flag(bool value) {
-    return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 }  // namespace
@@ -108,30 +105,23 @@ void TAccountSystem::LoadAll(Gateway& gateway) {
     if (!gateway.IsConnected()) {
         return;
     }
-    const auto read = [&](const char* key, const char* fallback) {
-        return gateway.ReadStoreValue(QStringLiteral("AccountSystem\\") + QLatin1String(key),
-                                      QLatin1String(fallback));
-    };
-    bEnabled = read("bEnabled", "0") == u'1';
-    bBlockIfLogonFailed3times = read("bBlockIfLogonFailed3times", "1") == u'1';
-    bUseSecurityCodes = read("bUseSecurityCodes", "0") == u'1';
-    minAddedSumma = ParseMoney(read("minAddedSumma", "10"));
-    warningAddedSumma = ParseMoney(read("warningAddedSumma", "100"));
+    Store values(gateway);
+    bEnabled = values.read(store::kAccountsEnabled);
+    bBlockIfLogonFailed3times = values.read(store::kAccountsBlockAfterThreeFailures);
+    bUseSecurityCodes = values.read(store::kAccountsSecurityCodes);
+    minAddedSumma = values.read(store::kAccountsMinAddedSum);
+    warningAddedSumma = values.read(store::kAccountsWarningAddedSum);
     LoadAccounts(gateway);
     LoadDiscounts(gateway);
 }
 
 void TAccountSystem::SaveOptions(Gateway& gateway) const {
-    const std::pair<const char*, QString> values[] = {
-        {"bEnabled", flag(bEnabled)},
-        {"bBlockIfLogonFailed3times", flag(bBlockIfLogonFailed3times)},
-        {"bUseSecurityCodes", flag(bUseSecurityCodes)},
-        {"minAddedSumma", FormatProcMoney(minAddedSumma)},
-        {"warningAddedSumma", FormatProcMoney(warningAddedSumma)},
-    };
-    for (const auto& [key, value] : values) {
-        gateway.WriteStoreValue(QStringLiteral("AccountSystem\\") + QLatin1String(key), value);
-    }
+    Store values(gateway);
+    values.write(store::kAccountsEnabled, bEnabled);
+    values.write(store::kAccountsBlockAfterThreeFailures, bBlockIfLogonFailed3times);
+    values.write(store::kAccountsSecurityCodes, bUseSecurityCodes);
+    values.write(store::kAccountsMinAddedSum, FormatProcMoney(minAddedSumma));
+    values.write(store::kAccountsWarningAddedSum, FormatProcMoney(warningAddedSumma));
 }
 
 void TAccountSystem::LoadAccounts(Gateway& gateway) {

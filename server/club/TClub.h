@@ -16,11 +16,11 @@ class ZKServerCore;
 struct SessionHooks {
     Slot<void(const TComputer&, const QString& soundFile)> playSound{"playSound",
                                                                      SlotNeed::Required};
-    Slot<quint32(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Optional, 0};
-    Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Optional};
-    Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Optional};
+    Slot<quint32(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Required, 0};
+    Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Required};
+    Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Required};
     // Forgets what the computer counted since the last tick.
-    Slot<void(const QString& address)> resetTraffic{"resetTraffic", SlotNeed::Optional};
+    Slot<void(const QString& address)> resetTraffic{"resetTraffic", SlotNeed::Required};
     Slot<QString(int idClients)> accountName{"accountName", SlotNeed::Required};
 
     QStringList missing() const {

@@ -6,23 +6,23 @@
 
 namespace zk {
 
-// What the logon chain loads and the log-off tears down, in the subsystems that own it. The
-// steps whose subsystems are not built yet are optional and do nothing.
+// What the logon chain loads and the log-off tears down, in the subsystems that own it. Every
+// step is required: the assembly's missingSteps() names any that a subsystem no longer fills.
 struct LogonLoaders {
     Slot<void()> switchEndpointOn{"switchEndpointOn", SlotNeed::Required};
     Slot<void()> loadComputers{"loadComputers", SlotNeed::Required};
     Slot<void()> loadGoods{"loadGoods", SlotNeed::Required};
-    Slot<void()> loadMappings{"loadMappings", SlotNeed::Optional};
-    Slot<void()> startTrafficControl{"startTrafficControl", SlotNeed::Optional};
-    Slot<void()> startPrinterScanner{"startPrinterScanner", SlotNeed::Optional};
+    Slot<void()> loadMappings{"loadMappings", SlotNeed::Required};
+    Slot<void()> startTrafficControl{"startTrafficControl", SlotNeed::Required};
+    Slot<void()> startPrinterScanner{"startPrinterScanner", SlotNeed::Required};
     Slot<void()> pushClientOptions{"pushClientOptions", SlotNeed::Required};
     Slot<void()> loadTariffs{"loadTariffs", SlotNeed::Required};
     Slot<int()> loadAccounts{"loadAccounts", SlotNeed::Required, 0};  // the number of accounts
-    Slot<void()> deleteReportFiles{"deleteReportFiles", SlotNeed::Optional};
+    Slot<void()> deleteReportFiles{"deleteReportFiles", SlotNeed::Required};
     Slot<void()> requestExtendedInfo{"requestExtendedInfo", SlotNeed::Required};
 
-    Slot<void()> stopTrafficControl{"stopTrafficControl", SlotNeed::Optional};
-    Slot<void()> freePrinterScanner{"freePrinterScanner", SlotNeed::Optional};
+    Slot<void()> stopTrafficControl{"stopTrafficControl", SlotNeed::Required};
+    Slot<void()> freePrinterScanner{"freePrinterScanner", SlotNeed::Required};
     Slot<void()> freeComputersAndTariffs{"freeComputersAndTariffs", SlotNeed::Required};
     Slot<void()> updateEndpoint{"updateEndpoint", SlotNeed::Required};
 
@@ -37,7 +37,7 @@ struct TickSteps {
     Slot<void()> notifyClients{"notifyClients", SlotNeed::Required};
     Slot<void()> warnFiveMinutes{"warnFiveMinutes", SlotNeed::Required};
     Slot<void()> autoKillTasks{"autoKillTasks", SlotNeed::Required};
-    Slot<void()> scanPrinters{"scanPrinters", SlotNeed::Optional};
+    Slot<void()> scanPrinters{"scanPrinters", SlotNeed::Required};
     Slot<void()> expireAuthorizations{"expireAuthorizations", SlotNeed::Required};
 
     QStringList missing() const;

@@ -5,6 +5,7 @@
 #include "core/OpenHelp.h"
 #include "gateway/DbErrorText.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 
 namespace zk {
 
@@ -183,9 +184,7 @@ void ZKServerCore::loadAfterLogon() {
         loaders_.loadGoods();
     }
     loaders_.loadMappings();
-    options_.trafficControl =
-        !isManager_ && gateway_.ReadStoreValue(QStringLiteral("ActivateTrafficControl"),
-                                               QStringLiteral("0")) == u'1';
+    options_.trafficControl = !isManager_ && Store(gateway_).read(store::kActivateTrafficControl);
     if (options_.trafficControl) {
         loaders_.startTrafficControl();
     }
@@ -228,17 +227,20 @@ void ZKServerCore::showLastLogonNote() {
 }
 
 void ZKServerCore::showFirstLogonNotices() {
-    showNoticeOnce(Action::fnRemoteControl, "dontshowManagerFirstLogon", "EventMonitorModeOn");
-    showNoticeOnce(Action::fnBossOptions, "dontshowManagerEmptyPassword", "EventEmptyPassword");
+    showNoticeOnce(Action::fnRemoteControl, store::kDontShowManagerFirstLogon,
+                   "EventMonitorModeOn");
+    showNoticeOnce(Action::fnBossOptions, store::kDontShowManagerEmptyPassword,
+                   "EventEmptyPassword");
 }
 
-void ZKServerCore::showNoticeOnce(Action right, const char* flagKey, const char* textKey) {
-    if (!ui_ || !actions_.ActionAllowed(right) ||
-        gateway_.ReadStoreValue(QLatin1String(flagKey), QStringLiteral("0")) != u'0') {
+void ZKServerCore::showNoticeOnce(Action right, const store::Key<bool>& shownKey,
+                                  const char* textKey) {
+    Store values(gateway_);
+    if (!ui_ || !actions_.ActionAllowed(right) || values.read(shownKey)) {
         return;
     }
     if (ui_->showNotice(Translate(textKey), true, false)) {
-        gateway_.WriteStoreValue(QLatin1String(flagKey), QStringLiteral("1"));
+        values.write(shownKey, true);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
 #include "options/LogonMemory.h"
+#include "options/StoreKeys.h"
 #include "options/TOptions.h"
 #include "options/ZkRegistry.h"
 
@@ -57,7 +58,7 @@ public:
     void showFailure(const std::exception& error, FailureShown shown = FailureShown::Box);
     // A notice for logins that hold `right`, until the do-not-show-again box under `flagKey` is
     // ticked once.
-    void showNoticeOnce(Action right, const char* flagKey, const char* textKey);
+    void showNoticeOnce(Action right, const store::Key<bool>& shownKey, const char* textKey);
     // Memory and database disagree about an id: tell the operator and end the program.
     void fatalInconsistency(const QString& event);
 

@@ -1,19 +1,16 @@
 #include "hardware/HardwarePageModel.h"
 
 #include "gateway/Gateway.h"
+#include "options/Store.h"
 
 namespace zk {
 
-namespace {
-const QString kActivateKey = QStringLiteral("ActivateHardwareControl");
-}
-
 bool HardwarePageModel::enabled() const {
-    return gateway_.ReadStoreValue(kActivateKey, QStringLiteral("0")) == u'1';
+    return Store(gateway_).read(store::kActivateHardwareControl);
 }
 
 void HardwarePageModel::setEnabled(bool on) {
-    gateway_.WriteStoreValue(kActivateKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    Store(gateway_).write(store::kActivateHardwareControl, on);
 }
 
 }  // namespace zk

@@ -3,6 +3,7 @@
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 #include "protocol/Wire.h"
 #include "tariffs/TariffEngine.h"
 
@@ -205,8 +206,7 @@ void ClientLink::dispatch(int index, const DecodedMessage& m) {
         }
     } else if (m.name == wire::kRestarting) {
         PushClientOptions(c);
-        if (gateway.ReadStoreValue(QStringLiteral("ActivateHardwareControl"),
-                                   QStringLiteral("0")) == u'1') {
+        if (Store(gateway).read(store::kActivateHardwareControl)) {
             SendToClient(c.ip, wire::kGetHardware);
         }
         SendToClient(c.ip, wire::kGetExtendedInfo);

@@ -2,6 +2,7 @@
 
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
+#include "options/Store.h"
 #include "printer/PrinterKeys.h"
 
 #include <QLocale>
@@ -9,11 +10,11 @@
 namespace zk {
 
 double PrinterPagePrice(Gateway& gateway) {
-    return MoneyOf(gateway.ReadStoreValue(kPrinterPriceKey, QStringLiteral("3"))).value_or(1);
+    return MoneyOf(Store(gateway).text(store::kPrinterPagePrice)).value_or(1);
 }
 
 void PrinterPageModel::load() {
-    active_ = gateway_.ReadStoreValue(kPrintersActiveKey, QStringLiteral("0")) == u'1';
+    active_ = Store(gateway_).read(store::kPrintersActive);
     price_ = PrinterPagePrice(gateway_);
 }
 
@@ -22,14 +23,14 @@ QString PrinterPageModel::priceText() const {
 }
 
 void PrinterPageModel::setActive(bool on) {
-    gateway_.WriteStoreValue(kPrintersActiveKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    Store(gateway_).write(store::kPrintersActive, on);
     active_ = on;
 }
 
 void PrinterPageModel::setPriceText(const QString& text) {
     const double price = MoneyOf(text).value_or(1);
-    gateway_.WriteStoreValue(kPrinterPriceKey,
-                             QString::number(price, 'g', QLocale::FloatingPointShortest));
+    Store(gateway_).write(store::kPrinterPagePrice,
+                          QString::number(price, 'g', QLocale::FloatingPointShortest));
     price_ = price;
 }
 

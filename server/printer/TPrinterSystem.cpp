@@ -5,6 +5,7 @@
 #include "core/ZKServerCore.h"
 #include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 #include "printer/PrinterKeys.h"
 
 #include <QHostAddress>
@@ -46,10 +47,11 @@ void TPrinterSystem::Scan() {
     }
     // The switch is read on every scan, so that the management turns printer control on or off
     // from its own server and the desk follows at once.
-    if (gateway.ReadStoreValue(kPrintersActiveKey, QStringLiteral("0")) != u'1') {
+    Store values(gateway);
+    if (!values.read(store::kPrintersActive)) {
         return;
     }
-    int lastId = integerOr(gateway.ReadStoreValue(kPrinterScanIdKey, QStringLiteral("0")), 0);
+    int lastId = values.read(store::kPrinterScanId);
     const ResultSet jobs = gateway.OpenQuery(
         ProcCall(QStringLiteral("PrinterScan")).integer(QStringLiteral("idLast"), lastId));
     if (jobs.isEmpty()) {
@@ -66,11 +68,11 @@ void TPrinterSystem::Scan() {
         }
     } catch (...) {
         if (doneId != lastId) {
-            gateway.WriteStoreValue(kPrinterScanIdKey, QString::number(doneId));
+            values.write(store::kPrinterScanId, doneId);
         }
         throw;
     }
-    gateway.WriteStoreValue(kPrinterScanIdKey, QString::number(lastId));
+    values.write(store::kPrinterScanId, lastId);
 }
 
 void TPrinterSystem::charge(const QString& source, int pages) {

@@ -2,6 +2,7 @@
 
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
+#include "options/Store.h"
 #include "options/TOptions.h"
 
 namespace zk {
@@ -17,10 +18,10 @@ void ClientOptionsPageModel::load() {
 
 void ClientOptionsPageModel::store() {
     SaveClientOptions(gateway_, client_);
-    gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKillMins"),
-                             QString::number(options_.TasksTemplateAutoKillMins));
-    gateway_.WriteStoreValue(QStringLiteral("TasksTemplateAutoKill"),
-                             BoolText(options_.TasksTemplateAutoKill));
+    Store values(gateway_);
+    values.write(store::kTasksTemplateAutoKillMins,
+                 QString::number(options_.TasksTemplateAutoKillMins));
+    values.write(store::kTasksTemplateAutoKill, options_.TasksTemplateAutoKill);
 }
 
 ClientOptionsPageModel::Number ClientOptionsPageModel::autoBlockMinutes(const QString& typed) {

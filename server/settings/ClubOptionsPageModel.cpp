@@ -4,6 +4,7 @@
 #include "gateway/Gateway.h"
 #include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
+#include "options/StoreKeys.h"
 #include "options/TOptions.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace zk {
 namespace {
 
 constexpr int kLongestRepair = 1400;
-constexpr int kDefaultRepair = 360;
 constexpr int kHighestVip = 500;
 
 QString yesNo(bool on) {
@@ -32,24 +32,24 @@ void ClubOptionsPageModel::reread(TOptions& o, ToptClientType& client) {
         return;
     }
     LoadOptions(gateway_, o, client);
-    const auto row = [this](const char* key, QString value, Kind kind) {
-        rows_.append({QLatin1String(key), Translate(QLatin1String(key)), std::move(value), kind});
+    const auto row = [this](const store::KeyText& key, QString value, Kind kind) {
+        rows_.append({key.name, Translate(key.name), std::move(value), kind});
     };
-    row("OnlyPrePayMode", yesNo(o.OnlyPrePayMode), Kind::YesNo);
-    row("PostPayMode",
+    row(store::kOnlyPrePayMode, yesNo(o.OnlyPrePayMode), Kind::YesNo);
+    row(store::kPostPayMode,
         Translate(o.PostPayMode ? QStringLiteral("ModePostpay") : QStringLiteral("ModePrepay")),
         Kind::PayMode);
-    row("EnableChangeForPackets", yesNo(o.EnableChangeForPackets), Kind::YesNo);
-    row("MaximumTrustPostPay", number(o.MaximumTrustPostPay), Kind::Money);
-    row("StartMoneyMaximum", number(o.StartMoneyMaximum), Kind::Money);
-    row("StartMoneyMinimum", number(o.StartMoneyMinimum), Kind::Money);
-    row("AddMoneyMinimum", number(o.AddMoneyMinimum), Kind::Money);
-    row("AddMoneyMaximum", number(o.AddMoneyMaximum), Kind::Money);
-    row("ClubName", o.ClubName, Kind::Text);
-    row("Currency", o.Currency, Kind::Text);
-    row("UnixServerIP", o.UnixServerIP, Kind::Text);
-    row("MinutsForLongRepair", QString::number(o.MinutsForLongRepair), Kind::Whole);
-    row("VIPk", QString::number(o.VIPk), Kind::Whole);
+    row(store::kEnableChangeForPackets, yesNo(o.EnableChangeForPackets), Kind::YesNo);
+    row(store::kMaximumTrustPostPay, number(o.MaximumTrustPostPay), Kind::Money);
+    row(store::kStartMoneyMaximum, number(o.StartMoneyMaximum), Kind::Money);
+    row(store::kStartMoneyMinimum, number(o.StartMoneyMinimum), Kind::Money);
+    row(store::kAddMoneyMinimum, number(o.AddMoneyMinimum), Kind::Money);
+    row(store::kAddMoneyMaximum, number(o.AddMoneyMaximum), Kind::Money);
+    row(store::kClubName, o.ClubName, Kind::Text);
+    row(store::kCurrency, o.Currency, Kind::Text);
+    row(store::kUnixServerIP, o.UnixServerIP, Kind::Text);
+    row(store::kMinutsForLongRepair, QString::number(o.MinutsForLongRepair), Kind::Whole);
+    row(store::kVIPk, QString::number(o.VIPk), Kind::Whole);
 }
 
 QStringList ClubOptionsPageModel::choices(int row) const {
@@ -77,10 +77,11 @@ QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
             return BoolText(typed == Translate(QStringLiteral("ModePostpay")));
         case Kind::Whole: {
             const int value = std::max(0, integerOr(typed, 0));
-            if (r.key == QLatin1String("VIPk")) {
+            if (r.key == store::kVIPk.name) {
                 return QString::number(std::min(value, kHighestVip));
             }
-            return QString::number(value > kLongestRepair ? kDefaultRepair : value);
+            return value > kLongestRepair ? QString(store::kMinutsForLongRepair.defaultText)
+                                          : QString::number(value);
         }
         case Kind::Money: {
             // A sum that is no number would be read as 0 later, and a minimum of 0 lets sessions

@@ -23,18 +23,13 @@ void RightsPageModel::reread() {
                         Translate(function + QStringLiteral("Info")),
                         rows.integer(r, QStringLiteral("rOperators")) == 1,
                         rows.integer(r, QStringLiteral("rAdmins")) == 1,
-                        rows.integer(r, QStringLiteral("rBosses")) == 1});
+                        rows.integer(r, QStringLiteral("rBosses")) == 1,
+                        rows.integer(r, QStringLiteral("bossesOnly")) == 1});
     }
 }
 
-bool RightsPageModel::changeable(const QString& function) {
-    for (const char* bossesOnly :
-         {"fnMainReport", "fnClearStatistics", "fnBossOptions", "fnRemoteControl"}) {
-        if (function == QLatin1String(bossesOnly)) {
-            return false;
-        }
-    }
-    return true;
+bool RightsPageModel::changeable(int row) const {
+    return row >= 0 && row < rights_.size() && !rights_[row].managementOnly;
 }
 
 void RightsPageModel::store(int row, bool operators, bool admins, bool bosses) {

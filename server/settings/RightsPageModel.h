@@ -19,6 +19,8 @@ public:
         bool operators = false;
         bool admins = false;
         bool bosses = false;
+        // Only management may ever hold it: the staff and technical flags stay off.
+        bool managementOnly = false;
     };
 
     explicit RightsPageModel(Gateway& gateway) : gateway_(gateway) {}
@@ -26,8 +28,9 @@ public:
     // Reads the table again, without the manager's own mark; empty without a connection.
     void reread();
     const QVector<Right>& rights() const { return rights_; }
-    // Whether the staff and technical flags of a right may be changed here.
-    static bool changeable(const QString& function);
+    // Whether the staff and technical flags of a right may be changed here: the database says
+    // which rights management keeps to itself.
+    bool changeable(int row) const;
     // Stores the three flags of one right and reads the table again; DbError when refused.
     void store(int row, bool operators, bool admins, bool bosses);
 

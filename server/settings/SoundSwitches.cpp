@@ -2,6 +2,7 @@
 
 #include "core/Beeper.h"
 #include "gateway/Gateway.h"
+#include "options/Store.h"
 #include "options/TOptions.h"
 
 namespace zk {
@@ -9,14 +10,14 @@ namespace {
 
 struct SwitchKey {
     bool TOptions::*option;
-    const char* key;
+    store::Key<bool> key;
     int signal;
 };
 
 constexpr SwitchKey kSwitches[] = {
-    {&TOptions::bSoundNegativeBalance, "bSoundNegativeBalance", kSignalNegativeBalance},
-    {&TOptions::bSoundLostLink, "bSoundLostLink", kSignalLostLink},
-    {&TOptions::bSwitchToZK3Win, "bSwitchToZK3Win", 0},
+    {&TOptions::bSoundNegativeBalance, store::kSoundNegativeBalance, kSignalNegativeBalance},
+    {&TOptions::bSoundLostLink, store::kSoundLostLink, kSignalLostLink},
+    {&TOptions::bSwitchToZK3Win, store::kSwitchToZK3Win, 0},
 };
 
 }  // namespace
@@ -28,7 +29,7 @@ bool SoundSwitches::isOn(Switch which) const {
 int SoundSwitches::set(Switch which, bool on) {
     const SwitchKey& s = kSwitches[which];
     options_.*s.option = on;
-    gateway_.WriteStoreValue(QLatin1String(s.key), BoolText(on));
+    Store(gateway_).write(s.key, on);
     return on ? s.signal : 0;
 }
 

@@ -3,6 +3,7 @@
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 #include "options/TOptions.h"
 
 #include <QHostAddress>
@@ -14,12 +15,6 @@ namespace zk {
 
 namespace {
 
-const QString kActiveKey = QStringLiteral("ActivateTrafficControl");
-const QString kMegabyteKey = QStringLiteral("TrafficByteInMB");
-const QString kPriceKey = QStringLiteral("TrafficCost");
-const QString kDefaultMegabyte = QStringLiteral("1048576");
-const QString kDefaultPrice = QStringLiteral("5");
-
 [[noreturn]] void refuse(const char* key, const QString& typed) {
     const QString message = Translate(key) + QStringLiteral(" \"") + typed + u'"';
     throw std::invalid_argument(message.toStdString());
@@ -28,8 +23,9 @@ const QString kDefaultPrice = QStringLiteral("5");
 }  // namespace
 
 const QStringList& TrafficPageModel::megabyteSizes() {
-    static const QStringList sizes = {kDefaultMegabyte, QStringLiteral("1024000"),
-                                      QStringLiteral("1000000"), QStringLiteral("838860")};
+    static const QStringList sizes = {store::kTrafficByteInMB.defaultText,
+                                      QStringLiteral("1024000"), QStringLiteral("1000000"),
+                                      QStringLiteral("838860")};
     return sizes;
 }
 
@@ -71,11 +67,11 @@ void TrafficPageModel::remove(int row) {
 }
 
 bool TrafficPageModel::active() {
-    return gateway_.ReadStoreValue(kActiveKey, QStringLiteral("0")) == u'1';
+    return Store(gateway_).read(store::kActivateTrafficControl);
 }
 
 void TrafficPageModel::setActive(bool on) {
-    gateway_.WriteStoreValue(kActiveKey, BoolText(on));
+    Store(gateway_).write(store::kActivateTrafficControl, on);
 }
 
 int TrafficPageModel::megabyteIndex() const {
@@ -86,9 +82,9 @@ void TrafficPageModel::setMegabyte(int index) {
     if (index < 0 || index >= megabyteSizes().size()) {
         return;
     }
-    gateway_.WriteStoreValue(kMegabyteKey, megabyteSizes()[index]);
-    options_.TrafficByteInMB = lowBitsOfInteger(
-        gateway_.ReadStoreValue(kMegabyteKey, kDefaultMegabyte), "TrafficByteInMB");
+    Store values(gateway_);
+    values.write(store::kTrafficByteInMB, megabyteSizes()[index]);
+    options_.TrafficByteInMB = values.read(store::kTrafficByteInMB);
 }
 
 QString TrafficPageModel::priceText() const {
@@ -97,10 +93,11 @@ QString TrafficPageModel::priceText() const {
 
 void TrafficPageModel::setPrice(const QString& typed) {
     const std::optional<double> price = MoneyOf(typed);
-    const double value = price && *price >= 0 ? *price : 5.0;
-    gateway_.WriteStoreValue(kPriceKey,
-                             QString::number(value, 'g', QLocale::FloatingPointShortest));
-    options_.TrafficCost = ParseMoney(gateway_.ReadStoreValue(kPriceKey, kDefaultPrice));
+    Store values(gateway_);
+    const double value =
+        price && *price >= 0 ? *price : ParseMoney(store::kTrafficCost.defaultText);
+    values.write(store::kTrafficCost, QString::number(value, 'g', QLocale::FloatingPointShortest));
+    options_.TrafficCost = values.read(store::kTrafficCost);
 }
 
 }  // namespace zk

@@ -90,7 +90,7 @@ void TframRights::chooseRow() {
     cbOperators_->setChecked(r.operators);
     cbAdmins_->setChecked(r.admins);
     cbBosses_->setChecked(r.bosses);
-    const bool changeable = RightsPageModel::changeable(r.function);
+    const bool changeable = model_.changeable(row);
     cbOperators_->setEnabled(changeable);
     cbAdmins_->setEnabled(changeable);
     memoInfoFunction_->setPlainText(r.description);

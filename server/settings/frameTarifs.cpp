@@ -248,7 +248,8 @@ void TframTarifs::refresh() {
     showTariffs();
     packetRule();
     core_.guarded([this] {
-        core_.showNoticeOnce(Action::fnBossOptions, "dontshowInputInTarifs", "InputInTarifsOn");
+        core_.showNoticeOnce(Action::fnBossOptions, store::kDontShowInputInTarifs,
+                             "InputInTarifsOn");
     });
 }
 

@@ -46,6 +46,7 @@ struct Desk : TestServer {
     TformMain& window = desk.window();
     SessionCommands& commands = server().commands();
     std::unique_ptr<ClientSimulator> sim;
+    int barriers = 0;
 
     explicit Desk(const char* login = "t_staff") {
         db.allowAnyMoment();  // the desk runs at a fixed noon
@@ -77,8 +78,14 @@ struct Desk : TestServer {
         club.ReloadSessions();
     }
 
+    // What computer `number` has heard so far: a marker sent after it on the same path arrives
+    // after everything before it.
     QStringList heard(int number, const char* containing) {
-        QTest::qWait(100);
+        const QString marker = QStringLiteral("v01.barrier%1").arg(++barriers);
+        link.SendToClient(computer(number).ip, marker.mid(4));
+        if (!QTest::qWaitFor([&] { return sim->receivedBy(number).contains(marker); })) {
+            qFatal("the marker to computer %d never arrived", number);
+        }
         return sim->receivedBy(number).filter(QLatin1String(containing));
     }
 
@@ -326,8 +333,7 @@ void TestSessionDialogs::addMoneyKeepsToItsLimits() {
     TformCompAdd late(d.core, d.club, d.computer(1).id);
     late.show();
     d.commands.stop(d.computer(1));
-    QTest::qWait(1200);
-    QVERIFY(!late.isVisible());
+    QTRY_VERIFY(!late.isVisible());
 }
 
 void TestSessionDialogs::manualPrintAddsPages() {

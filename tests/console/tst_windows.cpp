@@ -49,7 +49,7 @@ struct Desk : TestServer {
     ServerDesk desk{server(), &ui};
     TformMain& window = desk.window();
 
-    Desk() : TestServer(Time::Running) {}
+    explicit Desk(Time time = Time::Running) : TestServer(time) {}
     QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
 };
 
@@ -269,12 +269,18 @@ void TestWindows::computerListShowsEverySessionKind() {
     ClubFixture club(db, 5, 5);
     db.allowAnyMoment();  // the sessions shown began half an hour ago
     qputenv("ZK_DATABASE", db.name().toUtf8());
-    Desk desk;
+    // The list is priced at the desk's moment; a desk whose clock stands still prices every
+    // cell the same however slowly the test runs.
+    Desk desk(TestServer::Time::Fixed);
     const ConnectParams p = db.login(QStringLiteral("t_staff"));
     desk.ui.logonDialog = [&] { return desk.core.tryLogon({p.user, p.password, p.server}); };
     desk.core.runAction(Action::evLogon);
     QVERIFY2(desk.ui.errors.isEmpty(), qPrintable(desk.ui.errors.join(u'\n')));
 
+    // The database keeps whole seconds: the desk stands on one, so half an hour ago is exact.
+    QDateTime wholeSecond = desk.core.gateway().ServerNow().toQDateTime();
+    wholeSecond = wholeSecond.addMSecs(-wholeSecond.time().msec());
+    desk.core.serverClock().SetServerClock(TDateTime::fromQDateTime(wholeSecond));
     const TDateTime now = desk.core.gateway().ServerNow();
     const auto start = [&](int number, int tariff, int whole, int postpay, double money,
                            double minutes) {
@@ -306,9 +312,7 @@ void TestWindows::computerListShowsEverySessionKind() {
     QCOMPARE(cell(0, 2), QStringLiteral("Day"));
     QCOMPARE(cell(0, 3), QStringLiteral("30.00/60"));
     QCOMPARE(cell(0, 4), (now - 30 * TDateTime::kMinute).toQDateTime().toString(time));
-    QVERIFY2(cell(0, 6) == QStringLiteral("00:30:00") ||
-                 cell(0, 6).startsWith(QStringLiteral("00:29:5")),
-             qPrintable(cell(0, 6)));  // the desk's clock runs on
+    QCOMPARE(cell(0, 6), QStringLiteral("00:30:00"));
     QCOMPARE(cell(0, 7), QStringLiteral("0"));
     QCOMPARE(cell(0, 8), QStringLiteral("0.00 ") + Translate(QStringLiteral("MB")));
     QCOMPARE(cell(0, 9), Translate(QStringLiteral("Guest")));

@@ -35,7 +35,7 @@ void TestAssembly::missingStepsAreNamed() {
     const QStringList missing = loaders.missing();
     QVERIFY(missing.contains(QStringLiteral("loadTariffs")));
     QVERIFY(!missing.contains(QStringLiteral("loadComputers")));
-    QVERIFY2(!missing.contains(QStringLiteral("loadMappings")), "optional until its part is built");
+    QVERIFY2(missing.contains(QStringLiteral("loadMappings")), "every step is required");
 }
 
 void TestAssembly::emptyStepsDoNothingOrGiveTheirFallback() {

@@ -1,6 +1,7 @@
 // The gateway against a real club database: the store, the log, the options, the rights of each
 // group and what happens when the connection breaks.
 #include "gateway/Gateway.h"
+#include "options/StoreKeys.h"
 #include "options/TOptions.h"
 #include "support/FailureOf.h"
 #include "support/TestDatabase.h"
@@ -105,56 +106,21 @@ void TestDatabaseGateway::freshDatabaseGetsEveryOptionWithItsDefault() {
     ToptClientType client;
     LoadOptions(s.gateway, options, client);
     QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM registry")), installed);
-    const std::pair<const char*, const char*> expected[] = {
-        {"VIPk", "0"},
-        {"MinutsForLongRepair", "360"},
-        {"AddMoneyMaximum", "100"},
-        {"AddMoneyMinimum", "1"},
-        {"StartMoneyMinimum", "5"},
-        {"StartMoneyMaximum", "200"},
-        {"ClubName", "Your Computers Club"},
-        {"Currency", "$"},
-        {"MaximumTrustPostPay", "200"},
-        {"PostPayMode", "0"},
-        {"OnlyPrePayMode", "0"},
-        {"EnableChangeForPackets", "0"},
-        {"printers\\DefaultPrinter", "3"},
-        {"TrafficByteInMB", "1048576"},
-        {"TrafficCost", "5"},
-        {"UnixServerIP", "127.0.0.1"},
-        {"TasksTemplate", "hl.exe"},
-        {"bSoundNegativeBalance", "0"},
-        {"bSoundLostLink", "0"},
-        {"bSwitchToZK3Win", "1"},
-        {"TasksTemplateAutoKillMins", "30"},
-        {"TasksTemplateAutoKill", "1"},
-        {"ReportTimeoutSeconds", "60"},
-        {"ZK3Client_MessTimeStop", "Your time is up ..."},
-        {"ZK3Client_MessCompFree", "Computer is free"},
-        {"ZK3Client_sAutoBlock", "0"},
-        {"ZK3Client_sDoSessionWithoutServer", "1"},
-        {"ZK3Client_nAutoBlockminuts", "10"},
-        {"ZK3Client_sUseSounds", "1"},
-        {"ZK3Client_sTimeStop", "0"},
-        {"ZK3Client_timeStop", "0:00"},
-        {"ZK3Client_sAllowCardsSupport", "0"},
-        {"ZK3Client_sAutoRestartWhenStopped", "0"},
-        {"ZK3Client_nAutoRestartWhenStoppedSec", "60"},
-        {"ZK3Client_sSyncTime", "0"},
-        {"ZK3Client_sShellMode", "unknown"},
-        {"ZK3Client_sBlockKeyboard", "1"},
-        {"ZK3Client_sBlockMouse", "1"},
-        {"ZK3Client_sBlockDisplay", "0"},
-        {"ZK3Client_sBlockTasks", "1"},
-        {"ZK3Client_sInfo", "Welcome to our Internet-Cafe!"},
-        {"ZK3Client_nAuthorizationSeconds", "45"},
-        {"ZK3Client_nAuthorizedNotOrderSeconds", "60"},
-    };
-    for (const auto& [key, value] : expected) {
-        QCOMPARE(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = $1"),
-                          {QLatin1String(key)}),
-                 QString::fromUtf8(value));
+    // The program's table of keys and the database's defaults are one list: every key the
+    // program reads is installed with the default the program assumes, and the database holds
+    // no default the program does not know.
+    QStringList declared;
+    for (const store::KeyText& key : store::allKeys()) {
+        declared << key.name + u'=' + key.defaultText;
+        QCOMPARE(db.admin(QStringLiteral("SELECT value FROM registry WHERE key = $1"), {key.name}),
+                 QString(key.defaultText));
     }
+    declared.sort();
+    const QStringList defaults =
+        db.admin(QStringLiteral("SELECT string_agg(key || '=' || value, E'\\n' ORDER BY key "
+                                "COLLATE \"C\") FROM registrydefaults"))
+            .split(u'\n');
+    QCOMPARE(declared, defaults);
     QCOMPARE(options.TasksTemplate.names(), QStringList{QStringLiteral("hl.exe")});
     QCOMPARE(client.blockMode(), QStringLiteral("kmt"));
 }

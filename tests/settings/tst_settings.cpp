@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 
 using namespace zk;
 using namespace zk::test;
@@ -347,8 +348,8 @@ void TestSettings::rightsChangeAtTheNextLogon() {
         bossOptions = f == u"fnBossOptions"_s ? i : bossOptions;
     }
     QVERIFY(compAdd >= 0 && bossOptions >= 0);
-    QVERIFY(RightsPageModel::changeable(u"fnCompAdd"_s));
-    QVERIFY(!RightsPageModel::changeable(u"fnBossOptions"_s));
+    QVERIFY(page.changeable(compAdd));
+    QVERIFY(!page.changeable(bossOptions));
     QCOMPARE(page.rights()[compAdd].displayName, Translate("fnCompAddName"));
 
     Login staffBefore(c.db, u"t_staff"_s);
@@ -360,6 +361,23 @@ void TestSettings::rightsChangeAtTheNextLogon() {
              "a logged-on operator keeps his rights until he logs on again");
     Login staffAfter(c.db, u"t_staff"_s);
     QVERIFY(!staffAfter.core().actions().ActionAllowed(Action::fnCompAdd));
+
+    // The page and the database agree on every right: a right the page lets a manager give to
+    // staff is one the database takes, and a locked one is refused.
+    for (int i = 0; i < page.rights().size(); ++i) {
+        const RightsPageModel::Right r = page.rights()[i];
+        const auto give = [&] { page.store(i, true, r.admins, true); };
+        if (page.changeable(i)) {
+            QVERIFY2(failureOf(give) == DbError::Kind(-1), qPrintable(r.function));
+            page.store(i, r.operators, r.admins, true);
+        } else {
+            QVERIFY2(failureOf(give) == DbError::Kind::PermissionDenied, qPrintable(r.function));
+        }
+    }
+    const auto lastSessions =
+        std::find_if(page.rights().begin(), page.rights().end(),
+                     [](const auto& r) { return r.function == u"fnLastSessions"_s; });
+    QVERIFY(lastSessions != page.rights().end() && lastSessions->managementOnly);
 
     // Management keeps its own rights, and nobody else may change any.
     QCOMPARE(failureOf([&] { page.store(bossOptions, true, false, true); }),

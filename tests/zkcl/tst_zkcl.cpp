@@ -302,7 +302,8 @@ void TestZkcl::strangersAndGarbageNeverUnlock() {
     QVERIFY2(c.client(1).waitForLine(QStringLiteral("zkcl.system warning")),
              qPrintable(c.client(1).log()));
 
-    QTest::qWait(500);
+    // The client takes datagrams in order: with the last one's line logged, every one before it
+    // has been dealt with.
     QVERIFY(c.client(1).running());
     QVERIFY(c.lockShown(1));
     QVERIFY(!c.client(1).lines().join(u'\n').contains(QLatin1String(kUnlocked)));
@@ -330,7 +331,9 @@ void TestZkcl::gatewayAgentFollowsTheInternetFlag() {
     c.startSession(2);
     QTRY_VERIFY(set.isAllowed(first));
     c.link().NotifyClients();
-    QTest::qWait(200);
+    // A marker from the same socket after the tick's messages: once it is in force, so is the tick.
+    c.link().SendToClient(QStringLiteral("127.0.0.1"), QStringLiteral("inet_unblock=127.0.0.99"));
+    QTRY_VERIFY(set.isAllowed(QHostAddress(QStringLiteral("127.0.0.99"))));
     QVERIFY(!set.isAllowed(second));
 
     c.server().commands().stop(c.computer(1));

@@ -1,5 +1,6 @@
 #include "bench/GateBench.h"
 
+#include "bench/Scale.h"
 #include "zkgate/AllowedSet.h"
 #include "zkgate/GateAgent.h"
 #include "zkgate/NftRunner.h"
@@ -25,7 +26,6 @@ namespace zk::bench {
 namespace {
 
 constexpr int kPerSecond = 1000;
-constexpr int kSeconds = 5;
 constexpr int kComputers = 250;
 const QString kTable = QStringLiteral("zkbench");
 const QString kSet = QStringLiteral("allowed");
@@ -70,6 +70,7 @@ void runGateBench() {
         std::printf("zkgate: nft cannot be run here (%s), no figure\n", qPrintable(said.trimmed()));
         return;
     }
+    const int seconds = scaled(5, 1);
     CountingNft nft(realNft);
     AllowedSet set(nft, kTable, kSet);
     GateSettings settings;
@@ -93,7 +94,7 @@ void runGateBench() {
         lastHandledAt = clock.nsecsElapsed();
     });
 
-    constexpr int total = kPerSecond * kSeconds;
+    const int total = kPerSecond * seconds;
     clock.start();
     std::thread server([&] {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -119,7 +120,7 @@ void runGateBench() {
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, &loop, [&] {
         longestBacklog = std::max(longestBacklog, sent - handled);
-        if (handled >= total || clock.elapsed() > (kSeconds + 30) * 1000) {
+        if (handled >= total || clock.elapsed() > (seconds + 30) * 1000) {
             loop.quit();
         }
     });
@@ -147,9 +148,12 @@ void runGateBench() {
         "zkgate, %d datagrams a second for %d s from the club server, each a change of one of %d "
         "computers: handled %d of %d, the last %.1f ms after it was sent; longest backlog %d "
         "datagrams; nft run %d times; the set as the messages left it: %s\n",
-        kPerSecond, kSeconds, kComputers, handled, total, double(lastHandledAt - lastSentAt) / 1e6,
+        kPerSecond, seconds, kComputers, handled, total, double(lastHandledAt - lastSentAt) / 1e6,
         longestBacklog, nft.runs, same ? "yes" : "NO");
     std::fflush(stdout);
+    if (handled < total || !same) {
+        markFailed();
+    }
 }
 
 }  // namespace zk::bench

@@ -1,6 +1,7 @@
 #include "bench/LogonFlood.h"
 
 #include "accounts/zkaccounts.h"
+#include "bench/Scale.h"
 #include "bench/StallWatch.h"
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kComputers = 10;
 constexpr int kLogonsPerSecond = 200;
-constexpr int kSeconds = 5;
 
 struct FloodedClub : test::TestServer {
     test::TestDatabase db;
@@ -68,9 +68,10 @@ void runLogonFlood() {
                                   QStringLiteral("guess%1").arg(sent));
         }
     });
+    const int seconds = scaled(5, 1);
     const StallWatch watch;
     sender.start(5);
-    while (clock.elapsed() < kSeconds * 1000) {
+    while (clock.elapsed() < seconds * 1000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     sender.stop();
@@ -81,7 +82,10 @@ void runLogonFlood() {
     std::printf(
         "Logon flood, %d logons a second from %d computers for %d s: %d sent, %d "
         "answered; longest stall of the window's thread %.1f ms (heartbeat every 1 ms)\n",
-        kLogonsPerSecond, kComputers, kSeconds, sent, answers, watch.longestMs());
+        kLogonsPerSecond, kComputers, seconds, sent, answers, watch.longestMs());
+    if (answers == 0) {
+        markFailed();
+    }
 }
 
 }  // namespace zk::bench

@@ -1,5 +1,6 @@
 #include "bench/RelayBench.h"
 
+#include "bench/Scale.h"
 #include "bench/StallWatch.h"
 #include "traffic/TProxy.h"
 
@@ -26,7 +27,6 @@
 namespace zk::bench {
 namespace {
 
-constexpr qint64 kBytesPerRun = 512LL * 1024 * 1024;
 const char* const kComputer = "127.0.0.2";
 
 sockaddr_in loopback(const char* address, quint16 port) {
@@ -218,8 +218,9 @@ double megabytesPerSecond(const Run& run) {
 }  // namespace
 
 void runRelayBench() {
+    const qint64 bytesPerRun = scaled(512LL * 1024 * 1024, 1024LL * 1024);
     for (const int connections : {1, 10, 50}) {
-        const qint64 perConnection = kBytesPerRun / connections;
+        const qint64 perConnection = bytesPerRun / connections;
         Source source(perConnection);
 
         TProxy proxy(QHostAddress::LocalHost);
@@ -239,9 +240,12 @@ void runRelayBench() {
         std::printf(
             "Relay, %2d connection(s), %lld MB from the outside: %.0f MB/s, longest stall "
             "of the window's thread %.1f ms; relayed %lld bytes, counted %lld (%s)",
-            connections, kBytesPerRun / (1024 * 1024), megabytesPerSecond(relay),
+            connections, bytesPerRun / (1024 * 1024), megabytesPerSecond(relay),
             relay.longestStallMs, relay.received, counted,
             relay.received == counted ? "same" : "DIFFER");
+        if (relay.received != counted || relay.received != perConnection * connections) {
+            markFailed();
+        }
         if (!socat) {
             std::printf("; socat is not installed, no ratio\n");
             continue;

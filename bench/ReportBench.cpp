@@ -1,5 +1,6 @@
 #include "bench/ReportBench.h"
 
+#include "bench/Scale.h"
 #include "datetime/clock.h"
 #include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
@@ -24,9 +25,15 @@
 namespace zk::bench {
 namespace {
 
-constexpr int kSessions = 100000;
-constexpr int kSales = 20000;
-constexpr int kLogRows = 50000;
+int sessions() {
+    return scaled(100000, 100);
+}
+int sales() {
+    return scaled(20000, 20);
+}
+int logRows() {
+    return scaled(50000, 50);
+}
 
 // A month of a fifty-computer club in January 2031, spread evenly.
 void fillMonth(const test::TestDatabase& db) {
@@ -52,9 +59,9 @@ void fillMonth(const test::TestDatabase& db) {
           FROM generate_series(1, %3) i, users u WHERE u.name = 't_staff';
         ANALYZE;
     )sql")
-                       .arg(kSessions)
-                       .arg(kSales)
-                       .arg(kLogRows)
+                       .arg(sessions())
+                       .arg(sales())
+                       .arg(logRows())
                        .toUtf8());
 }
 
@@ -124,6 +131,7 @@ void runReportBench() {
     Gateway gateway(clock);
     if (gateway.connectTo(db.login(QStringLiteral("t_boss")))) {
         std::printf("the report bench cannot log on\n");
+        markFailed();
         return;
     }
     ReportRequest request;
@@ -139,6 +147,7 @@ void runReportBench() {
     }
     if (!test::loadTestLanguage()) {
         std::printf("the report bench has no language file\n");
+        markFailed();
         return;
     }
     request.styleSheet = Translate("repXSLDetails").toUtf8();
@@ -171,6 +180,7 @@ void runReportBench() {
             job.run();
         } catch (const std::exception& error) {
             std::printf("the report bench failed: %s\n", error.what());
+            markFailed();
             return std::nullopt;
         }
         made.seconds = timer.nsecsElapsed() / 1e9;
@@ -191,7 +201,7 @@ void runReportBench() {
         "Period report of %d sessions, %d sales, %d log rows: written and made into its page in "
         "%.2f s (document %.1f MB in %.2f s, page %.1f MB); psql \\copy of the same queries "
         "%.2f s; ratio %.1fx\n",
-        kSessions, kSales, kLogRows, monthMade->seconds, QFileInfo(files.document).size() / 1e6,
+        sessions(), sales(), logRows(), monthMade->seconds, QFileInfo(files.document).size() / 1e6,
         monthMade->writtenSeconds, QFileInfo(files.page).size() / 1e6, copy,
         copy > 0 ? monthMade->seconds / copy : 0.0);
     std::printf(

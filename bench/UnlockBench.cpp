@@ -1,5 +1,6 @@
 #include "bench/UnlockBench.h"
 
+#include "bench/Scale.h"
 #include "club/TClub.h"
 #include "commands/SessionCommands.h"
 #include "core/ZKServerCore.h"
@@ -25,7 +26,6 @@ namespace {
 using namespace zk::test;
 using namespace zk::cl::test;
 
-constexpr int kRounds = 20;
 constexpr qint64 kGiveUpMs = 5000;
 
 // Whether the window is on the screen, asked of the X server itself.
@@ -57,6 +57,7 @@ void print(const char* what, std::vector<double> ms) {
     const bool failed = !ms.empty() && ms.front() < 0;
     if (ms.empty() || failed) {
         std::printf("%s: did not happen within %lld ms\n", what, kGiveUpMs);
+        markFailed();
         return;
     }
     std::printf(
@@ -77,6 +78,7 @@ void runUnlockBench() {
     XDisplay display;
     if (!display.error().isEmpty()) {
         std::printf("unlock benchmark: %s\n", qPrintable(display.error()));
+        markFailed();
         return;
     }
     ZkclProcess client(
@@ -85,6 +87,7 @@ void runUnlockBench() {
     if (!client.start() || !client.waitForLine(QStringLiteral("screen: locked")) ||
         !QTest::qWaitFor([&] { return computer.extendedInfo[1] != QLatin1String("..."); }, 10000)) {
         std::printf("unlock benchmark: the client did not start:\n%s\n", qPrintable(client.log()));
+        markFailed();
         return;
     }
     const QStringList ids = display
@@ -95,13 +98,14 @@ void runUnlockBench() {
     if (ids.isEmpty() || xcb_connection_has_error(x)) {
         std::printf("unlock benchmark: no lock window found\n");
         xcb_disconnect(x);
+        markFailed();
         return;
     }
     const auto window = xcb_window_t(ids.first().toUInt());
 
     std::vector<double> unlock;
     std::vector<double> lock;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0, rounds = scaled(20, 2); round < rounds; ++round) {
         QTest::qWait(200);
         unlock.push_back(until(x, window, false, [&] {
             TSession s;

@@ -5,6 +5,7 @@
 #include "bench/LogonFlood.h"
 #include "bench/RelayBench.h"
 #include "bench/ReportBench.h"
+#include "bench/Scale.h"
 #include "bench/UnlockBench.h"
 #include "club/TClub.h"
 #include "console/frmMain.h"
@@ -224,11 +225,15 @@ int main(int argc, char** argv) {
     std::printf(
         "EndForMoney on ten variants: fast %.1f us, minute-by-minute %.1f us, ratio %.0fx%s\n",
         fast, reference, reference / fast, same ? "" : " (RESULTS DIFFER)");
+    if (!same) {
+        bench::markFailed();
+    }
     bench::runRelayBench();
     bench::runGateBench();
     if (!TestDatabase::available()) {
         std::printf("no test cluster: the reload benchmark needs scripts/bench.sh\n");
         benchmark::RunSpecifiedBenchmarks("EndForMoney");
+        bench::markFailed();
     } else {
         benchmark::RunSpecifiedBenchmarks();
         bench::runLogonFlood();
@@ -236,5 +241,9 @@ int main(int argc, char** argv) {
         bench::runUnlockBench();
     }
     benchmark::Shutdown();
+    if (bench::anyFailed()) {
+        std::printf("a benchmark's check failed: see above\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "console/frmCompAdd.h"
 
-#include "base/zkcommon.h"
 #include "club/TClub.h"
 #include "console/MoneyTyping.h"
 #include "console/SessionWatch.h"
@@ -18,6 +17,7 @@ TformCompAdd::TformCompAdd(ZKServerCore& core, TClub& club, int computerId, QWid
       core_(core),
       club_(club),
       computerId_(computerId),
+      model_(core.options()),
       editComputer_(named(new QLineEdit(this), "editComputer")),
       editMoney_(named(new QLineEdit(this), "editMoney")),
       typing_(new MoneyTyping(editMoney_, {})),
@@ -32,11 +32,13 @@ TformCompAdd::TformCompAdd(ZKServerCore& core, TClub& club, int computerId, QWid
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(okCancelRow(this, &ok, &cancel));
+    connect(editMoney_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_.setTyped(text); });
     connect(ok, &QPushButton::clicked, this, &TformCompAdd::tryAccept);
 }
 
 double TformCompAdd::sum() const {
-    return ParseMoney(editMoney_->text());
+    return model_.sum();
 }
 
 void TformCompAdd::showEvent(QShowEvent* event) {
@@ -51,14 +53,9 @@ void TformCompAdd::showEvent(QShowEvent* event) {
 }
 
 void TformCompAdd::tryAccept() {
-    const TOptions& o = core_.options();
-    if (sum() < o.AddMoneyMinimum || sum() > o.AddMoneyMaximum) {
+    if (const QString refusal = model_.refusal(); !refusal.isEmpty()) {
         if (ServerUi* ui = core_.ui()) {
-            ui->showNotice(Translate(QStringLiteral("ErrorCompAdd1")) + u' ' +
-                               QString::number(o.AddMoneyMinimum, 'g', 15) + u' ' +
-                               Translate(QStringLiteral("ErrorCompAdd2")) + u' ' +
-                               QString::number(o.AddMoneyMaximum, 'g', 15),
-                           false, false);
+            ui->showNotice(refusal, false, false);
         }
         return;
     }

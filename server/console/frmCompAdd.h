@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/CompAddModel.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -27,6 +29,7 @@ private:
     ZKServerCore& core_;
     TClub& club_;
     int computerId_;
+    CompAddModel model_;
     QLineEdit* editComputer_;
     QLineEdit* editMoney_;
     MoneyTyping* typing_;

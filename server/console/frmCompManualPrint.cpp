@@ -18,6 +18,7 @@ TformCompManualPrint::TformCompManualPrint(ZKServerCore& core, TClub& club, int 
       core_(core),
       club_(club),
       computerId_(computerId),
+      model_(core.options()),
       editComputer_(named(new QLineEdit(this), "editComputer")),
       sePages_(named(new QSpinBox(this), "sePages")),
       editMoney_(named(new QLineEdit(this), "editMoney")),
@@ -25,7 +26,7 @@ TformCompManualPrint::TformCompManualPrint(ZKServerCore& core, TClub& club, int 
     setObjectName(QStringLiteral("formCompManualPrint"));
     editComputer_->setEnabled(false);
     editMoney_->setEnabled(false);
-    sePages_->setRange(1, 100);
+    sePages_->setRange(ManualPrintModel::kFewestPages, ManualPrintModel::kMostPages);
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     auto* form = new QFormLayout;
@@ -45,7 +46,7 @@ TformCompManualPrint::TformCompManualPrint(ZKServerCore& core, TClub& club, int 
 }
 
 int TformCompManualPrint::pages() const {
-    return sePages_->value();
+    return model_.pages();
 }
 
 void TformCompManualPrint::showEvent(QShowEvent* event) {
@@ -60,7 +61,8 @@ void TformCompManualPrint::showEvent(QShowEvent* event) {
 }
 
 void TformCompManualPrint::showPrice() {
-    editMoney_->setText(FormatProcMoney(pages() * core_.options().DefaultPrinterPrice));
+    model_.setPages(sePages_->value());
+    editMoney_->setText(model_.priceText());
 }
 
 }  // namespace zk

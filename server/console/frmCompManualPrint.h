@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ManualPrintModel.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -28,6 +30,7 @@ private:
     ZKServerCore& core_;
     TClub& club_;
     int computerId_;
+    ManualPrintModel model_;
     QLineEdit* editComputer_;
     QSpinBox* sePages_;
     QLineEdit* editMoney_;

@@ -1,5 +1,6 @@
 #include "console/frmRemontLong.h"
 
+#include "console/RemontReasonRule.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 
@@ -23,10 +24,8 @@ TformRemontLong::TformRemontLong(const QString& computerName, QWidget* parent)
     layout->addWidget(editRemontReason_);
     layout->addLayout(okCancelRow(this, &ok, &cancel));
     ok->setEnabled(false);
-    // Quotes are refused outright; what else the reason holds is cleaned before it is stored.
-    connect(editRemontReason_, &QLineEdit::textChanged, ok, [ok](const QString& text) {
-        ok->setEnabled(text.size() >= 5 && !text.contains(u'\'') && !text.contains(u'"'));
-    });
+    connect(editRemontReason_, &QLineEdit::textChanged, ok,
+            [ok](const QString& text) { ok->setEnabled(remontReasonAccepted(text)); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     editRemontReason_->setFocus();
 }

@@ -16,12 +16,28 @@ void ClientOptionsPageModel::load() {
     LoadClientOptions(gateway_, client_);
 }
 
-void ClientOptionsPageModel::store() {
-    SaveClientOptions(gateway_, client_);
+ClientOptionsPageModel::Draft ClientOptionsPageModel::running() const {
+    return {client_, options_.TasksTemplateAutoKill, options_.TasksTemplateAutoKillMins};
+}
+
+void ClientOptionsPageModel::write(const Draft& draft) {
+    SaveClientOptions(gateway_, draft.client);
     Store values(gateway_);
-    values.write(store::kTasksTemplateAutoKillMins,
-                 QString::number(options_.TasksTemplateAutoKillMins));
-    values.write(store::kTasksTemplateAutoKill, options_.TasksTemplateAutoKill);
+    values.write(store::kTasksTemplateAutoKillMins, QString::number(draft.autoKillMinutes));
+    values.write(store::kTasksTemplateAutoKill, draft.autoKill);
+}
+
+void ClientOptionsPageModel::change(const std::function<void(Draft&)>& edit) {
+    Draft draft = running();
+    edit(draft);
+    write(draft);
+    client_ = draft.client;
+    options_.TasksTemplateAutoKill = draft.autoKill;
+    options_.TasksTemplateAutoKillMins = draft.autoKillMinutes;
+}
+
+void ClientOptionsPageModel::store() {
+    write(running());
 }
 
 ClientOptionsPageModel::Number ClientOptionsPageModel::autoBlockMinutes(const QString& typed) {

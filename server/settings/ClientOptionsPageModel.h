@@ -1,14 +1,15 @@
 #pragma once
 
+#include "options/TOptions.h"
+
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zk {
 
 class Gateway;
-struct TOptions;
-struct ToptClientType;
 
 // The options of the club client program and the server's automatic task kill, edited in the
 // running server's own records and stored whole after every change.
@@ -26,9 +27,19 @@ public:
     ClientOptionsPageModel(Gateway& gateway, TOptions& options, ToptClientType& client)
         : gateway_(gateway), options_(options), client_(client) {}
 
+    // What the page edits: the club client's options and the server's automatic task kill.
+    struct Draft {
+        ToptClientType client;
+        bool autoKill = true;
+        qint32 autoKillMinutes = 0;
+    };
+
     // Reads the client options from the store into the running records.
     void load();
-    // Stores every client option and the two task-kill options.
+    // Applies one change to a copy of the running options and stores the copy whole; the running
+    // options take it only once the store has, so a refused write (DbError) changes nothing.
+    void change(const std::function<void(Draft&)>& edit);
+    // Stores the running options whole, as they are.
     void store();
 
     // Minutes until an idle computer locks: 10 when no number, or not above 0.
@@ -49,6 +60,9 @@ public:
     static QString shellMode(int entry);
 
 private:
+    Draft running() const;
+    void write(const Draft& draft);
+
     Gateway& gateway_;
     TOptions& options_;
     ToptClientType& client_;

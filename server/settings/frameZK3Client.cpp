@@ -83,61 +83,60 @@ TframZK3Client::TframZK3Client(ZKServerCore& core, QWidget* parent)
     grid->addWidget(cbShell_, 6, 1, 1, 2);
     grid->addWidget(messages, 7, 0, 1, 3);
 
-    ToptClientType& c = core_.clientOptions();
-    TOptions& o = core_.options();
-    const auto box = [this](QCheckBox* check, std::function<void(bool)> apply) {
-        connect(check, &QCheckBox::toggled, this, [this, apply](bool on) {
-            onChange([&] {
-                apply(on);
-                enableDependents();
-            });
-        });
+    const auto box = [this](QCheckBox* check, std::function<void(Draft&, bool)> apply) {
+        connect(check, &QCheckBox::toggled, this,
+                [this, apply](bool on) { onChange([&](Draft& d) { apply(d, on); }); });
     };
-    box(cbKeyboard_, [&c](bool on) { c.sBlockKeyboard = on; });
-    box(cbMouse_, [&c](bool on) { c.sBlockMouse = on; });
-    box(cbTasks_, [&c](bool on) { c.sBlockTasks = on; });
-    box(cbDisplay_, [&c](bool on) { c.sBlockDisplay = on; });
-    box(cbAutoBlock_, [&c](bool on) { c.sAutoBlock = BoolText(on); });
-    box(cbSelfRunSession_, [&c](bool on) { c.sDoSessionWithoutServer = BoolText(on); });
-    box(cbSyncTime_, [&c](bool on) { c.sSyncTime = BoolText(on); });
-    box(cbAutoRestart_, [&c](bool on) { c.sAutoRestartWhenStopped = BoolText(on); });
-    box(cbAutoKillTasks_, [&o](bool on) { o.TasksTemplateAutoKill = on; });
-    const auto sounds = [this, &c] {
-        onChange([&] {
-            const bool on = cbUseSounds_->isChecked();
-            const ClientOptionsPageModel::Voice voice = ClientOptionsPageModel::voiceAfterChange(
-                on, rbRussian_->isChecked(), rbEnglish_->isChecked());
-            if (voice == ClientOptionsPageModel::Voice::English && !rbEnglish_->isChecked()) {
-                const QSignalBlocker quiet(rbEnglish_);
-                rbEnglish_->setChecked(true);
-            }
-            c.sUseSounds = ClientOptionsPageModel::soundsValue(on, voice);
-            enableDependents();
+    box(cbKeyboard_, [](Draft& d, bool on) { d.client.sBlockKeyboard = on; });
+    box(cbMouse_, [](Draft& d, bool on) { d.client.sBlockMouse = on; });
+    box(cbTasks_, [](Draft& d, bool on) { d.client.sBlockTasks = on; });
+    box(cbDisplay_, [](Draft& d, bool on) { d.client.sBlockDisplay = on; });
+    box(cbAutoBlock_, [](Draft& d, bool on) { d.client.sAutoBlock = BoolText(on); });
+    box(cbSelfRunSession_,
+        [](Draft& d, bool on) { d.client.sDoSessionWithoutServer = BoolText(on); });
+    box(cbSyncTime_, [](Draft& d, bool on) { d.client.sSyncTime = BoolText(on); });
+    box(cbAutoRestart_, [](Draft& d, bool on) { d.client.sAutoRestartWhenStopped = BoolText(on); });
+    box(cbAutoKillTasks_, [](Draft& d, bool on) { d.autoKill = on; });
+    const auto sounds = [this] {
+        if (filling_) {
+            return;
+        }
+        const bool on = cbUseSounds_->isChecked();
+        const ClientOptionsPageModel::Voice voice = ClientOptionsPageModel::voiceAfterChange(
+            on, rbRussian_->isChecked(), rbEnglish_->isChecked());
+        if (voice == ClientOptionsPageModel::Voice::English && !rbEnglish_->isChecked()) {
+            const QSignalBlocker quiet(rbEnglish_);
+            rbEnglish_->setChecked(true);
+        }
+        onChange([&](Draft& d) {
+            d.client.sUseSounds = ClientOptionsPageModel::soundsValue(on, voice);
         });
     };
     connect(cbUseSounds_, &QCheckBox::toggled, this, sounds);
     connect(rbRussian_, &QRadioButton::toggled, this, sounds);
     connect(rbEnglish_, &QRadioButton::toggled, this, sounds);
-    connect(editAutoBlockMins_, &QLineEdit::textEdited, this, [this, &c] {
+    connect(editAutoBlockMins_, &QLineEdit::textEdited, this, [this] {
         numberEdited(editAutoBlockMins_, &ClientOptionsPageModel::autoBlockMinutes,
-                     c.nAutoBlockminuts);
+                     [](Draft& d, int n) { d.client.nAutoBlockminuts = n; });
     });
-    connect(editAutoRestartSeconds_, &QLineEdit::textEdited, this, [this, &c] {
+    connect(editAutoRestartSeconds_, &QLineEdit::textEdited, this, [this] {
         numberEdited(editAutoRestartSeconds_, &ClientOptionsPageModel::autoRestartSeconds,
-                     c.nAutoRestartWhenStoppedSec);
+                     [](Draft& d, int n) { d.client.nAutoRestartWhenStoppedSec = n; });
     });
-    connect(editAutoKillTasksMin_, &QLineEdit::textEdited, this, [this, &o] {
+    connect(editAutoKillTasksMin_, &QLineEdit::textEdited, this, [this] {
         numberEdited(editAutoKillTasksMin_, &ClientOptionsPageModel::autoKillMinutes,
-                     o.TasksTemplateAutoKillMins);
+                     [](Draft& d, int n) { d.autoKillMinutes = n; });
     });
-    connect(editMessCompFree_, &QLineEdit::textEdited, this,
-            [this, &c](const QString& text) { onChange([&] { c.MessCompFree = text; }); });
-    connect(editMessCompStop_, &QLineEdit::textEdited, this,
-            [this, &c](const QString& text) { onChange([&] { c.MessTimeStop = text; }); });
+    connect(editMessCompFree_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        onChange([&](Draft& d) { d.client.MessCompFree = text; });
+    });
+    connect(editMessCompStop_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        onChange([&](Draft& d) { d.client.MessTimeStop = text; });
+    });
     connect(memoInfo_, &QPlainTextEdit::textChanged, this,
-            [this, &c] { onChange([&] { c.sInfo = memoInfo_->toPlainText(); }); });
-    connect(cbShell_, &QComboBox::activated, this, [this, &c](int entry) {
-        onChange([&] { c.sShellMode = ClientOptionsPageModel::shellMode(entry); });
+            [this] { onChange([&](Draft& d) { d.client.sInfo = memoInfo_->toPlainText(); }); });
+    connect(cbShell_, &QComboBox::activated, this, [this](int entry) {
+        onChange([&](Draft& d) { d.client.sShellMode = ClientOptionsPageModel::shellMode(entry); });
     });
 }
 
@@ -216,22 +215,27 @@ void TframZK3Client::enableDependents() {
 
 void TframZK3Client::numberEdited(QLineEdit* edit,
                                   ClientOptionsPageModel::Number (*rule)(const QString&),
-                                  int& option) {
-    onChange([&] {
-        const ClientOptionsPageModel::Number n = rule(edit->text());
-        option = n.value;
-        if (n.shown) {
-            edit->setText(*n.shown);
-        }
-    });
-}
-
-void TframZK3Client::onChange(const std::function<void()>& change) {
+                                  const std::function<void(Draft&, int)>& option) {
     if (filling_) {
         return;
     }
-    change();
-    store();
+    const ClientOptionsPageModel::Number n = rule(edit->text());
+    if (n.shown) {
+        edit->setText(*n.shown);
+    }
+    onChange([&](Draft& d) { option(d, n.value); });
+}
+
+void TframZK3Client::onChange(const std::function<void(Draft&)>& change) {
+    if (filling_) {
+        return;
+    }
+    if (core_.guarded([&] { model_.change(change); })) {
+        core_.loaders().pushClientOptions();
+    } else {
+        refresh();
+    }
+    enableDependents();
 }
 
 void TframZK3Client::store() {

@@ -32,10 +32,12 @@ protected:
 
 private:
     void enableDependents();
-    // Runs a change made by the manager, then stores; nothing while the page fills itself.
-    void onChange(const std::function<void()>& change);
+    using Draft = ClientOptionsPageModel::Draft;
+    // Stores a change made by the manager and sends it to the club computers; a refused store
+    // shows the options in force again. Nothing while the page fills itself.
+    void onChange(const std::function<void(Draft&)>& change);
     void numberEdited(QLineEdit* edit, ClientOptionsPageModel::Number (*rule)(const QString&),
-                      int& option);
+                      const std::function<void(Draft&, int)>& option);
 
     ZKServerCore& core_;
     ClientOptionsPageModel model_;

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void loginsAreRealAndOnlyManagementMakesThem();
     void ownPasswordChangeChecksTheOldOne();
     void rightsChangeAtTheNextLogon();
+    void aRefusedClientOptionChangesNothing();
     void clubOptionsAreStoredUnderTheirKeys_data();
     void clubOptionsAreStoredUnderTheirKeys();
     void clubOptionsRefuseWhatCannotBeStored();
@@ -386,6 +387,33 @@ void TestSettings::rightsChangeAtTheNextLogon() {
     refused.reread();
     QCOMPARE(failureOf([&] { refused.store(compAdd, true, true, true); }),
              DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::aRefusedClientOptionChangesNothing() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    Login staff(c.db, u"t_staff"_s);
+    ToptClientType& running = staff.core().clientOptions();
+    const QString before = running.MessCompFree;
+    const qint32 minutesBefore = staff.core().options().TasksTemplateAutoKillMins;
+    ClientOptionsPageModel refused(staff.gateway(), staff.core().options(), running);
+    QCOMPARE(failureOf([&] {
+                 refused.change([](ClientOptionsPageModel::Draft& d) {
+                     d.client.MessCompFree = u"changed"_s;
+                     d.autoKillMinutes = 99;
+                 });
+             }),
+             DbError::Kind::PermissionDenied);
+    QCOMPARE(running.MessCompFree, before);
+    QCOMPARE(staff.core().options().TasksTemplateAutoKillMins, minutesBefore);
+
+    ClientOptionsPageModel page(c.boss.gateway(), c.boss.core().options(),
+                                c.boss.core().clientOptions());
+    page.change(
+        [](ClientOptionsPageModel::Draft& d) { d.client.MessCompFree = u"Free, take it"_s; });
+    QCOMPARE(c.boss.core().clientOptions().MessCompFree, u"Free, take it"_s);
+    QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = 'ZK3Client_MessCompFree'"_s),
+             u"Free, take it"_s);
 }
 
 void TestSettings::clubOptionsAreStoredUnderTheirKeys_data() {

@@ -1,0 +1,18 @@
+#include "console/ManualPrintModel.h"
+
+#include "club/SessionFigures.h"
+#include "gateway/ProcCall.h"
+
+#include <algorithm>
+
+namespace zk {
+
+void ManualPrintModel::setPages(int pages) {
+    pages_ = std::clamp(pages, kFewestPages, kMostPages);
+}
+
+QString ManualPrintModel::priceText() const {
+    return FormatProcMoney(printCost(pages_, options_));
+}
+
+}  // namespace zk

@@ -1,10 +1,10 @@
 #include "accounts/AccountsWindowModel.h"
 
 #include "accounts/zkaccounts.h"
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "core/TConsole.h"
 #include "gateway/Gateway.h"
-#include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "accounts/zkaccounts.h"
 #include "base/MoneyCompare.h"
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
-#include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 
 namespace zk {

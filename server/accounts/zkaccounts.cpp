@@ -1,6 +1,7 @@
 #include "accounts/zkaccounts.h"
 
 #include "accounts/PasswordHash.h"
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
 #include "options/Store.h"

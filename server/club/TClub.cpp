@@ -1,5 +1,6 @@
 #include "club/TClub.h"
 
+#include "base/ValueText.h"
 #include "core/FatalError.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"

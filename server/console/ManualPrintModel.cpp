@@ -1,7 +1,7 @@
 #include "console/ManualPrintModel.h"
 
+#include "base/ValueText.h"
 #include "club/SessionFigures.h"
-#include "gateway/ProcCall.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "core/ZKServerCore.h"
 
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "core/FatalError.h"
 #include "core/OpenHelp.h"

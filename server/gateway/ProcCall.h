@@ -64,9 +64,4 @@ private:
     QVector<ProcParam> params_;
 };
 
-QString FormatProcDateTime(TDateTime value);  // 5 jan 2004 9:7:3
-QString FormatProcMoney(double value);        // 12.5, 1E20
-QString BoolText(bool value);                 // 1 or 0
-QString MonthName(int month);                 // jan ... dec; "oops!" outside 1..12
-
 }  // namespace zk

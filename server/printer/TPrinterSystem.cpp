@@ -1,5 +1,6 @@
 #include "printer/TPrinterSystem.h"
 
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"

@@ -1,5 +1,6 @@
 #include "reports/MainReportModel.h"
 
+#include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
 
 namespace zk {
@@ -18,6 +19,40 @@ QVector<ShiftClose> MainReportModel::closesOf(const ResultSet& journal) {
                        journal.dateTime(row, QStringLiteral("moment")).toQDateTime()});
     }
     return closes;
+}
+
+QVector<ShiftClose> MainReportModel::readCloses(Gateway& gateway) {
+    return closesOf(gateway.OpenQuery(ProcCall(QStringLiteral("JournalOpSelect"))));
+}
+
+QStringList MainReportModel::readOperators(Gateway& gateway, const QDateTime& begin,
+                                           const QDateTime& end) {
+    const ResultSet rows =
+        gateway.OpenQuery(ProcCall(QStringLiteral("spzk_Operators"))
+                              .dateTime(QStringLiteral("begin"), TDateTime::fromQDateTime(begin))
+                              .dateTime(QStringLiteral("end"), TDateTime::fromQDateTime(end)));
+    QStringList names;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        names << rows.text(row, QStringLiteral("operator"));
+    }
+    return names;
+}
+
+QStringList MainReportModel::readComputers(Gateway& gateway) {
+    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("spzk_Computers")));
+    QStringList numbers;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        numbers << rows.text(row, QStringLiteral("number"));
+    }
+    return numbers;
+}
+
+std::unique_ptr<ReportJob> MainReportModel::job(Gateway& gateway, const ReportChoice& choice,
+                                                int statementTimeoutMs,
+                                                const QLocale& locale) const {
+    return std::make_unique<ReportJob>(gateway.ReportConnectionParameters(),
+                                       request(choice, ReportDateTimeFormat(locale)),
+                                       ReportFiles::inCacheFolder(), statementTimeoutMs, locale);
 }
 
 bool MainReportModel::shiftKnown(int index) const {

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "gateway/ResultSet.h"
+#include "reports/ReportJob.h"
 #include "reports/ReportRequest.h"
 #include "reports/ReportValueText.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 namespace zk {
+
+class Gateway;
 
 // One shift close of the operators' journal.
 struct ShiftClose {
@@ -39,6 +43,12 @@ public:
     MainReportModel(bool isManager, QVector<ShiftClose> closes);
     // The closes of JournalOpSelect's rows, newest first.
     static QVector<ShiftClose> closesOf(const ResultSet& journal);
+    // The same read from the database.
+    static QVector<ShiftClose> readCloses(Gateway& gateway);
+    // The operators who worked in the period, and the club's computers, for the two filters.
+    static QStringList readOperators(Gateway& gateway, const QDateTime& begin,
+                                     const QDateTime& end);
+    static QStringList readComputers(Gateway& gateway);
 
     QStringList intervalLabels() const;
     // The period an interval sets at `now`; nothing when it has no period to offer, and the
@@ -49,6 +59,9 @@ public:
     // Why the choice cannot be reported; empty when it can.
     QString problem(const ReportChoice& choice) const;
     ReportRequest request(const ReportChoice& choice, const ReportDateTimeFormat& format) const;
+    // The job that makes the report of the choice on a connection of its own.
+    std::unique_ptr<ReportJob> job(Gateway& gateway, const ReportChoice& choice,
+                                   int statementTimeoutMs, const QLocale& locale) const;
 
 private:
     bool shiftKnown(int index) const;

@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 #include <QTimeEdit>
 #include <QUrl>
 
@@ -22,10 +21,7 @@ namespace {
 QVector<ShiftClose> shiftCloses(ZKServerCore& core) {
     QVector<ShiftClose> closes;
     if (core.isManager()) {
-        core.guarded([&] {
-            closes = MainReportModel::closesOf(
-                core.gateway().OpenQuery(ProcCall(QStringLiteral("JournalOpSelect"))));
-        });
+        core.guarded([&] { closes = MainReportModel::readCloses(core.gateway()); });
     }
     return closes;
 }
@@ -100,18 +96,13 @@ TformMainReport::TformMainReport(ZKServerCore& core, Messenger& messenger, QWidg
     }
     connect(butOk_, &QPushButton::clicked, this, &TformMainReport::makeReport);
     connect(butStop_, &QPushButton::clicked, this, [this] {
-        if (job_) {
-            job_->cancel();
+        if (run_) {
+            run_->cancel();
         }
     });
 }
 
-TformMainReport::~TformMainReport() {
-    if (worker_) {
-        job_->cancel();
-        worker_->wait();
-    }
-}
+TformMainReport::~TformMainReport() = default;
 
 void TformMainReport::showEvent(QShowEvent* event) {
     setResult(QDialog::Rejected);
@@ -123,8 +114,8 @@ void TformMainReport::showEvent(QShowEvent* event) {
 }
 
 void TformMainReport::reject() {
-    if (worker_) {
-        job_->cancel();
+    if (isMakingReport()) {
+        run_->cancel();
         return;
     }
     QDialog::reject();
@@ -153,26 +144,16 @@ void TformMainReport::loadOperators() {
         return;
     }
     core_.guarded([&] {
-        const ResultSet rows = core_.gateway().OpenQuery(
-            ProcCall(QStringLiteral("spzk_Operators"))
-                .dateTime(QStringLiteral("begin"), TDateTime::fromQDateTime(chosen.begin))
-                .dateTime(QStringLiteral("end"), TDateTime::fromQDateTime(chosen.end)));
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            cboOperators_->addItem(rows.text(row, QStringLiteral("operator")));
-        }
+        cboOperators_->addItems(
+            MainReportModel::readOperators(core_.gateway(), chosen.begin, chosen.end));
     });
 }
 
 void TformMainReport::loadComputers() {
     cboComputers_->clear();
     cboComputers_->addItem(Translate("AllComputers"));
-    core_.guarded([&] {
-        const ResultSet rows =
-            core_.gateway().OpenQuery(ProcCall(QStringLiteral("spzk_Computers")));
-        for (int row = 0; row < rows.rowCount(); ++row) {
-            cboComputers_->addItem(rows.text(row, QStringLiteral("number")));
-        }
-    });
+    core_.guarded(
+        [&] { cboComputers_->addItems(MainReportModel::readComputers(core_.gateway())); });
 }
 
 ReportChoice TformMainReport::choice() const {
@@ -192,45 +173,34 @@ void TformMainReport::makeReport() {
         return;
     }
     const bool started = core_.guarded([&] {
-        const QLocale locale = QLocale::system();
-        job_ = std::make_unique<ReportJob>(core_.gateway().ReportConnectionParameters(),
-                                           model_.request(chosen, ReportDateTimeFormat(locale)),
-                                           ReportFiles::inCacheFolder(),
-                                           core_.options().ReportTimeoutSeconds * 1000, locale);
+        run_ = std::make_unique<ReportRun>(model_.job(core_.gateway(), chosen,
+                                                      core_.options().ReportTimeoutSeconds * 1000,
+                                                      QLocale::system()));
     });
     if (!started) {
         return;
     }
-    progress_->setRange(0, job_->sectionCount());
+    progress_->setRange(0, run_->sectionCount());
     progress_->setValue(0);
-    connect(job_.get(), &ReportJob::progressed, this,
-            [this](int sectionsDone, qint64) { progress_->setValue(sectionsDone); });
-    failure_ = nullptr;
-    worker_ = QThread::create([this] {
-        try {
-            job_->run();
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-    });
-    connect(worker_, &QThread::finished, this, &TformMainReport::reportEnded);
+    connect(run_.get(), &ReportRun::progressed, progress_, &QProgressBar::setValue);
+    connect(run_.get(), &ReportRun::ended, this, &TformMainReport::reportEnded);
     setMaking(true);
-    worker_->start();
+    run_->start();
 }
 
 void TformMainReport::reportEnded() {
-    worker_->deleteLater();
-    worker_ = nullptr;
     setMaking(false);
-    const ReportFiles files = job_->files();
-    job_.reset();
-    if (!failure_) {
-        messenger_.openUrl(QUrl::fromLocalFile(files.page));
+    const QString page = run_->files().page;
+    const std::exception_ptr failure = run_->failure();
+    // The run is still inside the signal that brought us here.
+    run_.release()->deleteLater();
+    if (!failure) {
+        messenger_.openUrl(QUrl::fromLocalFile(page));
         accept();
         return;
     }
     try {
-        std::rethrow_exception(failure_);
+        std::rethrow_exception(failure);
     } catch (const ReportCancelled&) {
     } catch (const ReportError& error) {
         messenger_.showError(Translate("formMainReportCaption"),

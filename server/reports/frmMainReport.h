@@ -1,10 +1,9 @@
 #pragma once
 
 #include "reports/MainReportModel.h"
-#include "reports/ReportJob.h"
+#include "reports/ReportRun.h"
 
 #include <QDialog>
-#include <exception>
 #include <memory>
 
 class QCheckBox;
@@ -30,7 +29,7 @@ public:
     TformMainReport(ZKServerCore& core, Messenger& messenger, QWidget* parent = nullptr);
     ~TformMainReport() override;
 
-    bool isMakingReport() const { return worker_ != nullptr; }
+    bool isMakingReport() const { return run_ && run_->running(); }
     // While a report is being made, Escape and the close button stop it instead.
     void reject() override;
 
@@ -61,9 +60,7 @@ private:
     QPushButton* butStop_;
     QPushButton* butOk_ = nullptr;
     QPushButton* butCancel_ = nullptr;
-    std::unique_ptr<ReportJob> job_;
-    QThread* worker_ = nullptr;
-    std::exception_ptr failure_;
+    std::unique_ptr<ReportRun> run_;
 };
 
 }  // namespace zk

@@ -1,8 +1,8 @@
 #include "settings/ClubOptionsPageModel.h"
 
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
-#include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 #include "options/StoreKeys.h"
 #include "options/TOptions.h"

@@ -1,9 +1,9 @@
 #include "settings/frameClients.h"
 
 #include "accounts/frmAccounts.h"
+#include "base/ValueText.h"
 #include "core/Messenger.h"
 #include "core/ZKServerCore.h"
-#include "gateway/ProcCall.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "settings/ReportList.h"

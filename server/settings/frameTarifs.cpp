@@ -1,10 +1,9 @@
 #include "settings/frameTarifs.h"
 
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "club/SessionFigures.h"
 #include "core/ZKServerCore.h"
-#include "gateway/Gateway.h"
-#include "gateway/ProcCall.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "settings/ReportList.h"

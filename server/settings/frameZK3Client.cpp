@@ -1,7 +1,7 @@
 #include "settings/frameZK3Client.h"
 
+#include "base/ValueText.h"
 #include "core/ZKServerCore.h"
-#include "gateway/ProcCall.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "options/TOptions.h"

@@ -1,5 +1,6 @@
 #include "shift/ShiftReportModel.h"
 
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "club/SessionFigures.h"
 #include "club/TClub.h"

@@ -1,4 +1,5 @@
 // The texts and numbers that cross the line between the operator, the program and the database.
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "gateway/ProcCall.h"
 

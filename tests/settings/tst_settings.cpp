@@ -1,5 +1,6 @@
 // The settings window and its pages for computers, logins and rights, against a real club
 // database: what the pages offer for what is typed, and what the database lets each login do.
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "club/SessionFigures.h"
 #include "club/TClub.h"

@@ -198,6 +198,34 @@ QString TariffEditorModel::clockText(double timeOfDay) {
     return TDateTime{timeOfDay}.toQDateTime().toString(QStringLiteral("HH:mm"));
 }
 
+TariffEditorModel::Buttons TariffEditorModel::tariffButtons(bool chosen, bool typed,
+                                                            bool addOffered) {
+    return {typed && addOffered, typed && chosen, chosen, chosen};
+}
+
+TariffEditorModel::Buttons TariffEditorModel::variantButtons(bool chosen, bool typed,
+                                                             bool addOffered) {
+    return {typed && addOffered, typed && chosen, chosen, false};
+}
+
+QString TariffEditorModel::daysOf(const WeekTicks& ticks) {
+    QString days;
+    for (int d = 0; d < int(ticks.size()); ++d) {
+        if (ticks[d]) {
+            days += QChar(char16_t(u'1' + d));
+        }
+    }
+    return days;
+}
+
+TariffEditorModel::WeekTicks TariffEditorModel::ticksOf(const QString& days) {
+    WeekTicks ticks{};
+    for (int d = 0; d < int(ticks.size()); ++d) {
+        ticks[d] = days.contains(QChar(char16_t(u'1' + d)));
+    }
+    return ticks;
+}
+
 QString TariffEditorModel::daysText(const QString& days) {
     if (days == QLatin1String("1234567")) {
         return Translate(QStringLiteral("All"));

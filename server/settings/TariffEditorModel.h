@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
+
 namespace zk {
 
 class Gateway;
@@ -62,6 +64,25 @@ public:
         bool detailsEnabled;
     };
     static ConditionControls conditionControls(bool packet, bool ticked, bool packetClicked);
+
+    // The buttons of a list: nothing chosen and nothing typed offers nothing; a chosen row can be
+    // removed (and a tariff moved up); once the fields are typed in, add is offered for what
+    // addOffered says and update for the chosen row.
+    struct Buttons {
+        bool add = false;
+        bool update = false;
+        bool remove = false;
+        bool moveUp = false;
+        friend bool operator==(const Buttons&, const Buttons&) = default;
+    };
+    static Buttons tariffButtons(bool chosen, bool typed, bool addOffered);
+    static Buttons variantButtons(bool chosen, bool typed, bool addOffered);
+
+    // The week days of a variant as stored ("1357": Monday, Wednesday, Friday, Sunday), from and
+    // to one tick a day, Monday first.
+    using WeekTicks = std::array<bool, 7>;
+    static QString daysOf(const WeekTicks& ticks);
+    static WeekTicks ticksOf(const QString& days);
     // The rounding step of time as stored: the typed whole number, 1 when it is none.
     static int roundTimeOf(const QString& typed);
 

@@ -270,9 +270,7 @@ void TframTarifs::showTariffs() {
     for (const TTarif& t : model_.tariffs()) {
         new QTreeWidgetItem(lvTarifs_, {t.name});
     }
-    for (QPushButton* b : {butTarifAdd_, butTarifDelete_, butTarifUpdate_, butMoveUp_}) {
-        b->setEnabled(false);
-    }
+    showTariffButtons(TariffEditorModel::tariffButtons(false, false, false));
     for (QLineEdit* e : {editTarifName_, editRoundMoney_, editRoundTime_}) {
         e->clear();
     }
@@ -297,9 +295,7 @@ void TframTarifs::showVariants() {
     checkPacket_->setChecked(false);
     checkCondition_->setChecked(false);
     packetRule();
-    for (QPushButton* b : {butVariantsAdd_, butVariantsUpdate_, butVariantsDelete_}) {
-        b->setEnabled(false);
-    }
+    showVariantButtons(TariffEditorModel::variantButtons(false, false, false));
     for (const TTarifVariants& v : model_.variants()) {
         new QTreeWidgetItem(
             lvVariants_,
@@ -325,9 +321,7 @@ void TframTarifs::chooseTariff() {
         return;
     }
     fillingTariff_ = true;
-    butTarifDelete_->setEnabled(true);
-    butMoveUp_->setEnabled(true);
-    butTarifUpdate_->setEnabled(false);
+    showTariffButtons(TariffEditorModel::tariffButtons(true, false, false));
     const TTarif& t = model_.tariffs()[row];
     editTarifName_->setText(t.name);
     editRoundMoney_->setText(FormatProcMoney(t.roundmoney));
@@ -347,8 +341,9 @@ void TframTarifs::chooseVariant() {
     }
     fillingVariant_ = true;
     const TTarifVariants& v = model_.variants()[row];
-    for (int d = 0; d < 7; ++d) {
-        days_[d]->setChecked(v.daysOfWeek.contains(QChar(char16_t(u'1' + d))));
+    const TariffEditorModel::WeekTicks ticks = TariffEditorModel::ticksOf(v.daysOfWeek);
+    for (int d = 0; d < int(ticks.size()); ++d) {
+        days_[d]->setChecked(ticks[d]);
     }
     editVariantsName_->setText(v.name);
     editVariantsCost_->setText(moneyText(v.cost));
@@ -360,9 +355,7 @@ void TframTarifs::chooseVariant() {
         seQuantityHours_->setValue(v.conditionMinutes);
     }
     packetRule();
-    butVariantsDelete_->setEnabled(true);
-    butVariantsAdd_->setEnabled(false);
-    butVariantsUpdate_->setEnabled(false);
+    showVariantButtons(TariffEditorModel::variantButtons(true, false, false));
     fillingVariant_ = false;
 }
 
@@ -370,16 +363,17 @@ void TframTarifs::tariffRule() {
     if (fillingTariff_) {
         return;
     }
-    butTarifAdd_->setEnabled(TariffEditorModel::tariffAddOffered(tariffFields(), model_.tariffs()));
-    butTarifUpdate_->setEnabled(true);
+    showTariffButtons(TariffEditorModel::tariffButtons(
+        selectedTariff() >= 0, true,
+        TariffEditorModel::tariffAddOffered(tariffFields(), model_.tariffs())));
 }
 
 void TframTarifs::variantRule() {
     if (fillingVariant_) {
         return;
     }
-    butVariantsAdd_->setEnabled(model_.variantAddOffered(variantFields()));
-    butVariantsUpdate_->setEnabled(selectedVariant() >= 0);
+    showVariantButtons(TariffEditorModel::variantButtons(
+        selectedVariant() >= 0, true, model_.variantAddOffered(variantFields())));
 }
 
 void TframTarifs::packetRule() {
@@ -413,18 +407,30 @@ void TframTarifs::showExample() {
                              .join(u'\n'));
 }
 
+void TframTarifs::showTariffButtons(const TariffEditorModel::Buttons& b) {
+    butTarifAdd_->setEnabled(b.add);
+    butTarifUpdate_->setEnabled(b.update);
+    butTarifDelete_->setEnabled(b.remove);
+    butMoveUp_->setEnabled(b.moveUp);
+}
+
+void TframTarifs::showVariantButtons(const TariffEditorModel::Buttons& b) {
+    butVariantsAdd_->setEnabled(b.add);
+    butVariantsUpdate_->setEnabled(b.update);
+    butVariantsDelete_->setEnabled(b.remove);
+}
+
 TariffEditorModel::TariffFields TframTarifs::tariffFields() const {
     return {editTarifName_->text(), cbInternet_->isChecked(), cbCalcTraffic_->isChecked(),
             editRoundTime_->text(), editRoundMoney_->text()};
 }
 
 TariffEditorModel::VariantFields TframTarifs::variantFields() const {
-    QString days;
-    for (int d = 0; d < 7; ++d) {
-        if (days_[d]->isChecked()) {
-            days += QChar(char16_t(u'1' + d));
-        }
+    TariffEditorModel::WeekTicks ticks{};
+    for (int d = 0; d < int(ticks.size()); ++d) {
+        ticks[d] = days_[d]->isChecked();
     }
+    const QString days = TariffEditorModel::daysOf(ticks);
     return {editVariantsName_->text(),
             timeOfDay(dtpVariantsStart_),
             timeOfDay(dtpVariantsStop_),

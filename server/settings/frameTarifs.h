@@ -45,6 +45,8 @@ private:
     void showExample();
     void tariffChange(const std::function<void()>& change);
     void variantChange(const std::function<void()>& change);
+    void showTariffButtons(const TariffEditorModel::Buttons& buttons);
+    void showVariantButtons(const TariffEditorModel::Buttons& buttons);
     TariffEditorModel::TariffFields tariffFields() const;
     TariffEditorModel::VariantFields variantFields() const;
     int selectedTariff() const;

@@ -94,6 +94,10 @@ private Q_SLOTS:
     void clientOptionsAreStoredAndLeavingStoresThemAgain();
     void soundsAreInForceAtOnce();
     void tariffEditorOffersAndShows();
+    void tariffPageButtons_data();
+    void tariffPageButtons();
+    void variantDaysBothWays_data();
+    void variantDaysBothWays();
     void tariffsAreEditedAndPriceAsTheExampleSays();
     void goodsPageOffers_data();
     void goodsPageOffers();
@@ -388,6 +392,77 @@ void TestSettings::rightsChangeAtTheNextLogon() {
     refused.reread();
     QCOMPARE(failureOf([&] { refused.store(compAdd, true, true, true); }),
              DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::tariffPageButtons_data() {
+    QTest::addColumn<bool>("variant");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("enabled");  // a: add, u: update, r: remove, m: move up
+    QTest::newRow("tariffs: nothing chosen or typed") << false << false << false << false << "";
+    QTest::newRow("tariffs: chosen") << false << true << false << true << "rm";
+    QTest::newRow("tariffs: chosen and typed") << false << true << true << false << "urm";
+    QTest::newRow("tariffs: a new name typed") << false << true << true << true << "aurm";
+    QTest::newRow("tariffs: typed, nothing chosen") << false << false << true << true << "a";
+    QTest::newRow("tariffs: typed, nothing to add") << false << false << true << false << "";
+    QTest::newRow("variants: nothing") << true << false << false << false << "";
+    QTest::newRow("variants: chosen") << true << true << false << false << "r";
+    QTest::newRow("variants: chosen and typed") << true << true << true << true << "aur";
+    QTest::newRow("variants: typed, nothing chosen") << true << false << true << false << "";
+}
+
+void TestSettings::tariffPageButtons() {
+    QFETCH(bool, variant);
+    QFETCH(bool, chosen);
+    QFETCH(bool, typed);
+    QFETCH(bool, offered);
+    QFETCH(QString, enabled);
+    const TariffEditorModel::Buttons b =
+        variant ? TariffEditorModel::variantButtons(chosen, typed, offered)
+                : TariffEditorModel::tariffButtons(chosen, typed, offered);
+    QString got;
+    for (const auto& [on, letter] : {std::pair{b.add, u'a'}, std::pair{b.update, u'u'},
+                                     std::pair{b.remove, u'r'}, std::pair{b.moveUp, u'm'}}) {
+        if (on) {
+            got += QChar(letter);
+        }
+    }
+    QCOMPARE(got, enabled);
+}
+
+void TestSettings::variantDaysBothWays_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("ticked");  // Monday first, x for a tick
+    QTest::addColumn<QString>("written");
+    QTest::newRow("every day") << "1234567"
+                               << "xxxxxxx"
+                               << "1234567";
+    QTest::newRow("weekend") << "67"
+                             << ".....xx"
+                             << "67";
+    QTest::newRow("none") << ""
+                          << "......."
+                          << "";
+    QTest::newRow("out of order is read") << "71"
+                                          << "x.....x"
+                                          << "17";
+    QTest::newRow("stray characters are no days") << "1a8 0"
+                                                  << "x......"
+                                                  << "1";
+}
+
+void TestSettings::variantDaysBothWays() {
+    QFETCH(QString, stored);
+    QFETCH(QString, ticked);
+    QFETCH(QString, written);
+    const TariffEditorModel::WeekTicks ticks = TariffEditorModel::ticksOf(stored);
+    QString got;
+    for (const bool t : ticks) {
+        got += t ? u'x' : u'.';
+    }
+    QCOMPARE(got, ticked);
+    QCOMPARE(TariffEditorModel::daysOf(ticks), written);
 }
 
 void TestSettings::aRefusedClientOptionChangesNothing() {

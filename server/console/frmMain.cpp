@@ -3,6 +3,7 @@
 #include "base/zkcommon.h"
 #include "club/SelectionRules.h"
 #include "club/TClub.h"
+#include "console/MainWindowRules.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "tariffs/TariffEngine.h"
@@ -33,33 +34,6 @@ const char* const kCompColumns[] = {"Computer", "State",  "Tarif",      "Balance
 const int kCompColumnWidths[] = {75, 80, 100, 110, 55, 55, 65, 75, 75, 100};
 
 // Which controls follow which action; `managerTest` also disables them under manager logon.
-struct ControlRule {
-    std::initializer_list<const char*> controls;
-    Action action;
-    bool managerTest;
-};
-
-const ControlRule kControlRules[] = {
-    {{"mnuStart", "tbCompStart"}, Action::fnCompStart, true},
-    {{"mnuStop", "tbCompStop"}, Action::fnCompStop, true},
-    {{"mnuMove", "tbCompMove"}, Action::fnCompMove, true},
-    {{"mnuAdd", "tbCompAdd"}, Action::fnCompAdd, true},
-    {{"mnuLogon"}, Action::evLogon, false},
-    {{"mnuLogout"}, Action::evLogout, false},
-    {{"mnuChangePass"}, Action::fnPassChange, false},
-    {{"tbMainReport", "mnuMainReport"}, Action::fnMainReport, false},
-    {{"tbCurrentReport", "mnuCurrentReport"}, Action::fnCurrentReport, false},
-    {{"mnuClearStat"}, Action::fnClearStatistics, false},
-    {{"mnuBossOptions"}, Action::fnBossOptions, false},
-    {{"mnuSessionLast"}, Action::fnLastSessions, false},
-    {{"mnuRemoteManage"}, Action::fnRemoteClientsManage, false},
-    {{"mnuRemont1"}, Action::fnRemont1, true},
-    {{"mnuRemontLong"}, Action::fnRemontLong, true},
-    {{"mnuSideline", "tbSideline"}, Action::fnSideline, true},
-    {{"mnuManualPrint"}, Action::fnManualPrint, true},
-    {{"mnuShellMode"}, Action::fnShellMode, true},
-};
-
 const std::pair<const char*, const char*> kToolCaptions[] = {
     {"tbCompStart", "tbStart"},        {"tbCompAdd", "tbAdd"},     {"tbCompStop", "tbStop"},
     {"tbCompMove", "tbMove"},          {"tbSideline", "Sideline"}, {"tbCurrentReport", "tbCurrent"},
@@ -424,31 +398,14 @@ void TformMain::translateCaptions() {
 }
 
 void TformMain::RefreshActionControls() {
-    const ActionTable& actions = core_.actions();
-    const bool manager = core_.isManager();
-    for (const ControlRule& rule : kControlRules) {
-        const bool enabled = actions.ActionAllowed(rule.action) && !(rule.managerTest && manager);
-        for (const char* control : rule.controls) {
-            actionNamed(QLatin1String(control))->setEnabled(enabled);
-        }
-    }
-    QAction* accounts = actionNamed(QStringLiteral("mnuAccounts"));
-    QAction* accounts2 = actionNamed(QStringLiteral("mnuAccounts2"));
-    accounts->setEnabled(false);
-    accounts2->setEnabled(false);
-    const Gateway& gateway = core_.gateway();
-    if (gateway.hasConnection()) {
-        const bool connected = gateway.IsConnected();
-        if (!connected) {
-            actionNamed(QStringLiteral("mnuClientInfo"))->setEnabled(false);
-        }
-        const bool accountSystem = core_.accountSystemOn();
-        accounts->setEnabled(connected && accountSystem && !manager);
-        accounts2->setEnabled(connected && accountSystem && manager);
-    }
-    const bool oneSelected = selection_.size() == 1 && !manager;
-    for (const char* name : {"mnuKillTask", "mnuKillTasksTemplate", "mnuShutdown", "mnuRestart"}) {
-        actionNamed(QLatin1String(name))->setEnabled(oneSelected);
+    DeskState state;
+    state.manager = core_.isManager();
+    state.hasConnection = core_.gateway().hasConnection();
+    state.connected = state.hasConnection && core_.gateway().IsConnected();
+    state.accountSystem = core_.accountSystemOn();
+    state.selected = int(selection_.size());
+    for (const ControlState& c : mainWindowControls(core_.actions(), state)) {
+        actionNamed(c.control)->setEnabled(c.enabled);
     }
     // Rebuilt under the operator's pointer, an open menu would lose the item he is on.
     if (!popupMenuComps_->isVisible()) {
@@ -557,15 +514,7 @@ void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c) {
         const SessionMoney m = club_.money(c);
         const TDateTime now = core_.gateway().ServerNow();
         cells[2] = club_.tariffTextOf(s);
-        if (s.isRepair()) {
-            cells[3] = QString();
-        } else if (s.isPacket()) {
-            cells[3] = QString::number(s.payed, 'g', 15);
-        } else if (s.isPostpay()) {
-            cells[3] = u'-' + moneyText(m.totalCost);
-        } else {
-            cells[3] = moneyText(m.totalCost) + u'/' + QString::number(s.payed, 'g', 15);
-        }
+        cells[3] = moneyCell(s, m);
         cells[4] = timeOfDayText(s.start);
         cells[5] = timeOfDayText(s.stop);
         // The distance to the end either way, as a time of day.

@@ -210,12 +210,15 @@ void TestZkcl::customerLogsOnOrdersAndStopsThroughTheForm() {
              qPrintable(c.client(1).log()));
     QVERIFY(!c.client(1).lines().join(u'\n').contains(QStringLiteral("s3cret")));
 
-    // The sum field has the cursor and the first tariff is chosen: ask, then order.
-    QTest::qWait(300);
+    // The sum field has the cursor and, once the server's list is in, the first tariff is
+    // chosen: ask, then order.
+    QVERIFY2(c.client(1).waitForLine(QStringLiteral("tariffs offered: [1-9]")),
+             qPrintable(c.client(1).log()));
     d.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
                QStringLiteral("30")});
     d.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QTest::qWait(300);
+    QVERIFY2(c.client(1).waitForLine(QStringLiteral("the sum buys until")),
+             qPrintable(c.client(1).log()));
     c.screenshot(1, QStringLiteral("4-account"));
     d.xdotool({QStringLiteral("key"), QStringLiteral("alt+o")});
     QVERIFY2(c.client(1).waitForLine(QStringLiteral("screen: unlocked .* clock=left stop=1")),

@@ -142,6 +142,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
     } else if (name == wire::kAuthRetTariffs2) {
         if (screens) {
             view_.tariffs = m.value.split(u'/', Qt::SkipEmptyParts);
+            qCInfo(lcEngine) << "tariffs offered:" << view_.tariffs.size();
         }
     } else if (name == wire::kAuthRetCostTime2) {
         const QDateTime start = ParseWireDate(GetParam(m.value, 0));
@@ -149,6 +150,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
         if (view_.mode == ClientView::Mode::Account && start.isValid() && end.isValid()) {
             view_.costEnd = end;
             askedSeconds_ = start.secsTo(end);
+            qCInfo(lcEngine) << "the sum buys until" << end.toString(Qt::ISODate);
         }
     } else if (name == wire::kAuthGoState3) {
         if (screens) {

@@ -33,6 +33,7 @@ struct Club : TestServer {
     std::unique_ptr<ClientSimulator> sim;
     int alex = 0;
     int poor = 0;
+    int barriers = 0;
 
     Club() : TestServer(Time::Running) {
         db.store(QStringLiteral("AccountSystem\\bEnabled"), QStringLiteral("1"));
@@ -42,8 +43,25 @@ struct Club : TestServer {
         sim = std::make_unique<ClientSimulator>(settings);
         logOn(db, QStringLiteral("t_staff"));
         sim->start();
-        QTest::qWait(100);
+        for (int n = 1; n <= 3; ++n) {
+            serverTookAllFrom(n);  // its greeting is answered ...
+            serverSentAllTo(n);    // ... and the answers are in
+        }
         sim->clearReceived();
+    }
+
+    // Waits until the server has taken every datagram computer n sent so far.
+    void serverTookAllFrom(int n) {
+        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
+        sim->send(n, QStringLiteral("RetInfo=") + marker);
+        QTRY_VERIFY(!events.filter(marker).isEmpty());
+    }
+
+    // Waits until every datagram the server sent computer n so far has arrived.
+    void serverSentAllTo(int n) {
+        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
+        link.SendToClient(computer(n).ip, marker);
+        QTRY_VERIFY(sim->receivedBy(n).contains(QStringLiteral("v01.") + marker));
     }
 
     int account(const QString& name, const QString& password, int money) {
@@ -54,16 +72,19 @@ struct Club : TestServer {
     // The next message computer n gets whose keyword starts with `prefix`.
     QString reply(int n, const char* prefix) {
         const QString wanted = QStringLiteral("v01.") + QLatin1String(prefix);
-        for (int round = 0; round < 100; ++round) {
+        QString got;
+        // An empty answer tells the caller's comparison that nothing came.
+        (void)QTest::qWaitFor([&] {
             for (const QString& m : sim->receivedBy(n)) {
                 if (m.startsWith(wanted)) {
-                    sim->clearReceived();
-                    return m.mid(4);
+                    got = m.mid(4);
+                    return true;
                 }
             }
-            QTest::qWait(10);
-        }
-        return QString();
+            return false;
+        });
+        sim->clearReceived();
+        return got;
     }
     // Logs the customer on at computer n and orders a sum of "Day" from his account.
     void orderAs(int n, const QString& name, const QString& password, const QString& sum) {
@@ -137,8 +158,7 @@ void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
 
     c.sim->stop(1);
     QCOMPARE(c.reply(1, "auth_orderstopok"), QStringLiteral("auth_orderstopok"));
-    QTest::qWait(100);
-    QVERIFY(!c.computer(1).busy);
+    QTRY_VERIFY(!c.computer(1).busy);
     QCOMPARE(c.computer(1).auth.state, int(kAuthLoggedOn));
     const QString refunded = c.balance(c.alex);
     QVERIFY2(refunded.toDouble() > 90, qPrintable(refunded));  // only the minutes used were paid
@@ -171,7 +191,7 @@ void TestAuthorization::refusedOrdersAndStrangersChangeNothing() {
     Club c;
     // No logon on this computer: an order does nothing.
     c.sim->order(3, QStringLiteral("Day"), QStringLiteral("30"));
-    QTest::qWait(150);
+    c.serverTookAllFrom(3);
     QVERIFY(!c.computer(3).busy);
 
     c.authorization.allowLogon({c.computer(3).id});
@@ -207,7 +227,7 @@ void TestAuthorization::customerStopsOnlyHisOwnSession() {
     QTRY_VERIFY(c.events.last().startsWith(Translate("AuthStopNotOwn")));
     QVERIFY(c.computer(1).busy);
     QCOMPARE(c.stoppedSessions(), 0);
-    QTest::qWait(100);
+    c.serverSentAllTo(1);
     QVERIFY(c.sim->receivedBy(1).filter(QStringLiteral("auth_orderstopok")).isEmpty());
     QVERIFY2(!c.sim->receivedBy(1).filter(QStringLiteral("v01.info")).isEmpty(),
              "the computer is told its state again");
@@ -234,8 +254,8 @@ void TestAuthorization::passwordChecksNeitherBlockNorPileUp() {
     c.accounts.bBlockIfLogonFailed3times = false;
     for (int n : {1, 2, 3}) {
         c.authorization.allowLogon({c.computer(n).id});
+        c.serverSentAllTo(n);
     }
-    QTest::qWait(50);
     c.sim->clearReceived();
     const auto answers = [&](int n, const char* prefix) {
         return c.sim->receivedBy(n).filter(QStringLiteral("v01.") + QLatin1String(prefix)).size();

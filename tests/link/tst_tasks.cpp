@@ -39,10 +39,20 @@ struct Club : TestServer {
         logOn(db, QLatin1String(login));
     }
     TComputer& computer(int n) { return club.computers().at(n - 1); }
+    // The kills computer n has heard so far: a marker sent after them arrives after them.
     QStringList kills(int n) {
-        QTest::qWait(100);
+        serverSentAllTo(n);
         return sim->receivedBy(n).filter(QStringLiteral("killtask="));
     }
+    void serverSentAllTo(int n) {
+        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
+        link.SendToClient(computer(n).ip, marker);
+        if (!QTest::qWaitFor(
+                [&] { return sim->receivedBy(n).contains(QStringLiteral("v01.") + marker); })) {
+            qFatal("the marker to computer %d never arrived", n);
+        }
+    }
+    int barriers = 0;
     void later(int seconds) { clock.set(clock.localNow() + seconds * TDateTime::kSecond); }
 };
 
@@ -193,10 +203,18 @@ void TestTasks::remoteManagementComments() {
     list->topLevelItem(1)->setSelected(true);
     list->topLevelItem(2)->setSelected(true);
     dialog.sendToSelected(QStringLiteral("uninstall"));
-    QTest::qWait(100);
-    QCOMPARE(c.sim->receivedBy(2), QStringList{QStringLiteral("v01.uninstall")});
-    QCOMPARE(c.sim->receivedBy(3), QStringList{QStringLiteral("v01.uninstall")});
-    QVERIFY(c.sim->receivedBy(1).isEmpty());
+    for (int n = 1; n <= 3; ++n) {
+        c.serverSentAllTo(n);
+    }
+    const QRegularExpression marker(QStringLiteral("^v01\\.barrier"));
+    const auto heard = [&](int n) {
+        QStringList got = c.sim->receivedBy(n);
+        got.removeIf([&](const QString& m) { return marker.match(m).hasMatch(); });
+        return got;
+    };
+    QCOMPARE(heard(2), QStringList{QStringLiteral("v01.uninstall")});
+    QCOMPARE(heard(3), QStringList{QStringLiteral("v01.uninstall")});
+    QVERIFY(heard(1).isEmpty());
 }
 
 QTEST_MAIN(TestTasks)

@@ -6,7 +6,10 @@
 function(zk_add_test)
   cmake_parse_arguments(ZT "WIDGETS;DATABASE" "NAME" "SOURCES;LIBS;RUNNER" ${ARGN})
   add_executable(${ZT_NAME} ${ZT_SOURCES})
-  set_target_properties(${ZT_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Qt writes the build folder into every test's main(); no test looks up data through it, and
+  # without it a test compiles the same in any clone, so the compiler cache serves a fresh one.
+  set_target_properties(${ZT_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                                              QT_TESTCASE_BUILDDIR ".")
   target_include_directories(${ZT_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${ZT_NAME} PRIVATE zk_options Qt6::Test ${ZT_LIBS})
   add_test(NAME ${ZT_NAME} COMMAND ${ZT_RUNNER} $<TARGET_FILE:${ZT_NAME}>)

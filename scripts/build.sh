@@ -11,9 +11,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${ZK_BUILD_DIR:-$here/build}
 launcher=()
 if command -v ccache >/dev/null; then
-    export CCACHE_BASEDIR=$here CCACHE_NOHASHDIR=true CCACHE_SLOPPINESS=pch_defines,time_macros
     ccache --max-size=8G >/dev/null
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    # The settings go into the build files, so that a later plain "ninja" keys the cache alike.
+    launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache")
 fi
 if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${ZK_BUILD_TYPE:-RelWithDebInfo}" \

@@ -11,6 +11,7 @@
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "link/ClientLink.h"
+#include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
@@ -46,7 +47,6 @@ struct Desk : TestServer {
     TformMain& window = desk.window();
     SessionCommands& commands = server().commands();
     std::unique_ptr<ClientSimulator> sim;
-    int barriers = 0;
 
     explicit Desk(const char* login = "t_staff") {
         db.allowAnyMoment();  // the desk runs at a fixed noon
@@ -81,9 +81,7 @@ struct Desk : TestServer {
     // What computer `number` has heard so far: a marker sent after it on the same path arrives
     // after everything before it.
     QStringList heard(int number, const char* containing) {
-        const QString marker = QStringLiteral("v01.barrier%1").arg(++barriers);
-        link.SendToClient(computer(number).ip, marker.mid(4));
-        if (!QTest::qWaitFor([&] { return sim->receivedBy(number).contains(marker); })) {
+        if (!test::serverSentAllTo(link, *sim, number, computer(number).ip)) {
             qFatal("the marker to computer %d never arrived", number);
         }
         return sim->receivedBy(number).filter(QLatin1String(containing));

@@ -8,6 +8,7 @@
 #include "lang/ZKlangutils.h"
 #include "link/ClientAuthorization.h"
 #include "link/ClientLink.h"
+#include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
@@ -33,7 +34,6 @@ struct Club : TestServer {
     std::unique_ptr<ClientSimulator> sim;
     int alex = 0;
     int poor = 0;
-    int barriers = 0;
 
     Club() : TestServer(Time::Running) {
         db.store(QStringLiteral("AccountSystem\\bEnabled"), QStringLiteral("1"));
@@ -50,19 +50,8 @@ struct Club : TestServer {
         sim->clearReceived();
     }
 
-    // Waits until the server has taken every datagram computer n sent so far.
-    void serverTookAllFrom(int n) {
-        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
-        sim->send(n, QStringLiteral("RetInfo=") + marker);
-        QTRY_VERIFY(!events.filter(marker).isEmpty());
-    }
-
-    // Waits until every datagram the server sent computer n so far has arrived.
-    void serverSentAllTo(int n) {
-        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
-        link.SendToClient(computer(n).ip, marker);
-        QTRY_VERIFY(sim->receivedBy(n).contains(QStringLiteral("v01.") + marker));
-    }
+    void serverTookAllFrom(int n) { QVERIFY(test::serverTookAllFrom(*sim, events, n)); }
+    void serverSentAllTo(int n) { QVERIFY(test::serverSentAllTo(link, *sim, n, computer(n).ip)); }
 
     int account(const QString& name, const QString& password, int money) {
         return ClubFixture::addAccount(db, name, password, money);

@@ -4,6 +4,7 @@
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "link/ClientLink.h"
+#include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
@@ -38,7 +39,6 @@ struct LinkedClub : TestServer {
     SimulatorSettings simSettings;
     std::unique_ptr<ClientSimulator> sim;
     QUdpSocket gateway;
-    int barriers = 0;
 
     explicit LinkedClub(int computers = 6) : fixture(db, computers) {
         netTariffId =
@@ -72,21 +72,10 @@ struct LinkedClub : TestServer {
         club.StartSession(s);
     }
 
-    // Waits until every datagram the server sent computer `number` so far has arrived: on
-    // loopback a marker sent after them on the same path arrives after them.
     void serverSentAllTo(int number) {
-        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
-        link.SendToClient(computer(number).ip, marker);
-        QTRY_VERIFY(sim->receivedBy(number).contains(QStringLiteral("v01.") + marker));
+        QVERIFY(test::serverSentAllTo(link, *sim, number, computer(number).ip));
     }
-
-    // Waits until the server has taken every datagram computer `number` sent so far: the
-    // marker's text reaches the event list only after them.
-    void serverTookAllFrom(int number) {
-        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
-        sim->send(number, QStringLiteral("RetInfo=") + marker);
-        QTRY_VERIFY(!events.filter(marker).isEmpty());
-    }
+    void serverTookAllFrom(int number) { QVERIFY(test::serverTookAllFrom(*sim, events, number)); }
 
     qsizetype eventsBesideBarriers() const {
         return events.size() - events.filter(QStringLiteral(" > barrier")).size();

@@ -7,6 +7,7 @@
 #include "link/TaskKilling.h"
 #include "link/frmRemoteManage.h"
 #include "link/frmTasksKill.h"
+#include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
@@ -45,14 +46,10 @@ struct Club : TestServer {
         return sim->receivedBy(n).filter(QStringLiteral("killtask="));
     }
     void serverSentAllTo(int n) {
-        const QString marker = QStringLiteral("barrier%1").arg(++barriers);
-        link.SendToClient(computer(n).ip, marker);
-        if (!QTest::qWaitFor(
-                [&] { return sim->receivedBy(n).contains(QStringLiteral("v01.") + marker); })) {
+        if (!test::serverSentAllTo(link, *sim, n, computer(n).ip)) {
             qFatal("the marker to computer %d never arrived", n);
         }
     }
-    int barriers = 0;
     void later(int seconds) { clock.set(clock.localNow() + seconds * TDateTime::kSecond); }
 };
 

@@ -65,4 +65,33 @@ CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Infinite tea', '-Infinity')$
 CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN')$$, '22023');
 CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, -20)$$, '00000');
 
+-- The tables refuse what no function may store, whoever writes.
+DO $$
+DECLARE
+    c     record;
+    v_got text;
+BEGIN
+    FOR c IN
+        SELECT * FROM (VALUES
+            ('UPDATE accounts SET balance = ''NaN'' WHERE id = 901'),
+            ('UPDATE accounts SET zerobalance = -1000000001 WHERE id = 901'),
+            ('UPDATE sessions SET payed = ''NaN'' WHERE id = (SELECT min(id) FROM sessions)'),
+            ('UPDATE sessionsadd SET money = 1e10 WHERE id = (SELECT min(id) FROM sessionsadd)'),
+            ('UPDATE shifts SET summa = ''NaN'''),
+            ('UPDATE tarifsvariants SET cost = ''NaN'' WHERE id = 901')
+        ) AS t(stmt)
+    LOOP
+        BEGIN
+            EXECUTE c.stmt;
+            v_got := '00000';
+        EXCEPTION WHEN OTHERS THEN
+            v_got := SQLSTATE;
+        END;
+        IF v_got IS DISTINCT FROM '23514' THEN
+            RAISE EXCEPTION 'FAIL: % gave %, expected 23514', c.stmt, v_got;
+        END IF;
+    END LOOP;
+END
+$$;
+
 ROLLBACK;

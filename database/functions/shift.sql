@@ -101,7 +101,7 @@ BEGIN
             USING ERRCODE = '42501';
     END IF;
     v_moment := zk_require_moment("ReportCurrentInsert"."moment", 'moment');
-    v_summa := zk_require_value("ReportCurrentInsert"."summa", 'summa');
+    v_summa := zk_require_money("ReportCurrentInsert"."summa", 'summa', 'signed');
     IF length(v_comment) > 1000 THEN
         RAISE EXCEPTION 'invalid value for parameter "comment": longer than 1000 characters'
             USING ERRCODE = '22023';

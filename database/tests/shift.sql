@@ -22,6 +22,7 @@ CALL chk.expect('tech', $$SELECT * FROM "JournalOpSelect"()$$, '42501', '{fnCurr
 CALL chk.expect('staff', $$SELECT * FROM "ReportCurrent"(NULL)$$, '22004');
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', NULL, '')$$, '22004');
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20, repeat('x', 1001))$$, '22023');
+CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 'NaN', '')$$, '22023');  -- NaN equals NaN: never a sum handed over
 
 -- The setup's rows since its close at 2030-01-01: the parts of two sessions
 -- of the repair tariff 0 (10 each), which take no cash however they were

@@ -16,7 +16,7 @@ DECLARE
 BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_not_manager('uncontrolled-time marks');
-    v_now := date_trunc('second', zk_require_value("UnControlClubStart"."now", 'now'));
+    v_now := zk_require_moment("UnControlClubStart"."now", 'now');
 
     SELECT m.lastmark INTO v_last FROM uncontrolclubmark m FOR UPDATE;
     IF FOUND THEN
@@ -32,7 +32,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "UnControlClubStart"(timestamp without time zone) IS
-    'The club is watched again from now: the span from the last mark to now (if there was an earlier mark) becomes an uncontrolled period of the club, and now becomes the last mark. 42501 for managers.';
+    'The club is watched again from now: the span from the last mark to now (if there was an earlier mark) becomes an uncontrolled period of the club, and now becomes the last mark. 42501 for managers. ZK002 when now lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "UnControlClubTimer"("now" timestamp without time zone)
@@ -45,14 +45,14 @@ DECLARE
 BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_not_manager('uncontrolled-time marks');
-    v_now := date_trunc('second', zk_require_value("UnControlClubTimer"."now", 'now'));
+    v_now := zk_require_moment("UnControlClubTimer"."now", 'now');
 
     INSERT INTO uncontrolclubmark (onerow, lastmark) VALUES (true, v_now)
         ON CONFLICT (onerow) DO UPDATE SET lastmark = EXCLUDED.lastmark;
 END
 $$;
 COMMENT ON FUNCTION "UnControlClubTimer"(timestamp without time zone) IS
-    'The club is watched at this moment: now becomes the last mark. 42501 for managers.';
+    'The club is watched at this moment: now becomes the last mark. 42501 for managers. ZK002 when now lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_computer(id_comp integer)
@@ -82,14 +82,14 @@ BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_not_manager('uncontrolled-time marks');
     PERFORM zk_require_computer("UnControlCompStart"."idComp");
-    v_now := date_trunc('second', zk_require_value("UnControlCompStart"."now", 'now'));
+    v_now := zk_require_moment("UnControlCompStart"."now", 'now');
 
     INSERT INTO uncontrolcomp (idcomputers, start, stop)
     VALUES ("UnControlCompStart"."idComp", v_now, v_now);
 END
 $$;
 COMMENT ON FUNCTION "UnControlCompStart"(integer, timestamp without time zone) IS
-    'The computer idComp stopped answering: opens a new uncontrolled period for it, from now to now. P0002 for an unknown computer, 42501 for managers.';
+    'The computer idComp stopped answering: opens a new uncontrolled period for it, from now to now. P0002 for an unknown computer, 42501 for managers, ZK002 when now lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "UnControlCompTimer"("idComp" integer, "now" timestamp without time zone)
@@ -103,7 +103,7 @@ BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_not_manager('uncontrolled-time marks');
     PERFORM zk_require_computer("UnControlCompTimer"."idComp");
-    v_now := date_trunc('second', zk_require_value("UnControlCompTimer"."now", 'now'));
+    v_now := zk_require_moment("UnControlCompTimer"."now", 'now');
 
     -- a stop never moves back, whatever the clock of the caller says
     UPDATE uncontrolcomp u
@@ -116,7 +116,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "UnControlCompTimer"(integer, timestamp without time zone) IS
-    'The computer idComp is still (or was until now) unwatched: its latest uncontrolled period is extended to now; nothing happens when it has none. P0002 for an unknown computer, 42501 for managers.';
+    'The computer idComp is still (or was until now) unwatched: its latest uncontrolled period is extended to now; nothing happens when it has none. P0002 for an unknown computer, 42501 for managers, ZK002 when now lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsReadUncontrolState"("now" timestamp without time zone)

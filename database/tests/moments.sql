@@ -84,4 +84,13 @@ $$;
 CALL chk.sessions_agree_with_parts();
 CALL chk.balances_agree_with_movements();
 
+-- Uncontrolled time: a staff desk marks its own moments, so a far one cannot
+-- erase the club's unwatched time or invent some.
+CALL chk.expect('staff', $$SELECT "UnControlClubTimer"('2099-01-01')$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "UnControlClubStart"(localtimestamp - interval '1 day')$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "UnControlCompStart"(901, localtimestamp + interval '1 hour')$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "UnControlCompTimer"(901, '2001-01-01')$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "UnControlClubTimer"(localtimestamp)$$, '00000');
+CALL chk.expect('staff', $$SELECT "UnControlCompTimer"(901, localtimestamp - interval '1 minute')$$, '00000');
+
 ROLLBACK;

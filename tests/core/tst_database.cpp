@@ -246,6 +246,7 @@ void TestDatabaseGateway::databaseRefusesWhatTheGroupMayNotDo() {
 
 void TestDatabaseGateway::uncontrolledMarks() {
     TestDatabase db;
+    db.allowAnyMoment();  // the marks are written at moments of the test's own
     const QString id = db.admin(QStringLiteral(
         "INSERT INTO computers (number, ipaddress) VALUES (1, '127.0.0.2') RETURNING id"));
     Session staff(db, QStringLiteral("t_staff"));

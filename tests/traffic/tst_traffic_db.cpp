@@ -8,6 +8,7 @@
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
 
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -18,12 +19,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A port below the system's range for outgoing connections: a port handed out there may be
+// taken by another test's connection (the database's, for one) before the relay listens on it.
 quint16 freePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) {
-        qFatal("no free port");
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = quint16(20000 + QRandomGenerator::global()->bounded(12000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::Any, candidate)) {
+            return candidate;
+        }
     }
-    return probe.serverPort();
+    qFatal("no free port");
 }
 
 // The outside: sends what the test says down the last connection it accepted.

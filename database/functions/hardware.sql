@@ -41,12 +41,16 @@ DECLARE
     v_value    text := coalesce("HardwareInsert"."value", '');
     v_previous text := coalesce("HardwareInsert"."previous", '');
     v_comment  text := zk_require_value("HardwareInsert"."comment", 'comment');
-    v_moment   timestamp(0) without time zone :=
-                   date_trunc('second', coalesce("HardwareInsert"."moment", localtimestamp));
+    -- the change is dated by the database: a desk's clock cannot date it away
+    v_moment   timestamp(0) without time zone := localtimestamp(0);
     v_type     integer;
     v_item     integer;
 BEGIN
     PERFORM zk_require_not_manager('hardware changes');
+    IF coalesce((SELECT r.value FROM registry r WHERE r.key = 'ActivateHardwareControl'), '0') <> '1' THEN
+        RAISE EXCEPTION 'hardware control is switched off: no hardware changes are recorded'
+            USING ERRCODE = '55000';
+    END IF;
     IF v_comment NOT IN ('ADDED', 'REMOVED', 'REPLACED') THEN
         RAISE EXCEPTION 'invalid value for parameter "comment": "%" (ADDED, REMOVED or REPLACED)', left(v_comment, 50)
             USING ERRCODE = '22023';
@@ -84,5 +88,5 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "HardwareInsert"(integer, text, text, timestamp without time zone, text, text) IS
-    'Records one hardware difference of the computer whose id is idComputers: item hardware now has value (ADDED, REPLACED) or is gone (REMOVED, stored with an empty value), at moment (the database clock for NULL). previous is the stored value that a REPLACED or REMOVED item had, which picks the item among several of one name; a REPLACED item with no such stored value is added. Not for managers (42501); 22023 for another comment, P0002 for an unknown computer, 22004 for NULL.';
+    'Records one hardware difference of the computer whose id is idComputers: item hardware now has value (ADDED, REPLACED) or is gone (REMOVED, stored with an empty value), dated by the database''s clock (moment is no longer read). previous is the stored value that a REPLACED or REMOVED item had, which picks the item among several of one name; a REPLACED item with no such stored value is added. Not for managers (42501); 55000 while hardware control (ActivateHardwareControl) is off; 22023 for another comment, P0002 for an unknown computer, 22004 for NULL.';
 GO

@@ -13,10 +13,10 @@ DECLARE
     v_moment    timestamp(0) without time zone :=
                     date_trunc('second', coalesce("LogsInsert"."moment", localtimestamp));
 BEGIN
-    INSERT INTO logs (moment, prioritet, message, idusers)
-    VALUES (v_moment, v_prioritet, coalesce("LogsInsert"."message", ''), v_user);
+    INSERT INTO logs (moment, prioritet, message, idusers, recorded)
+    VALUES (v_moment, v_prioritet, coalesce("LogsInsert"."message", ''), v_user, localtimestamp(0));
 END
 $$;
 COMMENT ON FUNCTION "LogsInsert"(integer, text, timestamp without time zone) IS
-    'Writes one line of the database log for the calling login. Any Zelkar login. 22004 for a NULL prioritet.';
+    'Writes one line of the database log for the calling login, at the moment given (the database''s clock when NULL) and with the database''s own time beside it (recorded). Any Zelkar login. 22004 for a NULL prioritet.';
 GO

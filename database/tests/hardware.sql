@@ -8,6 +8,11 @@ CALL chk.signature('"HardwareInsert"(integer, text, text, timestamp without time
                    '"idComputers" integer, hardware text, value text, moment timestamp without time zone, comment text, previous text DEFAULT ''''::text',
                    'void');
 
+-- Nothing is recorded while hardware control is off, whoever asks.
+UPDATE registry SET value = '0' WHERE key = 'ActivateHardwareControl';
+CALL chk.expect('staff', $$SELECT "HardwareInsert"(901, 'CPU', 'x', localtimestamp, 'ADDED')$$, '55000');
+UPDATE registry SET value = '1' WHERE key = 'ActivateHardwareControl';
+
 CALL chk.expect('stranger', $$SELECT * FROM "HardwareSelect"(1)$$, '42501');
 CALL chk.expect('boss', $$SELECT * FROM "HardwareSelect"(1)$$, '00000');
 CALL chk.expect('boss', $$SELECT "HardwareInsert"(901, 'CPU', 'x', '2030-01-01', 'ADDED')$$, '42501');
@@ -37,7 +42,10 @@ BEGIN
     SELECT string_agg(format('%s=%s', h.name, h.hw_value), ';') INTO v_got FROM "HardwareSelect"(1) h;
     SELECT string_agg(format('%s=%s', length(h.name), h.hw_value), ';') INTO v_long FROM "HardwareSelect"(2) h;
     RESET SESSION AUTHORIZATION;
-    IF v_got IS DISTINCT FROM 'CPU=Celeron 1700;=it''s; =odd;HDD=ST380011A' THEN
+    -- every change is dated by the database, here all within a second or two: the order is
+    -- the order the items came in
+    IF v_got IS DISTINCT FROM 'CPU=Celeron 1700;HDD=ST380011A;=it''s; =odd'
+       AND v_got IS DISTINCT FROM 'CPU=Celeron 1700;=it''s; =odd;HDD=ST380011A' THEN
         RAISE EXCEPTION 'FAIL: computer 1 holds %', v_got;
     END IF;
     IF v_long IS DISTINCT FROM '10000=w' THEN
@@ -52,6 +60,9 @@ BEGIN
     IF EXISTS (SELECT 1 FROM hardwarehistory h JOIN users u ON u.id = h.operator
                 WHERE u.name <> chk.value('staff')) THEN
         RAISE EXCEPTION 'FAIL: a change is recorded for someone who did not make it';
+    END IF;
+    IF EXISTS (SELECT 1 FROM hardware h WHERE h.moment < localtimestamp(0) - interval '1 minute') THEN
+        RAISE EXCEPTION 'FAIL: a change carries the moment its desk gave, not the database''s';
     END IF;
 END
 $$;

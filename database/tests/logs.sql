@@ -22,6 +22,12 @@ BEGIN
            AND l.moment = '2004-01-05 09:07:03') IS DISTINCT FROM v_texts THEN
         RAISE EXCEPTION 'FAIL: log round trip (or moment, caller) wrong';
     END IF;
+    -- the moment is the desk's, the time it was written the database's
+    IF EXISTS (SELECT 1 FROM logs l
+                WHERE l.moment = '2004-01-05 09:07:03'
+                  AND l.recorded NOT BETWEEN localtimestamp(0) - interval '1 minute' AND localtimestamp(0)) THEN
+        RAISE EXCEPTION 'FAIL: a log line does not carry the database''s time beside its own';
+    END IF;
 END
 $$;
 

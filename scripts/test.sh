@@ -32,6 +32,8 @@ slowest_tests() {  # slowest_tests BUILD_DIR
 run_pass() {  # run_pass BUILD_DIR CTEST_ARGS...
     local build=$1 status
     shift
+    # A pass that never reached ctest must not print the last pass's slowest tests.
+    rm -f "$build/Testing/Temporary/LastTest.log"
     set +e
     (
         set -e

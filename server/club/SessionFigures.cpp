@@ -48,7 +48,7 @@ QString timeOfDayText(TDateTime t) {
     return t.toQDateTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString trafficText(quint32 traffic, const TOptions& options) {
+QString trafficText(quint64 traffic, const TOptions& options) {
     const double mb =
         options.TrafficByteInMB == 0 ? 0.0 : double(traffic) / options.TrafficByteInMB;
     return moneyText(mb) + u' ' + Translate(QStringLiteral("MB"));

@@ -24,7 +24,7 @@ TDateTime computedStop(const TSession& session, const TTarif& tariff, bool vip,
                        const TOptions& options);
 double trafficCost(quint64 traffic, const TOptions& options);
 double printCost(qint64 printed, const TOptions& options);
-QString trafficText(quint32 traffic, const TOptions& options);  // "1.50 MB"
+QString trafficText(quint64 traffic, const TOptions& options);  // "1.50 MB"
 QString tariffText(const TSession& session, const TTarif& tariff);
 QString moneyText(double sum);       // two decimals
 QString timeOfDayText(TDateTime t);  // HH:mm:ss

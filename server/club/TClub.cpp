@@ -21,7 +21,7 @@ TSession sessionFromRow(const ResultSet& rows, int r) {
     s.payed = rows.number(r, QStringLiteral("payed"));
     s.description = rows.text(r, QStringLiteral("description"));
     s.printed = int(rows.integer(r, QStringLiteral("printed")));
-    s.traffic = quint32(rows.integer(r, QStringLiteral("traffic")));
+    s.traffic = quint64(rows.integer(r, QStringLiteral("traffic")));
     s.summa = rows.number(r, QStringLiteral("summa"));
     s.started = rows.dateTime(r, QStringLiteral("started"));
     s.whole = int(rows.integer(r, QStringLiteral("whole")));
@@ -196,7 +196,7 @@ void TClub::StartSession(TSession& s) {
                                       .integer(QStringLiteral("idComp"), s.idComp)
                                       .integer(QStringLiteral("idTarif"), s.idTarif)
                                       .integer(QStringLiteral("postpay"), s.postpay)
-                                      .integer(QStringLiteral("traffic"), s.traffic)
+                                      .bigInteger(QStringLiteral("traffic"), qint64(s.traffic))
                                       .integer(QStringLiteral("printed"), s.printed)
                                       .money(QStringLiteral("payed"), s.payed)
                                       .text(QStringLiteral("descript"), s.description)
@@ -211,10 +211,10 @@ void TClub::StartSession(TSession& s) {
     }
 }
 
-void TClub::AddTraffic(TComputer& computer, quint32 bytes) {
+void TClub::AddTraffic(TComputer& computer, quint64 bytes) {
     TSession& s = *computer.session;
     s.traffic += bytes;
-    s.trafficUnsaved = int(bytes);
+    s.trafficUnsaved = qint64(bytes);
     s.printedUnsaved = 0;
     SaveUsage(computer);
 }
@@ -233,7 +233,7 @@ void TClub::SaveUsage(TComputer& computer) {
     if (writes()) {
         core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsUpdate"))
                                      .integer(QStringLiteral("idSessions"), s.idSessions)
-                                     .integer(QStringLiteral("traffic"), s.trafficUnsaved)
+                                     .bigInteger(QStringLiteral("traffic"), s.trafficUnsaved)
                                      .integer(QStringLiteral("printed"), s.printedUnsaved)
                                      .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
                                      .dateTime(QStringLiteral("newstop"), s.stop));
@@ -348,7 +348,7 @@ void TClub::ReloadSessions() {
         TComputer& c = ComputersGetIndex(s.idComp);
         if (c.session && traffic && TarifsGetIndex(c.session->idTarif).internet == 1 &&
             hooks_.takeTraffic.filled()) {
-            const quint32 taken = hooks_.takeTraffic(c.ip);
+            const quint64 taken = hooks_.takeTraffic(c.ip);
             AddTraffic(c, taken);
             if (c.session->idSessions == s.idSessions) {
                 s.traffic += taken;  // the row was read before the traffic was saved

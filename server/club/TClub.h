@@ -16,7 +16,7 @@ class ZKServerCore;
 struct SessionHooks {
     Slot<void(const TComputer&, const QString& soundFile)> playSound{"playSound",
                                                                      SlotNeed::Required};
-    Slot<quint32(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Required, 0};
+    Slot<quint64(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Required, 0};
     Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Required};
     Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Required};
     // Forgets what the computer counted since the last tick.
@@ -61,7 +61,7 @@ public:
     // Completes a session built by its caller: a money session's stop follows from its money.
     void SessionFill(TSession& session, bool vip);
     void StartSession(TSession& session);
-    void AddTraffic(TComputer& computer, quint32 bytes);
+    void AddTraffic(TComputer& computer, quint64 bytes);
     void AddPrinted(TComputer& computer, int pages);
     void SaveUsage(TComputer& computer);
     void AddMoney(TComputer& computer, double sum);

@@ -14,7 +14,7 @@ struct TSession {
     QString description;
     int whole = 0;
     int postpay = 0;
-    quint32 traffic = 0;
+    quint64 traffic = 0;  // bytes: a long session passes 4 GiB
     int printed = 0;
     double payed = 0;
     int idSessionsAdd = 0;
@@ -25,7 +25,7 @@ struct TSession {
     int minpenalty = 0;
     double summa = 0;  // money of the current part
     TDateTime started;
-    int trafficUnsaved = 0;
+    qint64 trafficUnsaved = 0;
     int printedUnsaved = 0;
 
     bool isRepair() const { return idTarif == 0; }

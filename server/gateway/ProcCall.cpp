@@ -37,7 +37,7 @@ QString classicValue(const ProcValue& value) {
 
 const char* sqlType(const ProcValue& value) {
     return std::visit(Overloaded{
-                          [](const ProcInt&) { return "integer"; },
+                          [](const ProcInt& v) { return v.wide ? "bigint" : "integer"; },
                           [](const ProcBool&) { return "integer"; },
                           [](const ProcMoney&) { return "numeric"; },
                           [](const ProcDate&) { return "timestamp"; },
@@ -75,6 +75,11 @@ QString identifier(const QString& name) {
 
 ProcCall& ProcCall::integer(const QString& param, qint64 value) {
     params_.append({param, ProcInt{value}});
+    return *this;
+}
+
+ProcCall& ProcCall::bigInteger(const QString& param, qint64 value) {
+    params_.append({param, ProcInt{value, true}});
     return *this;
 }
 

@@ -12,6 +12,7 @@ namespace zk {
 // and tests, and binds as a typed parameter when the call runs.
 struct ProcInt {
     qint64 value;
+    bool wide = false;  // bound as bigint: counts that pass 2^31 (traffic bytes)
 };
 struct ProcBool {
     bool value;
@@ -42,6 +43,7 @@ public:
     explicit ProcCall(QString name) : name_(std::move(name)) {}
 
     ProcCall& integer(const QString& param, qint64 value);
+    ProcCall& bigInteger(const QString& param, qint64 value);
     ProcCall& boolean(const QString& param, bool value);
     ProcCall& money(const QString& param, double value);
     ProcCall& dateTime(const QString& param, TDateTime value);

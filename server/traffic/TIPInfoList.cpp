@@ -30,7 +30,7 @@ void TIPInfoList::BlockIP(const QString& ip) {
     }
 }
 
-quint32 TIPInfoList::TakeTraffic(const QString& ip) {
+quint64 TIPInfoList::TakeTraffic(const QString& ip) {
     TIPInfo* info = find(ip);
     return info ? info->bytesIn.exchange(0) : 0;
 }

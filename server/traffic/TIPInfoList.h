@@ -18,9 +18,9 @@ struct TIPInfo {
     const QString ip;
     std::atomic<bool> allowed{false};
     // Bytes the outside sent to the computer since the last take: what its session is charged.
-    std::atomic<quint32> bytesIn{0};
+    std::atomic<quint64> bytesIn{0};
     // Bytes the computer sent out: counted, never charged.
-    std::atomic<quint32> bytesOut{0};
+    std::atomic<quint64> bytesOut{0};
 };
 
 // The computers the relay knows, by the exact text of their addresses. An address the table
@@ -35,7 +35,7 @@ public:
     void AllowIP(const QString& ip);
     void BlockIP(const QString& ip);
     // The bytes sent to the address since the last take, and 0 from now on.
-    quint32 TakeTraffic(const QString& ip);
+    quint64 TakeTraffic(const QString& ip);
     void ResetTraffic(const QString& ip);
     // Only while no connection holds an entry.
     void Clear();

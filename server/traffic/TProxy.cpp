@@ -51,7 +51,7 @@ void TProxy::onRelayThread(Work work) {
     QMetaObject::invokeMethod(home_, std::move(work), Qt::BlockingQueuedConnection);
 }
 
-quint32 TProxy::bytesOut(const QString& ip) const {
+quint64 TProxy::bytesOut(const QString& ip) const {
     const TIPInfo* info = table_.find(ip);
     return info ? info->bytesOut.load() : 0;
 }

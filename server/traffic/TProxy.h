@@ -28,10 +28,10 @@ public:
     bool HasIP(const QString& ip) const { return table_.HasIP(ip); }
     void AllowIP(const QString& ip) { table_.AllowIP(ip); }
     void BlockIP(const QString& ip) { table_.BlockIP(ip); }
-    quint32 TakeTraffic(const QString& ip) { return table_.TakeTraffic(ip); }
+    quint64 TakeTraffic(const QString& ip) { return table_.TakeTraffic(ip); }
     void ResetTraffic(const QString& ip) { table_.ResetTraffic(ip); }
     // Bytes the computer sent out since its counters were last reset.
-    quint32 bytesOut(const QString& ip) const;
+    quint64 bytesOut(const QString& ip) const;
 
     struct Listening {
         quint16 port = 0;  // the port it listens on (the system's choice when asked for 0)

@@ -168,7 +168,7 @@ void TTCPRedirect::handOver(Direction& d) {
     if (n > 0) {
         d.pending -= n;
         d.pipeFull = false;
-        d.counter->fetch_add(quint32(n), std::memory_order_relaxed);
+        d.counter->fetch_add(quint64(n), std::memory_order_relaxed);
     } else if (n == 0 || errno != EAGAIN) {
         release();  // the reader is gone
     }

@@ -39,7 +39,7 @@ private:
         bool pipeFull = false;  // the pipe took no more; reading waits for the next hand-over
         bool ended = false;     // `from` sent its last byte
         bool shut = false;      // and `to` was told so
-        std::atomic<quint32>* counter = nullptr;  // bytes handed to `to`
+        std::atomic<quint64>* counter = nullptr;  // bytes handed to `to`
         QSocketNotifier* readable = nullptr;      // on `from`
         QSocketNotifier* writable = nullptr;      // on `to`
     };

@@ -13,7 +13,7 @@ TrafficControl::TrafficControl(ZKServerCore& core, TClub& club) : core_(core), c
     loaders.stopTrafficControl.fill([this] { stop(); });
     SessionHooks& hooks = club.hooks();
     hooks.takeTraffic.fill(
-        [this](const QString& ip) { return proxy_ ? proxy_->TakeTraffic(ip) : 0u; });
+        [this](const QString& ip) { return proxy_ ? proxy_->TakeTraffic(ip) : quint64(0); });
     hooks.allowInternet.fill([this](const QString& ip) {
         if (proxy_) {
             proxy_->AllowIP(ip);

@@ -122,7 +122,9 @@ void TestClub::sessionFigures_data() {
     packet.payed = packet.summa = 50;
     TSession repair = session(0);
     repair.printed = 1;
-    TSession topped = money;  // an earlier part's 40 counts as spent
+    TSession heavy = money;
+    heavy.traffic = 5ULL << 30;  // 5 GiB at 5 a megabyte: 25600, wrapped in 32 bits it was 5120
+    TSession topped = money;     // an earlier part's 40 counts as spent
     topped.summa = 60;
     QTest::newRow("money") << money << 30.0 << 70.0;
     QTest::newRow("printing and traffic") << printed << 51.0 << 49.0;
@@ -130,6 +132,7 @@ void TestClub::sessionFigures_data() {
     QTest::newRow("packet costs its price") << packet << 50.0 << 0.0;
     QTest::newRow("repair pays printing only") << repair << 3.0 << -3.0;
     QTest::newRow("earlier parts are spent") << topped << 70.0 << 30.0;
+    QTest::newRow("traffic past 4 GiB") << heavy << 25630.0 << -25530.0;
 }
 
 void TestClub::sessionFigures() {

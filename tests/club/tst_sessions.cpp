@@ -72,6 +72,7 @@ private Q_SLOTS:
     void swappedSessionsGiveNoStop();
     void swapRacingAnEndMovesNeither();
     void addedMoneyMovesTheEnd();
+    void trafficPastFourGibibytesIsKept();
     void managerSeesButWritesNothing();
     void linkAccountingMarksTheDatabase();
     void unknownComputerInASessionIsFatal();
@@ -230,6 +231,23 @@ void TestSessions::addedMoneyMovesTheEnd() {
     QVERIFY(s.ui.errors.isEmpty());
     QCOMPARE(s.computer(1).session->payed, 15.0);
     QCOMPARE(qRound((s.computer(1).session->stop - before) * 1440), 5);
+}
+
+void TestSessions::trafficPastFourGibibytesIsKept() {
+    TestDatabase db;
+    ClubFixture club(db, 1);
+    db.store(QStringLiteral("TrafficCost"), QStringLiteral("0"));  // the count alone is checked
+    Server s(db, "t_staff");
+    s.start(1, club.tariffId, 10, 0);
+    s.club.ReloadSessions();
+    constexpr quint64 kFiveGibibytes = 5ULL << 30;
+    QVERIFY2(s.core.guarded([&] { s.club.AddTraffic(s.computer(1), kFiveGibibytes); }),
+             qPrintable(s.ui.errors.join(u'\n') + s.events.join(u'\n')));
+    s.club.ReloadSessions();
+    QVERIFY2(s.ui.errors.isEmpty(), qPrintable(s.ui.errors.join(u'\n')));
+    QCOMPARE(s.computer(1).session->traffic, kFiveGibibytes);
+    QCOMPARE(db.admin(QStringLiteral("SELECT traffic FROM sessions")),
+             QString::number(kFiveGibibytes));
 }
 
 void TestSessions::managerSeesButWritesNothing() {

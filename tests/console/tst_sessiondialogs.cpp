@@ -67,13 +67,13 @@ struct Desk : TestServer {
         }
     }
 
-    void startMoney(int number, double money) {
+    void startMoney(int number, double money, TDateTime at = kNoon) {
         TSession s;
         s.idComp = computer(number).id;
         s.idTarif = fixture.tariffId;
         s.payed = s.summa = money;
-        s.start = s.started = kNoon;
-        s.stop = kNoon + money * TDateTime::kMinute;
+        s.start = s.started = at;
+        s.stop = at + money * TDateTime::kMinute;
         club.StartSession(s);
         club.ReloadSessions();
     }
@@ -351,13 +351,17 @@ void TestSessionDialogs::manualPrintAddsPages() {
 
 void TestSessionDialogs::moveCarriesSessionSoundAndLogon() {
     Desk d;
-    d.startMoney(1, 30);
+    // The database splits a moved session at its own clock: this desk works at that clock, not
+    // at its usual noon, or the move would fall outside the session whenever the test runs.
+    const TDateTime now = d.core.serverClock().RealServerNow();
+    d.at(now);
+    d.startMoney(1, 30, now);
     const int session = d.computer(1).session->idSessions;
     d.computer(1).auth.state = kAuthLoggedOn;
     d.computer(1).auth.name = QStringLiteral("Ivan");
     d.sim->clearReceived();
     d.commands.move(d.computer(1).id, d.computer(2).id);
-    d.at(kNoon + TDateTime::kMinute);
+    d.at(now + TDateTime::kMinute);
     d.club.ReloadSessions();
     QVERIFY(!d.computer(1).busy);
     QCOMPARE(d.computer(2).session->idSessions, session);

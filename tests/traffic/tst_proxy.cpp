@@ -119,9 +119,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(pc.received.size(), data.size(), 30000);
         QVERIFY(pc.received == data);
         QCOMPARE(target.received(), data.size());
-        QCOMPARE(proxy_->TakeTraffic(kInternet), quint32(data.size()));
-        QCOMPARE(proxy_->TakeTraffic(kInternet), 0u);  // taken once
-        QCOMPARE(proxy_->bytesOut(kInternet), quint32(data.size()));
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint64(data.size()));
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint64(0));  // taken once
+        QCOMPARE(proxy_->bytesOut(kInternet), quint64(data.size()));
     }
 
     void targetsLastBytesArriveBeforeTheClose() {
@@ -133,7 +133,7 @@ private Q_SLOTS:
         target.last().disconnectFromHost();
         QTRY_VERIFY_WITH_TIMEOUT(pc.cut(), 30000);
         QCOMPARE(pc.received.size(), data.size());
-        QCOMPARE(proxy_->TakeTraffic(kInternet), quint32(data.size()));
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint64(data.size()));
         QTRY_COMPARE(proxy_->openSockets(), 0);
     }
 
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(pc.cut(), 30000);
         QVERIFY(pc.received == answer);
-        QCOMPARE(proxy_->TakeTraffic(kInternet), quint32(answer.size()));
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint64(answer.size()));
         QTRY_COMPARE(proxy_->openSockets(), 0);
     }
 
@@ -192,8 +192,8 @@ private Q_SLOTS:
         QTRY_VERIFY(pc.cut());
         QCOMPARE(target.accepted(), 0);
         QVERIFY(pc.received.isEmpty());
-        QCOMPARE(proxy_->TakeTraffic(address), 0u);
-        QCOMPARE(proxy_->bytesOut(address), 0u);
+        QCOMPARE(proxy_->TakeTraffic(address), quint64(0));
+        QCOMPARE(proxy_->bytesOut(address), quint64(0));
         QCOMPARE(proxy_->openSockets(), 0);
     }
 
@@ -217,7 +217,7 @@ private Q_SLOTS:
         target.last().write(pattern(500));
         QTRY_VERIFY(pc.cut());
         QCOMPARE(pc.received.size(), 1000);
-        QCOMPARE(proxy_->TakeTraffic(kInternet), reset ? 0u : 1000u);
+        QCOMPARE(proxy_->TakeTraffic(kInternet), reset ? quint64(0) : quint64(1000));
         QTRY_COMPARE(proxy_->openSockets(), 0);
         // and a new connection is refused
         Computer again(kInternet, map(target.port()));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         pc.socket.write("hello");
         QTRY_VERIFY(pc.cut());
         QTRY_COMPARE(proxy_->openSockets(), 0);
-        QCOMPARE(proxy_->TakeTraffic(kInternet), 0u);
+        QCOMPARE(proxy_->TakeTraffic(kInternet), quint64(0));
     }
 
     void badMappingsLeaveTheOthersWorking() {

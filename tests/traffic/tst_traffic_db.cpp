@@ -154,7 +154,7 @@ private Q_SLOTS:
         c.outside.last->write(QByteArray(10, 'z'));
         QTRY_VERIFY(pc.cut());
         QCOMPARE(pc.received, 3001000);
-        QCOMPARE(d.server().traffic().proxy()->TakeTraffic(u"127.0.0.2"_s), 0u);
+        QCOMPARE(d.server().traffic().proxy()->TakeTraffic(u"127.0.0.2"_s), quint64(0));
         QCOMPARE(c.db.admin(savedTraffic, {session}), u"3000000"_s);
     }
 

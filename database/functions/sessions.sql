@@ -131,6 +131,13 @@ BEGIN
         RAISE EXCEPTION 'tariff % does not exist', v_tarif
             USING ERRCODE = 'P0002';
     END IF;
+    -- a packet is sold as one of the tariff's packets, never as a number made up
+    IF v_tarif <> 0 AND coalesce("SessionsGo"."whole", 0) <> 0
+       AND NOT EXISTS (SELECT 1 FROM tarifsvariants v
+                        WHERE v.id = "SessionsGo"."whole" AND v.idtarifs = v_tarif AND v.ispacket = 1) THEN
+        RAISE EXCEPTION 'invalid value for parameter "whole": % is no packet of tariff %', "SessionsGo"."whole", v_tarif
+            USING ERRCODE = '22023';
+    END IF;
     -- The lock makes two starts on one computer, or a start and the removal
     -- of the computer, wait for each other.
     PERFORM 1 FROM computers c WHERE c.id = v_comp AND c.isdelete = 0 FOR UPDATE;
@@ -165,7 +172,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp without time zone, timestamp without time zone, numeric, integer, integer) IS
-    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now) lies further from the database''s clock than MomentToleranceMinutes.';
+    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, a whole (packet) that is no packet variant of the tariff, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now) lies further from the database''s clock than MomentToleranceMinutes.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsSelect"("now" timestamp without time zone)

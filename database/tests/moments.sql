@@ -22,6 +22,11 @@ CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 911, 0, 0, 0, 0, 0, 'ea
 CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 911, 901, 0, 0, 0, 100, 'old packet', localtimestamp - interval '9 hours', localtimestamp - interval '1 hour', 100, 903, 0)$$, 'ZK002');
 CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(961, 911, 901, 0, 0, 0, 100, 'packet', localtimestamp - interval '3 hours', localtimestamp + interval '5 hours', 100, 903, 0)$$, '00000');
 CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 912, 901, 0, 0, 0, 10, 'now', localtimestamp - interval '30 seconds', localtimestamp + interval '1 hour', 10, 0, 0)$$, '00000');
+-- A packet is one of the tariff's packets: a number made up, another tariff's
+-- or a variant sold by the hour is no packet.
+CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 913, 901, 0, 0, 0, 100, 'made up', localtimestamp(0), localtimestamp(0) + interval '1 hour', 100, 999, 0)$$, '22023');
+CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 913, 901, 0, 0, 0, 100, 'by the hour', localtimestamp(0), localtimestamp(0) + interval '1 hour', 100, 901, 0)$$, '22023');
+CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 913, 902, 0, 0, 0, 100, 'other tariff', localtimestamp(0), localtimestamp(0) + interval '1 hour', 100, 903, 0)$$, '22023');
 DO $$
 DECLARE
     v_session integer;

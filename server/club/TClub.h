@@ -14,14 +14,13 @@ class ZKServerCore;
 // What sessions need from the subsystems that talk to the club computers, count traffic and
 // keep accounts.
 struct SessionHooks {
-    Slot<void(const TComputer&, const QString& soundFile)> playSound{"playSound",
-                                                                     SlotNeed::Required};
-    Slot<quint64(const QString& address)> takeTraffic{"takeTraffic", SlotNeed::Required, 0};
-    Slot<void(const QString& address)> allowInternet{"allowInternet", SlotNeed::Required};
-    Slot<void(const QString& address)> blockInternet{"blockInternet", SlotNeed::Required};
+    Slot<void(const TComputer&, const QString& soundFile)> playSound{"playSound"};
+    Slot<quint64(const QString& address)> takeTraffic{"takeTraffic", 0};
+    Slot<void(const QString& address)> allowInternet{"allowInternet"};
+    Slot<void(const QString& address)> blockInternet{"blockInternet"};
     // Forgets what the computer counted since the last tick.
-    Slot<void(const QString& address)> resetTraffic{"resetTraffic", SlotNeed::Required};
-    Slot<QString(int idClients)> accountName{"accountName", SlotNeed::Required};
+    Slot<void(const QString& address)> resetTraffic{"resetTraffic"};
+    Slot<QString(int idClients)> accountName{"accountName"};
 
     QStringList missing() const {
         return missingSlots(playSound, takeTraffic, allowInternet, blockInternet, resetTraffic,

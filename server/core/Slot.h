@@ -8,12 +8,9 @@
 
 namespace zk {
 
-// Whether the server cannot work without a subsystem filling a step, or the subsystem that
-// fills it is not part of the build yet.
-enum class SlotNeed { Required, Optional };
-
 // One step that another subsystem fills: at most one filler, checked, so two subsystems never
-// silently replace each other's work. An empty step does nothing (or returns the fallback).
+// silently replace each other's work. Every step is required: the assembly names the empty ones
+// (missing()), and an empty step does nothing (or returns the fallback).
 template <class Signature>
 class Slot;
 
@@ -24,8 +21,8 @@ class Slot<R(Args...)> {
 public:
     using Fallback = std::conditional_t<std::is_void_v<R>, Nothing, R>;
 
-    Slot(const char* name, SlotNeed need, Fallback fallback = {})
-        : name_(name), need_(need), fallback_(std::move(fallback)) {}
+    explicit Slot(const char* name, Fallback fallback = {})
+        : name_(name), fallback_(std::move(fallback)) {}
 
     void fill(std::function<R(Args...)> work) {
         if (work_) {
@@ -47,11 +44,10 @@ public:
 
     const char* name() const { return name_; }
     bool filled() const { return bool(work_); }
-    bool missing() const { return need_ == SlotNeed::Required && !work_; }
+    bool missing() const { return !work_; }
 
 private:
     const char* name_;
-    SlotNeed need_;
     [[no_unique_address]] Fallback fallback_;
     std::function<R(Args...)> work_;
 };

@@ -3,7 +3,6 @@
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
 #include "options/Store.h"
-#include "printer/PrinterKeys.h"
 
 #include <QLocale>
 

@@ -6,6 +6,9 @@ namespace zk {
 
 class Gateway;
 
+// The price of one printed page as stored; 1 when the stored text is no number.
+double PrinterPagePrice(Gateway& gateway);
+
 // What the printer page shows and stores: the switch of printer control and the price of a page,
 // each stored as soon as it changes.
 class PrinterPageModel {

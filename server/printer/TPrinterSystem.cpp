@@ -7,7 +7,7 @@
 #include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 #include "options/Store.h"
-#include "printer/PrinterKeys.h"
+#include "printer/PrinterPageModel.h"
 
 #include <QHostAddress>
 #include <QHostInfo>

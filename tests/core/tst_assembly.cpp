@@ -42,7 +42,7 @@ void TestAssembly::emptyStepsDoNothingOrGiveTheirFallback() {
     LogonLoaders loaders;
     loaders.switchEndpointOn();
     QCOMPARE(loaders.loadAccounts(), 0);
-    Slot<int()> filled{"filled", SlotNeed::Required, 7};
+    Slot<int()> filled{"filled", 7};
     filled.fill([] { return 3; });
     QCOMPARE(filled(), 3);
 }

@@ -1,44 +1,20 @@
 // The cost engine: prices of spans, what money buys, rounding and packets.
 #include "options/TOptions.h"
+#include "support/RandomTariffs.h"
+#include "tariffs/TariffBuilder.h"
 #include "tariffs/TariffEngine.h"
-#include "tariffs/TariffTable.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace zk;
+using zk::test::tariff;
+using zk::test::variant;
 
 namespace {
 
 // 2026-12-14 is a Monday.
 TDateTime monday(int hour, int minute = 0, int second = 0) {
     return TDateTime::encode(2026, 12, 14, hour, minute, second);
-}
-
-TTarifVariants variant(int id, const char* from, const char* to, double cost,
-                       const char* days = "1234567", const char* condition = "",
-                       bool packet = false) {
-    TTarifVariants v;
-    v.id = id;
-    v.name = QStringLiteral("v%1").arg(id);
-    v.start = parseTimeOfDay(QLatin1String(from));
-    v.stop = parseTimeOfDay(QLatin1String(to));
-    v.cost = cost;
-    v.daysOfWeek = QLatin1String(days);
-    v.ispacket = packet;
-    v.setCondition(QLatin1String(condition));
-    v.deriveEndDays();
-    return v;
-}
-
-TTarif tariff(QVector<TTarifVariants> variants, quint16 roundtime = 60, double roundmoney = 1) {
-    TTarif t;
-    t.id = 1;
-    t.name = QStringLiteral("T");
-    t.roundtime = roundtime;
-    t.roundmoney = roundmoney;
-    t.variants = std::move(variants);
-    return t;
 }
 
 double minutes(double length) {
@@ -330,55 +306,22 @@ void TestTariffs::exactSumsBuyTheirSpan() {
 }
 
 void TestTariffs::fastEndForMoneyMatchesTheScan() {
-    // Random tariffs with windows across midnight, conditions, packets and overlapping prices,
-    // random starts and sums: the fast search must find exactly the minute the full scan finds.
+    // On random tariffs, starts and sums the fast search must find exactly the minute the full
+    // scan finds.
     QRandomGenerator random(20261213);
-    const char* const conditions[] = {"", "", "", ">=/60", ">=/30", "=/45", "=/120", ">=/200"};
-    int checked = 0;
     for (int round = 0; round < 3000; ++round) {
-        QVector<TTarifVariants> vs;
-        const int n = random.bounded(1, 11);
-        for (int i = 0; i < n; ++i) {
-            TTarifVariants v;
-            v.id = i + 1;
-            v.start = random.bounded(0, 24 * 4) * 15 / 1440.0;
-            v.stop = random.bounded(0, 24 * 4) * 15 / 1440.0;
-            v.cost = random.bounded(1, 13) * 10;
-            QString days;
-            for (int d = 1; d <= 7; ++d) {
-                if (random.bounded(3) != 0) {
-                    days += QChar(u'0' + d);
-                }
-            }
-            v.daysOfWeek = days;
-            v.ispacket = random.bounded(10) == 0;
-            v.setCondition(QLatin1String(conditions[random.bounded(int(std::size(conditions)))]));
-            v.deriveEndDays();
-            vs.append(v);
-        }
-        const TTarif t = tariff(vs);
-        const TDateTime start =
-            TDateTime::encode(2026, 12, 14 + random.bounded(7), random.bounded(24),
-                              random.bounded(60), random.bounded(60), random.bounded(1000));
-        double money = random.bounded(1, 3000) / 10.0;
-        if (round % 3 == 0) {
-            // A sum that pays a span to the cent, most often across a window's edge.
-            const TDateTime end{start.value + random.bounded(1, 1440) / 1440.0};
-            money = std::round(SpanCost(t, end, start) * 100) / 100;
-        }
-        const TDateTime fast = EndForMoney(t, money, start);
-        const TDateTime reference = EndForMoneyReference(t, money, start);
+        const test::RandomPurchase p = test::randomPurchase(random, round);
+        const TDateTime fast = EndForMoney(p.tariff, p.money, p.start);
+        const TDateTime reference = EndForMoneyReference(p.tariff, p.money, p.start);
         if (fast != reference) {
             QFAIL(qPrintable(QStringLiteral("round %1: money %2 from %3: fast %4 min, scan %5 min")
                                  .arg(round)
-                                 .arg(money)
-                                 .arg(start.toQDateTime().toString(Qt::ISODateWithMs))
-                                 .arg(qRound(minutes(fast - start)))
-                                 .arg(qRound(minutes(reference - start)))));
+                                 .arg(p.money)
+                                 .arg(p.start.toQDateTime().toString(Qt::ISODateWithMs))
+                                 .arg(qRound(minutes(fast - p.start)))
+                                 .arg(qRound(minutes(reference - p.start)))));
         }
-        ++checked;
     }
-    QCOMPARE(checked, 3000);
 }
 
 QTEST_GUILESS_MAIN(TestTariffs)

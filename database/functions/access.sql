@@ -163,6 +163,46 @@ COMMENT ON FUNCTION zk_require_moment(timestamp without time zone, text) IS
     'The moment of something happening now, cut to the second: 22004 for NULL, ZK002 when the calling login is not of the management group and it lies too far from the database''s clock (zk_require_moment_near).';
 GO
 
+CREATE OR REPLACE FUNCTION zk_require_open_shift(moment timestamp without time zone, param text)
+RETURNS void
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_close timestamp without time zone;
+BEGIN
+    -- The lock makes a close wait for the money being written and money
+    -- wait for a close being written, so that the check below sees every
+    -- close that money could fall behind.
+    LOCK TABLE shifts IN ROW EXCLUSIVE MODE;
+    SELECT max(s.moment) INTO v_close FROM shifts s;
+    IF moment <= v_close THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % is not after the last close of the shift (%)',
+                param, moment, v_close
+            USING ERRCODE = 'ZK003';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_open_shift(timestamp without time zone, text) IS
+    'Raises ZK003 when moment, the moment money is taken or given, lies at or before the last close of a shift, for every login: money in a closed shift would belong to no shift. Holds the shifts table against a close until the commit.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_money_moment(moment timestamp without time zone, param text)
+RETURNS timestamp without time zone
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_moment timestamp(0) without time zone := zk_require_moment(moment, param);
+BEGIN
+    PERFORM zk_require_open_shift(v_moment, param);
+    RETURN v_moment;
+END
+$$;
+COMMENT ON FUNCTION zk_require_money_moment(timestamp without time zone, text) IS
+    'The moment money changes hands now, cut to the second: what zk_require_moment raises, and ZK003 when it lies at or before the last close of a shift (zk_require_open_shift).';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_name(val text, param text)
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE

@@ -347,7 +347,7 @@ DECLARE
 BEGIN
     PERFORM zk_require_account_writer();
     v_summa  := zk_require_money("AccountsMoneyPay"."summa", 'summa', 'positive');
-    v_moment := zk_require_moment("AccountsMoneyPay"."moment", 'moment');
+    v_moment := zk_require_money_moment("AccountsMoneyPay"."moment", 'moment');
     v_acc := zk_lock_account("AccountsMoneyPay"."id", false);
     PERFORM zk_account_move(v_acc.id, v_summa, 'pay', NULL, v_moment, v_user);
 END
@@ -370,7 +370,7 @@ DECLARE
 BEGIN
     PERFORM zk_require_account_manager('pay money back from');
     v_summa  := zk_require_money("AccountsMoneyReturn"."summa", 'summa', 'positive');
-    v_moment := zk_require_moment("AccountsMoneyReturn"."moment", 'moment');
+    v_moment := zk_require_money_moment("AccountsMoneyReturn"."moment", 'moment');
     v_acc := zk_lock_account("AccountsMoneyReturn"."id", false);
     -- only money that is there goes back: the credit a negative
     -- zerobalance gives is for time, not cash

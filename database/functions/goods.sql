@@ -141,7 +141,7 @@ BEGIN
         RAISE EXCEPTION 'invalid value for parameter "count": % (1 to 100)', v_count
             USING ERRCODE = '22023';
     END IF;
-    v_moment := zk_require_moment("ServiceToSell"."now", 'now');
+    v_moment := zk_require_money_moment("ServiceToSell"."now", 'now');
     -- the row stays locked to the end of the sale, so a price change waits for it
     SELECT * INTO v_item FROM servicesbase s WHERE s.id = zk_goods_id("ServiceToSell"."goods");
     INSERT INTO servicessold (idservicesbase, name, price, count, summa, moment, operator)

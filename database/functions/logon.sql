@@ -10,10 +10,13 @@ DECLARE
 BEGIN
     INSERT INTO journalop (moment, idusers, action, address)
     VALUES (localtimestamp(0), v_user, 'logon', coalesce(host(inet_client_addr()), ''));
+    -- whatever ended while no desk was there ends now, before the desk reads
+    -- the sessions
+    PERFORM zk_stop_overdue(localtimestamp(0));
 END
 $$;
 COMMENT ON FUNCTION "OnInitDatabase"() IS
-    'Run once after each logon: records the logon (login, time, client address) in the operators'' journal. Any Zelkar login.';
+    'Run once after each logon: records the logon (login, time, client address) in the operators'' journal and stops the sessions whose planned stop has passed (zk_stop_overdue). Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "GetLogonInfo"()

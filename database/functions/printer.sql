@@ -1,32 +1,83 @@
 -- The print log: whatever watches the printers writes one row per print job,
--- and the desk's server charges the rows newer than the store key
--- PrinterScanId to the sessions of the computers that printed them.
+-- and the desk's server has the rows newer than the store key PrinterScanId
+-- charged to the sessions of the computers that printed them.
 --
 -- On Linux the print feeder (tools/zkprintfeed) follows the print server's
 -- page log and writes the rows through PrintLogFeed, as a login of the role
 -- zk_printfeed, which may do nothing else.
 
-CREATE OR REPLACE FUNCTION "PrinterScan"("idLast" integer)
-RETURNS TABLE (id integer, ip text, printer text, ppages integer)
-LANGUAGE plpgsql STABLE SECURITY DEFINER
+CREATE OR REPLACE FUNCTION "PrinterCharge"()
+RETURNS TABLE (id integer, ip text, printer text, ppages integer, "idComp" integer, "idSessions" integer)
+LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 #variable_conflict use_column
+DECLARE
+    v_user    integer := zk_caller_id();
+    v_scanned text;
+    v_last    integer := 0;
+    v_job     record;
+    v_comp    integer;
+    v_session integer;
+    v_charged bigint;
 BEGIN
-    PERFORM zk_caller_id();
-    -- a scan runs on the desk's window thread and resolves every address; a
-    -- log that grew while printer control was off is worked off a part at a
-    -- time, the rest on the next scans
-    RETURN QUERY
-        SELECT p.id, p.ip, p.printer, p.ppages
+    PERFORM zk_require_not_manager('print jobs');
+    PERFORM zk_require_right('fnCompStart');
+    -- The pointer's row is held until the commit: a second desk waits and
+    -- then starts after the jobs this one charged, and a crash rolls the
+    -- charges and the pointer back together.
+    INSERT INTO registry (key, value) VALUES ('PrinterScanId', '0') ON CONFLICT (key) DO NOTHING;
+    SELECT r.value INTO v_scanned FROM registry r WHERE r.key = 'PrinterScanId' FOR UPDATE;
+    IF v_scanned ~ '^[0-9]{1,9}$' THEN
+        v_last := v_scanned::integer;
+    END IF;
+
+    -- a log that grew while printer control was off is worked off a part
+    -- at a time, the rest on the next calls
+    FOR v_job IN
+        SELECT p.id, p.ip, p.printer, greatest(coalesce(p.ppages, 0), 0) AS pages
           FROM printlog p
-         WHERE p.id > coalesce("PrinterScan"."idLast", 0)
+         WHERE p.id > v_last
          ORDER BY p.id
-         LIMIT 500;
+         LIMIT 500
+    LOOP
+        -- the computer is known by its address; names are never looked up
+        SELECT c.id INTO v_comp FROM computers c
+         WHERE c.isdelete = 0 AND c.ipaddress = regexp_replace(btrim(v_job.ip), '^\\\\', '');
+        v_session := NULL;
+        IF v_comp IS NOT NULL THEN
+            SELECT a.idsessions INTO v_session
+              FROM sessionsadd a JOIN sessions s ON s.id = a.idsessions
+             WHERE a.idcomputers = v_comp AND a.closed = 0 AND s.stopped = 0
+               AND tsrange(a.moment, a.stop, '[)') @> localtimestamp(0)
+             ORDER BY a.moment DESC LIMIT 1
+               FOR UPDATE OF s;
+        END IF;
+        IF v_session IS NOT NULL AND v_job.pages > 0 THEN
+            INSERT INTO sessionsusage (idsessions, printed, printjob, operator)
+            VALUES (v_session, v_job.pages, v_job.id, v_user)
+            ON CONFLICT (printjob) DO NOTHING;
+            GET DIAGNOSTICS v_charged = ROW_COUNT;
+            IF v_charged = 1 THEN
+                UPDATE sessions s SET printed = s.printed + v_job.pages WHERE s.id = v_session;
+            ELSE
+                v_session := NULL;
+            END IF;
+        END IF;
+        v_last := v_job.id;
+        id := v_job.id;
+        ip := v_job.ip;
+        printer := v_job.printer;
+        ppages := v_job.pages;
+        "idComp" := v_comp;
+        "idSessions" := v_session;
+        RETURN NEXT;
+    END LOOP;
+    UPDATE registry r SET value = v_last::text WHERE r.key = 'PrinterScanId';
 END
 $$;
-COMMENT ON FUNCTION "PrinterScan"(integer) IS
-    'The print jobs after idLast (all of them for NULL), oldest first, at most 500: id, ip (address or machine name that printed, possibly with a leading \\), printer and ppages. Any Zelkar login.';
+COMMENT ON FUNCTION "PrinterCharge"() IS
+    'Requires fnCompStart; 42501 for managers. Charges the print jobs after the store key PrinterScanId (at most 500, oldest first) and moves the key to the last of them, in one transaction: each job''s pages go to the session running now on the computer whose address the job names (a leading \\ ignored; no name is resolved), once per job (sessionsusage). Returns the jobs: id, ip, printer, ppages, the computer''s id (NULL when no computer has that address) and the session charged (NULL when none ran there or the job was charged before).';
 GO
 
 CREATE OR REPLACE FUNCTION "PrintLogFeed"("host" text, "printer" text, "document" text,

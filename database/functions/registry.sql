@@ -31,7 +31,6 @@ SET search_path = public, pg_temp
 AS $$
 DECLARE
     v_login   text := session_user;
-    v_highest integer;
 BEGIN
     IF zk_has_right('fnBossOptions') THEN
         RETURN true;
@@ -47,17 +46,6 @@ BEGIN
     -- the desk edits the task-kill template
     IF k = 'TasksTemplate' THEN
         RETURN true;
-    END IF;
-    -- the desk's printer scan records how far it has charged the print log;
-    -- it may only move forward, and not past the jobs that exist, so that
-    -- nobody skips print jobs by hand
-    IF k = 'PrinterScanId' THEN
-        IF new_value !~ '^[0-9]{1,9}$' THEN
-            RETURN false;
-        END IF;
-        SELECT max(p.id) INTO v_highest FROM printlog p;
-        RETURN new_value::integer <= coalesce(v_highest, 0)
-           AND (old_value !~ '^[0-9]{1,9}$' OR new_value::integer >= old_value::integer);
     END IF;
     RETURN false;
 END
@@ -118,5 +106,5 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "RegistryInsert"(text, text) IS
-    'Stores value under key, replacing the old value. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, TasksTemplate, or PrinterScanId moving forward. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key.';
+    'Stores value under key, replacing the old value. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, or TasksTemplate. PrinterScanId, how far PrinterCharge has charged the print log, is moved by that function (or the management), so that no desk skips print jobs. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key.';
 GO

@@ -53,25 +53,30 @@ GO
 CREATE OR REPLACE FUNCTION zk_report_cash(period_begin timestamp without time zone,
                                           period_end timestamp without time zone)
 RETURNS TABLE (kind text, idcomputers integer, idusers integer, summa numeric)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
+#variable_conflict use_column
+BEGIN
+    RETURN QUERY
     -- a guest pays each part at the desk and settles the rest at the stop
-    SELECT 'time', p.idcomputers, p.operator, p.money
+    SELECT 'time'::text, p.idcomputers, p.operator, p.money
       FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
      WHERE s.idclients IS NULL AND s.idtarifs <> 0
-       AND p.moment > period_begin AND p.moment <= period_end
+       AND coalesce(p.paid, p.moment) > period_begin AND coalesce(p.paid, p.moment) <= period_end
     UNION ALL
+    -- a post-paid session that nobody settled owes its cost: no cash came in
     SELECT 'time', s.idcomputers, coalesce(s.stopoperator, s.operator), s.cost - s.payed
       FROM sessions s
      WHERE s.idclients IS NULL AND s.stopped = 1 AND s.idtarifs <> 0 AND s.cost <> s.payed
-       AND s.stop > period_begin AND s.stop <= period_end
+       AND s.owed = 0
+       AND coalesce(s.settled, s.stop) > period_begin AND coalesce(s.settled, s.stop) <= period_end
     UNION ALL
     -- time bought from an account moves no cash: the top-up did
     SELECT 'accounttime', p.idcomputers, p.operator, p.money
       FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
      WHERE s.idclients IS NOT NULL
-       AND p.moment > period_begin AND p.moment <= period_end
+       AND coalesce(p.paid, p.moment) > period_begin AND coalesce(p.paid, p.moment) <= period_end
     UNION ALL
     SELECT 'goods', NULL::integer, g.operator, g.summa
       FROM servicessold g
@@ -80,10 +85,11 @@ AS $$
     SELECT m.kind, NULL::integer, m.operator, m.summa
       FROM accountsmoney m
      WHERE m.kind IN ('pay', 'return')
-       AND m.moment > period_begin AND m.moment <= period_end
+       AND m.moment > period_begin AND m.moment <= period_end;
+END
 $$;
 COMMENT ON FUNCTION zk_report_cash(timestamp without time zone, timestamp without time zone) IS
-    'Every movement of money in (begin, end]: kind time (guests'' session parts, and cost - payed of guests'' sessions stopped), accounttime (session parts paid from an account, no cash), goods, pay and return (money paid onto and back from accounts, signed), with the computer (NULL for goods and accounts) and the operator.';
+    'Every movement of money in (begin, end]: kind time (guests'' session parts when paid, and cost - payed of guests'' sessions stopped, but for a post-paid cost owed), accounttime (session parts paid from an account, no cash), goods, pay and return (money paid onto and back from accounts, signed), with the computer (NULL for goods and accounts) and the operator.';
 GO
 
 CREATE OR REPLACE FUNCTION "spzk_Operators"("begin" timestamp without time zone,

@@ -77,17 +77,14 @@ DECLARE
     v_stop    timestamp(0) without time zone;
     v_session integer;
     v_part    integer;
+    v_paid    timestamp(0) without time zone;
+    v_repair  text;
+    v_tariff  jsonb;
     v_account accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     v_tarif := zk_require_value("SessionsGo"."idTarif", 'idTarif');
-    -- a repair or a free minute runs on tariff 0 and is no sale
-    IF v_tarif = 0 THEN
-        IF NOT (zk_has_right('fnRemont1') OR zk_has_right('fnRemontLong')) THEN
-            RAISE EXCEPTION 'permission denied: neither fnRemont1 nor fnRemontLong is granted to login "%"', session_user
-                USING ERRCODE = '42501';
-        END IF;
-    ELSE
+    IF v_tarif <> 0 THEN
         PERFORM zk_require_right('fnCompStart');
     END IF;
 
@@ -105,13 +102,31 @@ BEGIN
         RAISE EXCEPTION 'invalid value for parameter "stop": % is before the start %', v_stop, v_start
             USING ERRCODE = '22023';
     END IF;
+    -- A repair or a free minute runs on tariff 0, costs nothing and is no
+    -- sale: the free minute is one minute, anything longer is a repair with
+    -- its own right and its reason.
+    IF v_tarif = 0 THEN
+        v_repair := CASE WHEN v_stop - v_start <= interval '1 minute' THEN 'free_minute' ELSE 'repair' END;
+        PERFORM zk_require_right(CASE v_repair WHEN 'free_minute' THEN 'fnRemont1' ELSE 'fnRemontLong' END);
+        IF v_repair = 'repair' AND btrim(coalesce("SessionsGo"."descript", '')) = '' THEN
+            RAISE EXCEPTION 'invalid value for parameter "descript": a repair needs its reason'
+                USING ERRCODE = '22023';
+        END IF;
+        IF v_payed <> 0 OR v_postpay <> 0 THEN
+            RAISE EXCEPTION 'invalid value for parameter "payed": a repair or free minute takes no money'
+                USING ERRCODE = '22023';
+        END IF;
+    END IF;
     -- A session starts now. A packet may have begun before it was sold, but
     -- it must run now: the moment of it nearest to now is checked.
     IF v_tarif <> 0 AND coalesce("SessionsGo"."whole", 0) <> 0 THEN
-        PERFORM zk_require_moment_near(least(greatest(localtimestamp(0), v_start), v_stop), 'start');
+        v_paid := least(greatest(localtimestamp(0), v_start), v_stop);
     ELSE
-        PERFORM zk_require_moment_near(v_start, 'start');
+        v_paid := v_start;
     END IF;
+    PERFORM zk_require_moment_near(v_paid, 'start');
+    -- money never lands in a shift already closed
+    PERFORM zk_require_open_shift(v_paid, 'start');
 
     IF coalesce("SessionsGo"."idClients", 0) <> 0 THEN
         -- The account stays locked until the commit, so that two sessions
@@ -138,6 +153,12 @@ BEGIN
         RAISE EXCEPTION 'invalid value for parameter "whole": % is no packet of tariff %', "SessionsGo"."whole", v_tarif
             USING ERRCODE = '22023';
     END IF;
+    -- the price is the tariff's, and stays so for the whole session
+    IF v_tarif <> 0 THEN
+        v_tariff := zk_tariff_snapshot(v_tarif);
+        PERFORM zk_require_sale(v_tariff, v_comp, coalesce("SessionsGo"."whole", 0), v_postpay, v_payed,
+                                v_start, v_stop);
+    END IF;
     -- The lock makes two starts on one computer, or a start and the removal
     -- of the computer, wait for each other.
     PERFORM 1 FROM computers c WHERE c.id = v_comp AND c.isdelete = 0 FOR UPDATE;
@@ -156,23 +177,31 @@ BEGIN
     END IF;
 
     INSERT INTO sessions (idcomputers, idtarifs, idclients, whole, postpay, start, stop, payed, traffic,
-                          printed, description, minpenalty, operator)
+                          printed, description, minpenalty, operator, tariff)
     VALUES (v_comp, v_tarif, v_client, "SessionsGo"."whole", v_postpay, v_start, v_stop, v_payed,
             "SessionsGo"."traffic", "SessionsGo"."printed", coalesce("SessionsGo"."descript", ''),
-            "SessionsGo"."minpenalty", v_user)
+            "SessionsGo"."minpenalty", v_user, v_tariff)
     RETURNING id INTO v_session;
-    INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
-    VALUES (v_session, v_comp, v_start, v_stop, v_payed, v_start, v_user)
+    INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator, paid)
+    VALUES (v_session, v_comp, v_start, v_stop, v_payed, v_start, v_user, nullif(v_paid, v_start))
     RETURNING id INTO v_part;
     IF v_client IS NOT NULL AND v_payed > 0 THEN
-        PERFORM zk_account_move(v_client, -v_payed, 'session', v_session, v_start, v_user);
+        PERFORM zk_account_move(v_client, -v_payed, 'session', v_session, v_paid, v_user);
+    END IF;
+    IF "SessionsGo"."traffic" > 0 OR "SessionsGo"."printed" > 0 THEN
+        INSERT INTO sessionsusage (idsessions, traffic, printed, operator)
+        VALUES (v_session, "SessionsGo"."traffic", "SessionsGo"."printed", v_user);
+    END IF;
+    IF v_repair IS NOT NULL THEN
+        PERFORM zk_journal_add(v_repair, 0, v_session, v_comp, NULL,
+                               format('%s to %s: %s', v_start, v_stop, coalesce("SessionsGo"."descript", '')));
     END IF;
 
     RETURN QUERY SELECT v_session, v_part;
 END
 $$;
 COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp without time zone, timestamp without time zone, numeric, integer, integer) IS
-    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 (repair, free minute) requires fnRemont1 or fnRemontLong, any other tariff fnCompStart; 42501 for managers. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, a whole (packet) that is no packet variant of the tariff, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now) lies further from the database''s clock than MomentToleranceMinutes.';
+    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 takes no money (22023 otherwise) and is recorded in the ledger journal: up to one minute it is a free minute and requires fnRemont1, longer a repair that requires fnRemontLong and a reason in descript (22023 when blank); any other tariff requires fnCompStart; 42501 for managers. The tariff as sold is kept with the session. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, a whole (packet) that is no packet variant of the tariff, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now, when it is paid) lies further from the database''s clock than MomentToleranceMinutes; ZK003 when that moment lies at or before the last close of a shift. ZK004 when the tariff does not give the sale (zk_require_sale): a prepaid stop beyond what payed buys, a packet below its price or longer than its window.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsSelect"("now" timestamp without time zone)
@@ -226,9 +255,10 @@ DECLARE
     v_printed integer;
     v_newstop timestamp(0) without time zone;
     v_stopped smallint;
+    v_planned timestamp(0) without time zone;
 BEGIN
-    PERFORM zk_caller_id();
     PERFORM zk_require_not_manager('sessions');
+    PERFORM zk_require_right('fnCompStart');
     v_traffic := zk_require_count("SessionsUpdate"."traffic", 'traffic');
     v_printed := zk_require_count("SessionsUpdate"."printed", 'printed');
     v_newstop := date_trunc('second', zk_require_value("SessionsUpdate"."newstop", 'newstop'));
@@ -249,14 +279,22 @@ BEGIN
     UPDATE sessions s
        SET traffic = s.traffic + v_traffic, printed = s.printed + v_printed
      WHERE s.id = "SessionsUpdate"."idSessions";
+    IF v_traffic > 0 OR v_printed > 0 THEN
+        INSERT INTO sessionsusage (idsessions, traffic, printed, operator)
+        VALUES ("SessionsUpdate"."idSessions", v_traffic, v_printed, zk_caller_id());
+    END IF;
 
     -- The part named may be an older one: when two sessions swap
     -- computers, the server saves the traffic of the one that left under
     -- the part it last knew. The planned stop is always the current
     -- part's. A stopped session keeps its real stop.
+    -- Usage only ever eats into the time bought, so the stop moves earlier
+    -- or stays: a later one would be time nobody paid for.
     IF v_stopped = 0 THEN
+        SELECT a.stop INTO v_planned FROM sessionsadd a
+         WHERE a.idsessions = "SessionsUpdate"."idSessions" AND a.closed = 0;
         UPDATE sessionsadd a
-           SET stop = greatest(v_newstop, a.moment)
+           SET stop = greatest(least(v_newstop, v_planned), a.moment)
          WHERE a.idsessions = "SessionsUpdate"."idSessions" AND a.closed = 0
         RETURNING a.stop INTO v_newstop;
         IF FOUND THEN
@@ -266,7 +304,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsUpdate"(integer, bigint, integer, integer, timestamp without time zone) IS
-    'Adds traffic bytes and printed pages (increments not saved yet, not negative: 22023) to the session idSessions and sets the planned stop of its current part and of the session to newstop (not before the part began). idSessionsAdd must be a part of the session, though not necessarily the current one. A stopped session only takes the increments. Any login but a manager (42501); P0002 for an unknown session or part, 22004 for NULL.';
+    'Requires fnCompStart; 42501 for managers. Adds traffic bytes and printed pages (increments not saved yet, not negative: 22023) to the session idSessions, each charge recorded with the database''s time in sessionsusage, and sets the planned stop of its current part and of the session to newstop (not before the part began, and never after the planned stop: usage only shortens the time bought). idSessionsAdd must be a part of the session, though not necessarily the current one. A stopped session only takes the increments. P0002 for an unknown session or part, 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsAddMoney"("idSessions" integer, "idSessionsAdd" integer, "newstop" timestamp without time zone,
@@ -289,7 +327,7 @@ BEGIN
     PERFORM zk_require_right('fnCompAdd');
     v_summa := zk_require_money("SessionsAddMoney"."summa", 'summa', 'positive');
     v_newstop := date_trunc('second', zk_require_value("SessionsAddMoney"."newstop", 'newstop'));
-    v_moment  := zk_require_moment("SessionsAddMoney"."moment", 'moment');
+    v_moment  := zk_require_money_moment("SessionsAddMoney"."moment", 'moment');
     PERFORM zk_require_value("SessionsAddMoney"."idSessions", 'idSessions');
 
     v_part := zk_lock_current_part("SessionsAddMoney"."idSessionsAdd", "SessionsAddMoney"."idSessions");
@@ -305,6 +343,7 @@ BEGIN
             USING ERRCODE = '22023';
     END IF;
 
+    PERFORM zk_require_added(v_part.idsessions, v_summa, v_newstop);
     SELECT s.idclients INTO v_client FROM sessions s WHERE s.id = v_part.idsessions;
     IF v_client IS NOT NULL THEN
         v_account := zk_lock_account(v_client, true);
@@ -323,7 +362,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsAddMoney"(integer, integer, timestamp without time zone, numeric, timestamp without time zone) IS
-    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL. For a session of a prepaid account summa is taken off the account''s balance and recorded as a movement of kind session at moment: P0002 when the account is deleted, 55000 when it is switched off or blocked, ZK001 (balance too low) when the balance would fall below its zerobalance. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes.';
+    'Requires fnCompAdd; 42501 for managers. The current part idSessionsAdd of the session idSessions ends at moment, and a new part on the same computer, with the same start, runs from moment to newstop with money = summa (the added sum, above 0). A moment before the current part began counts as that beginning. P0002 for an unknown part or one of another session; 55000 when the part is not the current one, the session is stopped or its time ended by moment; 22023 for summa <= 0 or newstop before moment; 22004 for NULL. For a session of a prepaid account summa is taken off the account''s balance and recorded as a movement of kind session at moment: P0002 when the account is deleted, 55000 when it is switched off or blocked, ZK001 (balance too low) when the balance would fall below its zerobalance. ZK002 for a login outside the management group when moment lies further from the database''s clock than MomentToleranceMinutes; ZK003 when it lies at or before the last close of a shift; ZK004 when newstop lies after the stop that all the session''s money buys from its start (zk_require_added).';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsStopIt"("idSessionsAdd" integer, "newstop" timestamp without time zone, "summa" numeric,
@@ -342,6 +381,8 @@ DECLARE
     v_part     sessionsadd%ROWTYPE;
     v_client   integer;
     v_refund   numeric;
+    v_early    boolean;
+    v_settled  timestamp(0) without time zone;
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     v_auto := zk_require_flag("SessionsStopIt"."autostop", 'autostop');
@@ -365,16 +406,28 @@ BEGIN
     v_stop := greatest(least(v_stop, v_part.stop), v_part.moment);
     -- A session that ran its planned time ends there, however late it is
     -- closed; one ended early ends now.
-    IF v_stop < v_part.stop THEN
+    -- An early stop settles its money now, in the open shift; a session
+    -- that ran its time and is closed only after a close of the shift
+    -- settles in the shift that records it.
+    v_early := v_stop < v_part.stop;
+    IF v_early THEN
         PERFORM zk_require_moment_near(v_stop, 'newstop');
+        PERFORM zk_require_open_shift(v_stop, 'newstop');
+    ELSIF EXISTS (SELECT 1 FROM shifts s WHERE s.moment >= v_stop) THEN
+        v_settled := greatest(localtimestamp(0), (SELECT max(s.moment) FROM shifts s) + interval '1 second');
     END IF;
+    PERFORM zk_require_cost(v_part.idsessions, v_stop, v_summa);
 
     UPDATE sessionsadd a SET stop = v_stop, closed = 1 WHERE a.id = v_part.id;
     UPDATE sessions s
        SET stop = v_stop, cost = v_summa, stopped = 1, autostop = v_auto, stopoperator = v_user,
-           stoprecorded = localtimestamp(0)
+           stoprecorded = localtimestamp(0), settled = v_settled
      WHERE s.id = v_part.idsessions
     RETURNING s.idclients, s.payed - s.cost INTO v_client, v_refund;
+    IF v_early THEN
+        PERFORM zk_journal_add('early_stop', v_refund, v_part.idsessions, v_part.idcomputers, v_client,
+                               format('stopped at %s instead of %s', v_stop, v_part.stop));
+    END IF;
     -- The unused money goes back to the account, whatever state it is in
     -- now: it is the customer's. A cost above the money paid takes nothing
     -- more; the account paid in advance and the server stops it in time.
@@ -388,7 +441,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsStopIt"(integer, timestamp without time zone, numeric, integer) IS
-    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL. For a session of a prepaid account, payed - summa goes back to the account''s balance when positive, recorded as a movement of kind refund at the stop, even when the account has since been deleted, switched off or blocked; a cost above payed takes nothing more from the account. A stop before the planned one must lie within MomentToleranceMinutes of the database''s clock for a login outside the management group (ZK002). The database''s time of the stop is kept in stoprecorded.';
+    'Stops the session whose current part is idSessionsAdd at newstop (but not after its planned stop nor before the part began), records summa as its total cost, autostop (0/1) and the caller. Requires fnCompStop; an automatic stop (autostop = 1) of a session planned to stop by one minute from now needs only a login that is not a manager. 42501 for managers. P0002 for an unknown part; 55000 when the session is stopped or the part is not its current one; 22023 for a negative summa or a bad flag; 22004 for NULL. For a session of a prepaid account, payed - summa goes back to the account''s balance when positive, recorded as a movement of kind refund at the stop, even when the account has since been deleted, switched off or blocked; a cost above payed takes nothing more from the account. A stop before the planned one must lie within MomentToleranceMinutes of the database''s clock for a login outside the management group (ZK002) and after the last close of a shift (ZK003), and is recorded in the ledger journal with the money given back (payed - summa); a stop at the planned end that lies before the last close settles after it. ZK004 when summa lies below the cost of the time up to the stop with its traffic and pages (zk_require_cost). The database''s time of the stop is kept in stoprecorded.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsMoveComps"("idSessionsAdd" integer, "idComp" integer)
@@ -431,10 +484,13 @@ BEGIN
     UPDATE sessionsadd a SET stop = v_now, closed = 1 WHERE a.id = v_part.id;
     INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator)
     VALUES (v_part.idsessions, "SessionsMoveComps"."idComp", v_part.start, v_part.stop, 0, v_now, v_user);
+    PERFORM zk_journal_add('move', 0, v_part.idsessions, v_part.idcomputers, NULL,
+                           format('to computer %s', (SELECT c.number FROM computers c
+                                                      WHERE c.id = "SessionsMoveComps"."idComp")));
 END
 $$;
 COMMENT ON FUNCTION "SessionsMoveComps"(integer, integer) IS
-    'Requires fnCompMove; 42501 for managers. Moves the session whose current part is idSessionsAdd to the computer idComp: the part ends now and a new part with the same start and planned stop and no money runs on idComp from now. The target may still hold another session (the first half of a swap). P0002 for an unknown part or computer; 55000 when the session is stopped, its time is over or the part is not its current one; 22023 for a move onto the computer it is on; 22004 for NULL.';
+    'Requires fnCompMove; 42501 for managers. Moves the session whose current part is idSessionsAdd to the computer idComp: the part ends now and a new part with the same start and planned stop and no money runs on idComp from now, recorded in the ledger journal. The target may still hold another session (the first half of a swap). P0002 for an unknown part or computer; 55000 when the session is stopped, its time is over or the part is not its current one; 22023 for a move onto the computer it is on; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsSwapComps"("idSessionsAddA" integer, "idSessionsAddB" integer)

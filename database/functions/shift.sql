@@ -29,20 +29,25 @@ CREATE OR REPLACE FUNCTION zk_shift_figures(after_moment timestamp without time 
                                             upto timestamp without time zone)
 RETURNS TABLE (sessions numeric, service numeric, traffic bigint, printed bigint,
                accountspay numeric, accountsreturn numeric)
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
+#variable_conflict use_column
+BEGIN
+    RETURN QUERY
     -- the cash is counted as the period report counts it, so that both always agree
     WITH cash AS (
         SELECT c.kind, sum(c.summa) AS summa
           FROM zk_report_cash(after_moment, upto) c
          GROUP BY c.kind
-    ), stopped AS (
-        SELECT coalesce(sum(s.traffic), 0)::bigint AS traffic,
-               coalesce(sum(s.printed), 0)::bigint AS printed
-          FROM sessions s
-         WHERE s.idclients IS NULL AND s.stopped = 1
-           AND s.stop > after_moment AND s.stop <= upto
+    ), usage AS (
+        -- usage belongs to the shift that charged it, not to the one the
+        -- session happens to stop in
+        SELECT coalesce(sum(u.traffic), 0)::bigint AS traffic,
+               coalesce(sum(u.printed), 0)::bigint AS printed
+          FROM sessionsusage u JOIN sessions s ON s.id = u.idsessions
+         WHERE s.idclients IS NULL AND s.idtarifs <> 0
+           AND u.recorded > after_moment AND u.recorded <= upto
     )
     SELECT coalesce((SELECT c.summa FROM cash c WHERE c.kind = 'time'), 0),
            coalesce((SELECT c.summa FROM cash c WHERE c.kind = 'goods'), 0),
@@ -50,15 +55,17 @@ AS $$
            t.printed,
            coalesce((SELECT c.summa FROM cash c WHERE c.kind = 'pay'), 0),
            coalesce((SELECT -c.summa FROM cash c WHERE c.kind = 'return'), 0)
-      FROM stopped t
+      FROM usage t;
+END
 $$;
 COMMENT ON FUNCTION zk_shift_figures(timestamp without time zone, timestamp without time zone) IS
-    'The cash of the desk in (after_moment, upto], as zk_report_cash counts it: sessions of guests (parts paid, plus cost - payed of those stopped; repairs take none), goods sold, the traffic bytes and pages of the guests'' sessions stopped, money paid onto accounts and paid back from them (both not below 0).';
+    'The cash of the desk in (after_moment, upto], as zk_report_cash counts it: sessions of guests (parts paid, plus cost - payed of those stopped; repairs take none), goods sold, the traffic bytes and pages charged to guests'' sessions in it (by the database''s time of the charge), money paid onto accounts and paid back from them (both not below 0).';
 GO
 
 CREATE OR REPLACE FUNCTION "ReportCurrent"("NewShiftPoint" timestamp without time zone)
 RETURNS TABLE ("time" numeric, service numeric, traffic bigint, printed bigint,
-               "LastShiftPoint" timestamp without time zone, accountspay numeric, accountsreturn numeric)
+               "LastShiftPoint" timestamp without time zone, accountspay numeric, accountsreturn numeric,
+               cents bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -71,12 +78,13 @@ BEGIN
     v_upto := date_trunc('second', zk_require_value("ReportCurrent"."NewShiftPoint", 'NewShiftPoint'));
     v_after := zk_last_shift_point(v_upto);
     RETURN QUERY
-        SELECT f.sessions, f.service, f.traffic, f.printed, v_after, f.accountspay, f.accountsreturn
+        SELECT f.sessions, f.service, f.traffic, f.printed, v_after, f.accountspay, f.accountsreturn,
+               (round(f.sessions + f.service + f.accountspay - f.accountsreturn, 2) * 100)::bigint
           FROM zk_shift_figures(v_after, v_upto) f;
 END
 $$;
 COMMENT ON FUNCTION "ReportCurrent"(timestamp without time zone) IS
-    'Requires fnCurrentReport. The figures of the shift that a close at NewShiftPoint would end: time (cash of guests'' sessions, their traffic and pages included), service (goods), traffic (bytes) and printed (pages) of the guests'' sessions stopped in it, LastShiftPoint (where it began), accountspay and accountsreturn (money paid onto and back from accounts). 22004 for NULL.';
+    'Requires fnCurrentReport. The figures of the shift that a close at NewShiftPoint would end: time (cash of guests'' sessions, their traffic and pages included), service (goods), traffic (bytes) and printed (pages) of the guests'' sessions stopped in it, LastShiftPoint (where it began), accountspay and accountsreturn (money paid onto and back from accounts), and cents: the cash to hand over in whole cents (half a cent rounded away from zero), the figure a close must give. 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "ReportCurrentInsert"("moment" timestamp without time zone, "summa" numeric,
@@ -129,10 +137,11 @@ BEGIN
 
     INSERT INTO shifts (moment, summa, comment, operator) VALUES (v_moment, round(v_cash, 4), v_comment, v_user);
     INSERT INTO journalop (moment, idusers, action) VALUES (v_moment, v_user, 'shift');
+    PERFORM zk_journal_add('shift_closed', v_cash, NULL, NULL, NULL, v_comment);
 END
 $$;
 COMMENT ON FUNCTION "ReportCurrentInsert"(timestamp without time zone, numeric, text, timestamp without time zone) IS
-    'Requires fnCurrentReport and not fnRemoteControl (42501). Closes the shift at moment (to the second; ZK002 when too far from the database''s clock for a login outside the management group): records summa, which must equal the shift''s cash to the cent (40001 otherwise, e.g. money taken meanwhile), and comment (at most 1000 characters, 22023), and writes the close to the operators'' journal. When ShiftPoint is given it must be the start of the shift being closed (55000 when another desk closed it meanwhile); 55000 when a close at or after moment exists. 22004 for NULL moment or summa.';
+    'Requires fnCurrentReport and not fnRemoteControl (42501). Closes the shift at moment (to the second; ZK002 when too far from the database''s clock for a login outside the management group): records summa, which must equal the shift''s cash to the cent (40001 otherwise, e.g. money taken meanwhile), and comment (at most 1000 characters, 22023), and writes the close to the operators'' journal and the ledger journal. When ShiftPoint is given it must be the start of the shift being closed (55000 when another desk closed it meanwhile); 55000 when a close at or after moment exists. 22004 for NULL moment or summa.';
 GO
 
 CREATE OR REPLACE FUNCTION "JournalOpSelect"()

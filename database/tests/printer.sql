@@ -3,8 +3,8 @@
 
 \ir setup.sql
 
-CALL chk.signature('"PrinterScan"(integer)', '"idLast" integer',
-                   'TABLE(id integer, ip text, printer text, ppages integer)');
+CALL chk.signature('"PrinterCharge"()', '',
+                   'TABLE(id integer, ip text, printer text, ppages integer, "idComp" integer, "idSessions" integer)');
 CALL chk.signature('"PrintLogFeed"(text, text, text, integer, text, integer, timestamp with time zone)',
                    'host text, printer text, document text, job integer, page text, copies integer, moment timestamp with time zone',
                    'integer');
@@ -32,9 +32,9 @@ EXCEPTION WHEN insufficient_privilege THEN
 END
 $$;
 
-CALL chk.expect('stranger', $$SELECT * FROM "PrinterScan"(0)$$, '42501');
-CALL chk.expect('staff', $$SELECT * FROM "PrinterScan"(0)$$, '00000');
-CALL chk.expect('feeder', $$SELECT * FROM "PrinterScan"(0)$$, '42501');
+CALL chk.expect('stranger', $$SELECT * FROM "PrinterCharge"()$$, '42501');
+CALL chk.expect('boss', $$SELECT * FROM "PrinterCharge"()$$, '42501');
+CALL chk.expect('feeder', $$SELECT * FROM "PrinterCharge"()$$, '42501');
 CALL chk.expect('feeder', $$SELECT "LogsInsert"(0, 'x', NULL)$$, '42501');
 CALL chk.expect('feeder', $$SELECT * FROM "RegistrySelect"('ClubName')$$, '42501');
 CALL chk.expect('staff', $$SELECT "PrintLogFeed"('10.0.0.1', 'Laser', 'a', 7, '1', 1, now())$$, '42501');
@@ -76,29 +76,62 @@ CALL chk.expect('feeder', $$SELECT "PrintLogFeed"('10.0.0.1', 'Laser', 'it''s', 
 CALL chk.expect('feeder', $$SELECT "PrintLogFeed"('\\pc2', 'Laser', 'b', 8, 'total', 3, '2030-01-01 10:05:00+00')$$, '00000');
 CALL chk.expect('feeder', $$SELECT "PrintLogFeed"('\\pc2', 'Laser', 'b', 8, 'total', 3, '2030-01-01 10:05:00+00')$$, '00000');
 CALL chk.expect('feeder', $$SELECT "PrintLogFeed"('10.0.0.2', 'Ink', 'c', 9, 'total', 0, '2030-01-01 10:06:00+00')$$, '00000');
+-- Computer 1 has a session running now. Jobs are charged to it by its
+-- address alone: \\pc2 names no computer, and computer 2's session is over.
+UPDATE sessions SET start = localtimestamp(0) - interval '10 minutes', stop = localtimestamp(0) + interval '50 minutes'
+ WHERE id = 901;
+UPDATE sessionsadd SET start = localtimestamp(0) - interval '10 minutes', moment = localtimestamp(0) - interval '10 minutes',
+                       stop = localtimestamp(0) + interval '50 minutes'
+ WHERE idsessions = 901;
+
+-- A failure halfway through charges nothing and leaves the pointer where it was.
+CREATE FUNCTION pg_temp.refuse_job() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    IF NEW.printjob = 104 THEN
+        RAISE EXCEPTION 'disk full' USING ERRCODE = '53100';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER refuse_job BEFORE INSERT ON sessionsusage FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse_job();
+CALL chk.expect('staff', $$SELECT * FROM "PrinterCharge"()$$, '53100');
+DO $$
+BEGIN
+    IF (SELECT value FROM registry WHERE key = 'PrinterScanId') <> '2'
+       OR (SELECT printed FROM sessions WHERE id = 901) <> 0 OR EXISTS (SELECT 1 FROM sessionsusage) THEN
+        RAISE EXCEPTION 'FAIL: a failed charge left part of its work behind';
+    END IF;
+END
+$$;
+DROP TRIGGER refuse_job ON sessionsusage;
+
 DO $$
 DECLARE
-    v_got text;
-    v_all integer;
+    v_got   text;
+    v_again integer;
 BEGIN
     CALL chk.act_as('staff');
-    SELECT string_agg(format('%s %s %s', s.ip, s.printer, s.ppages), ' | ' ORDER BY s.id) INTO v_got
-      FROM "PrinterScan"(3) s;
-    SELECT count(*) INTO v_all FROM "PrinterScan"(NULL);
+    SELECT string_agg(format('%s %s %s %s %s %s', c.id, c.ip, c.printer, c.ppages, coalesce(c."idComp", 0),
+                             coalesce(c."idSessions", 0)), ' | ' ORDER BY c.id) INTO v_got
+      FROM "PrinterCharge"() c;
+    -- a second desk, or the same one again, finds nothing left to charge
+    SELECT count(*) INTO v_again FROM "PrinterCharge"();
     RESET SESSION AUTHORIZATION;
-    IF v_got IS DISTINCT FROM '10.0.0.1 Laser 2 | 10.0.0.1 Laser 2 | 10.0.0.1 Laser 1 | \\pc2 Laser 3' THEN
-        RAISE EXCEPTION 'FAIL: the feeder''s jobs read %', v_got;
+    IF v_got IS DISTINCT FROM '3 10.0.0.2  3 902 0 | 101 10.0.0.1 Laser 2 901 901 | 102 10.0.0.1 Laser 2 901 901'
+                              ' | 104 10.0.0.1 Laser 1 901 901 | 105 \\pc2 Laser 3 0 0' THEN
+        RAISE EXCEPTION 'FAIL: the jobs were charged as %', v_got;
     END IF;
-    IF v_all <> 7 THEN
-        RAISE EXCEPTION 'FAIL: a scan from the start does not read every job';
+    IF v_again <> 0 OR (SELECT value FROM registry WHERE key = 'PrinterScanId') <> '105'
+       OR (SELECT printed FROM sessions WHERE id = 901) <> 5
+       OR (SELECT sum(printed) FROM sessionsusage WHERE idsessions = 901) <> 5 THEN
+        RAISE EXCEPTION 'FAIL: a job was charged twice or the pointer is wrong';
     END IF;
 END
 $$;
 
--- The desk moves PrinterScanId forward only, and not past the jobs there are.
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '102')$$, '00000');
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '101')$$, '42501');
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '999')$$, '42501');
+-- No desk moves the pointer by hand: it would skip jobs.
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '106')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '0')$$, '42501');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('printers\active', '1')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('printers\active', '1')$$, '00000');
 DO $$

@@ -53,17 +53,16 @@ CALL chk.expect('tech', $$SELECT "RegistryInsert"('LastLogon<staff>', 'c')$$, '4
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('dontshowManagerFirstLogon', '1')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('dontshowManagerFirstLogon', '1')$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('TasksTemplate', 'hl.exe/cs.exe')$$, '00000');
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '3')$$, '00000');
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '1')$$, '42501');  -- backwards
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '4')$$, '42501');  -- past the log
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', 'abc')$$, '42501');
+-- only the database's charging of print jobs moves the scan pointer
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '3')$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '1')$$, '42501');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('BaseVersion', '3.6')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('BaseVersion', '3.6')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('BaseVersion', '3.7')$$, '00000');  -- no change
 DO $$
 BEGIN
     IF (SELECT r.value FROM registry r WHERE r.key = 'BaseVersion') <> '3.7'
-       OR (SELECT r.value FROM registry r WHERE r.key = 'PrinterScanId') <> '3' THEN
+       OR (SELECT r.value FROM registry r WHERE r.key = 'PrinterScanId') <> '2' THEN
         RAISE EXCEPTION 'FAIL: a refused RegistryInsert changed the store';
     END IF;
 END

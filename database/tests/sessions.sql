@@ -85,7 +85,8 @@ BEGIN
             ('staff', '{}', 'SELECT "SessionsMoveComps"(<part>, 916)', '00000'),
             ('boss', '{}', 'SELECT "SessionsUpdate"(<sess>, 100, 1, <part>, localtimestamp(0) + interval ''3 hours'')', '42501'),
             ('stranger', '{}', 'SELECT "SessionsUpdate"(<sess>, 100, 1, <part>, localtimestamp(0) + interval ''3 hours'')', '42501'),
-            ('staff', '{fnCompStart,fnCompStop,fnCompMove,fnCompAdd}', 'SELECT "SessionsUpdate"(<sess>, 100, 1, <part>, localtimestamp(0) + interval ''3 hours'')', '00000'),
+            ('staff', '{fnCompStart}', 'SELECT "SessionsUpdate"(<sess>, 100, 1, <part>, localtimestamp(0) + interval ''3 hours'')', '42501'),
+            ('staff', '{fnCompStop,fnCompMove,fnCompAdd}', 'SELECT "SessionsUpdate"(<sess>, 100, 1, <part>, localtimestamp(0) + interval ''3 hours'')', '00000'),
             ('staff', '{fnCompStop}', 'SELECT "SessionsStopIt"(<part>, localtimestamp(0), 5)', '42501'),
             ('staff', '{fnCompStop}', 'SELECT "SessionsStopIt"(<part>, localtimestamp(0), 5, 1)', '42501'),  -- it still runs
             ('boss', '{}', 'SELECT "SessionsStopIt"(<part>, localtimestamp(0), 5, 1)', '42501'),
@@ -240,14 +241,15 @@ BEGIN
     END IF;
 
     -- Traffic and pages add up, and the planned stop goes to the current
-    -- part even when the server names the part it knew before the swap.
+    -- part even when the server names the part it knew before the swap;
+    -- it never moves past the stop the money bought (40 minutes from now).
     CALL chk.act_as('staff');
     PERFORM "SessionsUpdate"(v_b, 1000, 2, v_ids[array_position(v_names, 'b1')], v_n + interval '50 minutes');
-    PERFORM "SessionsUpdate"(v_b, 500, 1, v_ids[array_position(v_names, 'b2')], v_n + interval '45 minutes');
+    PERFORM "SessionsUpdate"(v_b, 500, 1, v_ids[array_position(v_names, 'b2')], v_n + interval '35 minutes');
     SELECT format('%s %s %s %s', s.traffic, s.printed, s.stop, v_names[array_position(v_ids, s."idSessionsAdd")])
       INTO v_got FROM "SessionsSelect"(v_n) s WHERE s."idSessions" = v_b;
     RESET SESSION AUTHORIZATION;
-    IF v_got IS DISTINCT FROM format('1500 3 %s b2', v_n + interval '45 minutes')
+    IF v_got IS DISTINCT FROM format('1500 3 %s b2', v_n + interval '35 minutes')
        OR (SELECT a.stop FROM sessionsadd a WHERE a.id = v_ids[array_position(v_names, 'b1')]) <> v_n THEN
         RAISE EXCEPTION 'FAIL: SessionsUpdate gave %', v_got;
     END IF;
@@ -309,12 +311,12 @@ DECLARE
     v_seen text;
 BEGIN
     CALL chk.act_as('staff');
-    SELECT g."idSessionsAdd" INTO v_part FROM "SessionsGo"(0, 915, 901, 0, 0, 0, 5, 'F',
-        v_n - interval '5 minutes', v_n + interval '30 minutes', 5, 903, 0) g;
+    SELECT g."idSessionsAdd" INTO v_part FROM "SessionsGo"(0, 915, 901, 0, 0, 0, 100, 'F',
+        v_n - interval '5 minutes', v_n + interval '30 minutes', 100, 903, 0) g;
     RESET SESSION AUTHORIZATION;
     SELECT o.state INTO v_got FROM chk.outcome('boss', 'SELECT "ComputersDelete"(915)') o;
     CALL chk.act_as('staff');
-    PERFORM "SessionsStopIt"(v_part, v_n, 5);
+    PERFORM "SessionsStopIt"(v_part, v_n, 100);
     RESET SESSION AUTHORIZATION;
     CALL chk.act_as('boss');
     PERFORM "ComputersDelete"(915);

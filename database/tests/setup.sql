@@ -224,13 +224,13 @@ INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, op
 SELECT s.id, s.idcomputers, s.start, s.stop, s.payed, s.start, s.operator, s.stopped
   FROM sessions s WHERE s.id IN (901, 902);
 INSERT INTO logs (moment, prioritet, message, idusers) SELECT '2030-01-01', 1, 'x', u.id FROM users u;
-INSERT INTO shifts (moment, summa, operator) SELECT '2030-01-01', 5, u.id FROM users u;
+INSERT INTO shifts (moment, summa, operator) SELECT '2000-01-01', 5, u.id FROM users u;
 INSERT INTO printlog (id, ip, ppages) VALUES (1, '10.0.0.1', 1), (2, '10.0.0.1', 2), (3, '10.0.0.2', 3);
 -- The checks book money at fixed moments far from today; how far a moment
 -- may lie from the database's clock is checked on its own (moments.sql).
 INSERT INTO registry (key, value) VALUES ('ClubName', 'Club'), ('PrinterScanId', '2'),
     ('dontshowManagerFirstLogon', '0'), ('TasksTemplate', 'hl.exe'),
-    ('MomentToleranceMinutes', '999999999')
+    ('MomentToleranceMinutes', '999999999'), ('StartMoneyMinimum', '0')
 ON CONFLICT (key) DO UPDATE SET value = excluded.value;
 
 -- Computers 11 to 18 (17 removed), tariffs whose list order is not their id
@@ -246,7 +246,13 @@ INSERT INTO tarifsvariants (id, idtarifs, name, start, stop, cost, ispacket, day
     (903, 901, 'Packet', '22:00', '06:00', 100, 1, '67', ''),
     (901, 901, 'Morning', '10:00', '13:00', 30, 0, '12345', ''),
     (902, 901, 'Evening', '18:00', '00:00', 60, 0, '1234567', '>=/60'),
-    (904, 902, 'All day', '00:00', '00:00', 20, 0, '1234567', '');
+    (904, 902, 'All day', '00:00', '00:00', 20, 0, '1234567', ''),
+    -- The checks of sessions are about parts, moves and rights: an hour of
+    -- either tariff costs next to nothing, so that the database's price
+    -- checks pass whatever time a check books; the ledger checks price by
+    -- a tariff of their own.
+    (905, 901, 'Any time', '00:00', '00:00', 0.01, 0, '1234567', ''),
+    (906, 902, 'Any time', '00:00', '00:00', 0.01, 0, '1234567', '');
 INSERT INTO accounts (id, name, isdelete) VALUES (901, 'chk customer', 0), (902, 'chk gone', 1);
 DO $$
 BEGIN

@@ -4,7 +4,7 @@
 \ir setup.sql
 
 CALL chk.signature('"ReportCurrent"(timestamp)', '"NewShiftPoint" timestamp without time zone',
-                   'TABLE("time" numeric, service numeric, traffic bigint, printed bigint, "LastShiftPoint" timestamp without time zone, accountspay numeric, accountsreturn numeric)');
+                   'TABLE("time" numeric, service numeric, traffic bigint, printed bigint, "LastShiftPoint" timestamp without time zone, accountspay numeric, accountsreturn numeric, cents bigint)');
 CALL chk.signature('"ReportCurrentInsert"(timestamp, numeric, text, timestamp)',
                    'moment timestamp without time zone, summa numeric, comment text, "ShiftPoint" timestamp without time zone DEFAULT NULL::timestamp without time zone',
                    'void');
@@ -24,16 +24,16 @@ CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', NULL, '')$
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20, repeat('x', 1001))$$, '22023');
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 'NaN', '')$$, '22023');  -- NaN equals NaN: never a sum handed over
 
--- The setup's rows since its close at 2030-01-01: the parts of two sessions
+-- The setup's rows since its close at 2000-01-01: the parts of two sessions
 -- of the repair tariff 0 (10 each), which take no cash however they were
 -- written. A wrong sum is refused; the right one closes the shift, once.
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 20, 'x')$$, '40001');
 CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 0, 'x', '2031-01-01')$$, '55000');
-CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 0.004, 'first', '2030-01-01')$$, '00000');
+CALL chk.expect('staff', $$SELECT "ReportCurrentInsert"('2041-01-01', 0.004, 'first', '2000-01-01')$$, '00000');
 CALL chk.expect('tech', $$SELECT "ReportCurrentInsert"('2041-01-01', 0, 'again')$$, '55000');
 CALL chk.expect('tech', $$SELECT "ReportCurrentInsert"('2040-12-31', 0, 'earlier')$$, '55000');
 -- the second desk read the report before the first desk closed
-CALL chk.expect('tech', $$SELECT "ReportCurrentInsert"('2041-01-01 00:00:05', 0, 'late', '2030-01-01')$$, '55000');
+CALL chk.expect('tech', $$SELECT "ReportCurrentInsert"('2041-01-01 00:00:05', 0, 'late', '2000-01-01')$$, '55000');
 
 -- A day at the desk: a guest pays 30, adds 10 and gets 15 back at the stop
 -- (with 3.5 MB of traffic and 2 pages in its cost); a customer's session
@@ -65,15 +65,21 @@ BEGIN
     PERFORM "AccountsMoneyReturn"(981, 20, '2041-01-01 11:50');
     SELECT ROW(r.*)::text INTO v_got FROM "ReportCurrent"('2041-01-01 12:00') r;
     RESET SESSION AUTHORIZATION;
-    IF v_got IS DISTINCT FROM ROW(25.0000, 5.0000, 3500000::bigint, 2::bigint, '2041-01-01 00:00'::timestamp,
-                                  50.0000, 20.0000)::text THEN
+    -- The traffic and pages were charged by the database's clock, today,
+    -- long before this day in 2041: they belong to the shift open today.
+    IF v_got IS DISTINCT FROM ROW(25.0000, 5.0000, 0::bigint, 0::bigint, '2041-01-01 00:00'::timestamp,
+                                  50.0000, 20.0000, 6000::bigint)::text THEN
         RAISE EXCEPTION 'FAIL: the day''s shift figures are %', v_got;
+    END IF;
+    IF (SELECT format('%s %s', sum(u.traffic), sum(u.printed)) FROM sessionsusage u) <> '3500000 2' THEN
+        RAISE EXCEPTION 'FAIL: the usage the guest started with is not on record';
     END IF;
     -- a moment inside the day sees only what came before it
     CALL chk.act_as('staff');
     SELECT ROW(r.*)::text INTO v_got FROM "ReportCurrent"('2041-01-01 10:45') r;
     RESET SESSION AUTHORIZATION;
-    IF v_got IS DISTINCT FROM ROW(25.0000, 0, 3500000::bigint, 2::bigint, '2041-01-01 00:00'::timestamp, 0, 0)::text THEN
+    IF v_got IS DISTINCT FROM ROW(25.0000, 0, 0::bigint, 0::bigint, '2041-01-01 00:00'::timestamp, 0, 0,
+                                  2500::bigint)::text THEN
         RAISE EXCEPTION 'FAIL: the figures at 10:45 are %', v_got;
     END IF;
 END

@@ -75,7 +75,8 @@ DECLARE
 BEGIN
     SELECT string_agg(format('%s %s %s %s %s %s', v.name, v.start, v.stop, v.cost, v.daysofweek, v.condition), ' | ' ORDER BY v.name)
       INTO v_got FROM tarifsvariants v WHERE v.idtarifs = 902;
-    IF v_got IS DISTINCT FROM 'All day 00:00:00 00:00:00 22.0000 1234567 =/45 | Late 22:30:00 02:00:00 25.5000 67 >=/90' THEN
+    IF v_got IS DISTINCT FROM 'All day 00:00:00 00:00:00 22.0000 1234567 =/45 | Any time 00:00:00 00:00:00 0.0100 1234567  | '
+                              'Late 22:30:00 02:00:00 25.5000 67 >=/90' THEN
         RAISE EXCEPTION 'FAIL: the variants of 902 are %', v_got;
     END IF;
 END

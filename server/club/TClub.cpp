@@ -227,6 +227,14 @@ void TClub::AddPrinted(TComputer& computer, int pages) {
     SaveUsage(computer);
 }
 
+void TClub::NotePrinted(TComputer& computer, int pages) {
+    TSession& s = *computer.session;
+    s.printed += pages;
+    s.printedUnsaved = 0;
+    s.trafficUnsaved = 0;
+    SaveUsage(computer);
+}
+
 void TClub::SaveUsage(TComputer& computer) {
     TSession& s = *computer.session;
     SessionFill(s, computer.vip);
@@ -283,18 +291,6 @@ void TClub::freeComputer(TComputer& computer) {
     computer.session.reset();
 }
 
-void TClub::AutoStopSession(TComputer& computer) {
-    if (!writes()) {
-        return;
-    }
-    const TSession& s = *computer.session;
-    core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsStopIt"))
-                                 .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)
-                                 .dateTime(QStringLiteral("newstop"), s.stop)
-                                 .money(QStringLiteral("summa"), money(computer).totalCost)
-                                 .boolean(QStringLiteral("autostop"), true));
-}
-
 void TClub::MoveSessions(int idA, int idB) {
     if (!writes()) {
         return;
@@ -340,6 +336,7 @@ void TClub::ReloadSessions() {
     for (int i = 0; i < computers_.count(); ++i) {
         computers_.at(i).wasBusy = computers_.at(i).busy;
     }
+    const bool overdueStopped = !writes() || StopOverdue();
     const ResultSet rows =
         gateway.OpenQuery(ProcCall(QStringLiteral("SessionsSelect"))
                               .dateTime(QStringLiteral("now"), gateway.ServerNow()));
@@ -367,13 +364,41 @@ void TClub::ReloadSessions() {
     for (int i = 0; i < computers_.count(); ++i) {
         TComputer& c = computers_.at(i);
         if (c.wasBusy) {
-            stopEnded(c);
+            stopEnded(c, overdueStopped);
         }
     }
     Q_EMIT sessionsReloaded();
 }
 
-void TClub::stopEnded(TComputer& c) {
+bool TClub::StopOverdue() {
+    Gateway& gateway = core_.gateway();
+    const TDateTime now = gateway.ServerNow();
+    // What an ending session used last is charged before the database closes its bill.
+    for (int i = 0; i < computers_.count(); ++i) {
+        TComputer& c = computers_.at(i);
+        if (c.busy && c.session && c.session->stop <= now && core_.options().trafficControl &&
+            hooks_.takeTraffic.filled()) {
+            AddTraffic(c, hooks_.takeTraffic(c.ip));
+            hooks_.blockInternet(c.ip);
+        }
+    }
+    try {
+        gateway.OpenQuery(
+            ProcCall(QStringLiteral("SessionsStopOverdue")).dateTime(QStringLiteral("now"), now));
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::ConnectionLost) {
+            throw;
+        }
+        // The computers keep their sessions, so that the next reload has the database try the
+        // stops again and an account gets its unused money back.
+        core_.console().Add(kIconError, kPriorityDetail,
+                            Translate("AutoStopFailed") + QStringLiteral(" / ") + error.message());
+        return false;
+    }
+    return true;
+}
+
+void TClub::stopEnded(TComputer& c, bool overdueStopped) {
     if (!c.session) {
         freeComputer(c);
         return;
@@ -387,24 +412,10 @@ void TClub::stopEnded(TComputer& c) {
             return;
         }
     }
+    if (!overdueStopped) {
+        return;
+    }
     if (writes()) {
-        if (core_.options().trafficControl && hooks_.takeTraffic.filled()) {
-            AddTraffic(c, hooks_.takeTraffic(c.ip));
-            hooks_.blockInternet(c.ip);
-        }
-        try {
-            AutoStopSession(c);
-        } catch (const DbError& error) {
-            if (error.kind() == DbError::Kind::ConnectionLost) {
-                throw;
-            }
-            // The computer stays busy with its session, so the next reload tries the stop
-            // again until the database has it and an account gets its unused money back.
-            core_.console().Add(kIconError, kPriorityDetail,
-                                Translate("AutoStopFailed") + u' ' + ComputerDisplayName(c) +
-                                    QStringLiteral(" / ") + error.message());
-            return;
-        }
         hooks_.playSound(c,
                          c.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);
     }

@@ -62,12 +62,13 @@ public:
     void StartSession(TSession& session);
     void AddTraffic(TComputer& computer, quint64 bytes);
     void AddPrinted(TComputer& computer, int pages);
+    // Pages the database has charged already: the session's stop follows them.
+    void NotePrinted(TComputer& computer, int pages);
     void SaveUsage(TComputer& computer);
     void AddMoney(TComputer& computer, double sum);
     // Writes the stop and frees the computer; an internet session's computer loses the internet
     // and what it counted since the last tick goes uncharged.
     void StopSession(TComputer& computer);
-    void AutoStopSession(TComputer& computer);
     void MoveSessions(int idA, int idB);
     double UnspentPrepaid();
     void ReloadSessions();
@@ -78,9 +79,12 @@ Q_SIGNALS:
 private:
     [[noreturn]] void fatal(const QString& event);
     bool writes() const;
-    // Closes a session the database no longer returns; a refused stop is tried again on the
-    // next reload.
-    void stopEnded(TComputer& computer);
+    // Has the database stop the sessions whose time is up; false when it refused, so that their
+    // computers stay busy until a later reload gets the stops written.
+    bool StopOverdue();
+    // Frees the computer of a session the database no longer returns, which the database has
+    // stopped (or a desk did, or it moved away).
+    void stopEnded(TComputer& computer, bool overdueStopped);
     // The one place that changes a computer's state when its session ends.
     void freeComputer(TComputer& computer);
 

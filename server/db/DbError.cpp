@@ -21,6 +21,8 @@ constexpr StateKind kExactStates[] = {
     {"42710", DbError::Kind::Duplicate},
     {"ZK001", DbError::Kind::BalanceTooLow},
     {"ZK002", DbError::Kind::MomentOffClock},
+    {"ZK003", DbError::Kind::ShiftClosed},
+    {"ZK004", DbError::Kind::OffTariff},
     {"40001", DbError::Kind::Conflict},
     {"40P01", DbError::Kind::Conflict},
     {"57P03", DbError::Kind::ServerStarting},

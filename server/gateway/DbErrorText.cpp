@@ -34,6 +34,10 @@ const char* dbErrorKey(DbError::Kind kind) {
             return "ErrDbBalanceTooLow";
         case DbError::Kind::MomentOffClock:
             return "ErrDbMomentOffClock";
+        case DbError::Kind::ShiftClosed:
+            return "ErrDbShiftClosed";
+        case DbError::Kind::OffTariff:
+            return "ErrDbOffTariff";
         case DbError::Kind::Conflict:
             return "ErrDbConflict";
         case DbError::Kind::ServerResources:

@@ -9,26 +9,9 @@
 #include "options/Store.h"
 #include "printer/PrinterPageModel.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
-
 namespace zk {
 
-QString resolveIPv4(const QString& name) {
-    QHostAddress literal;
-    if (literal.setAddress(name)) {
-        return literal.protocol() == QAbstractSocket::IPv4Protocol ? literal.toString() : QString();
-    }
-    for (const QHostAddress& address : QHostInfo::fromName(name).addresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
-            return address.toString();
-        }
-    }
-    return QString();
-}
-
-TPrinterSystem::TPrinterSystem(ZKServerCore& core, TClub& club)
-    : core_(core), club_(club), resolve_(resolveIPv4) {}
+TPrinterSystem::TPrinterSystem(ZKServerCore& core, TClub& club) : core_(core), club_(club) {}
 
 void TPrinterSystem::attach() {
     core_.loaders().startPrinterScanner.fill([this] { Load(); });
@@ -52,54 +35,37 @@ void TPrinterSystem::Scan() {
     if (!values.read(store::kPrintersActive)) {
         return;
     }
-    int lastId = values.read(store::kPrinterScanId);
-    const ResultSet jobs = gateway.OpenQuery(
-        ProcCall(QStringLiteral("PrinterScan")).integer(QStringLiteral("idLast"), lastId));
-    if (jobs.isEmpty()) {
-        return;
+    // The database charges the jobs and moves the scan pointer in one transaction, so that neither
+    // a crash nor a second desk charges a job twice; the desk announces what it charged.
+    const ResultSet jobs = gateway.OpenQuery(ProcCall(QStringLiteral("PrinterCharge")));
+    for (int row = 0; row < jobs.rowCount(); ++row) {
+        announce(jobs.text(row, QStringLiteral("ip")),
+                 int(jobs.integer(row, QStringLiteral("ppages"))),
+                 int(jobs.integer(row, QStringLiteral("idComp"))),
+                 int(jobs.integer(row, QStringLiteral("idSessions"))));
     }
-    // A job is charged once: when charging one fails, the jobs before it are recorded as done.
-    int doneId = lastId;
-    try {
-        for (int row = 0; row < jobs.rowCount(); ++row) {
-            lastId = int(jobs.integer(row, QStringLiteral("id")));
-            charge(jobs.text(row, QStringLiteral("ip")),
-                   int(jobs.integer(row, QStringLiteral("ppages"))));
-            doneId = lastId;
-        }
-    } catch (...) {
-        if (doneId != lastId) {
-            values.write(store::kPrinterScanId, doneId);
-        }
-        throw;
-    }
-    values.write(store::kPrinterScanId, lastId);
 }
 
-void TPrinterSystem::charge(const QString& source, int pages) {
-    QString name = source;
-    if (name.startsWith(QLatin1String("\\\\"))) {
-        name.remove(0, 2);
-    }
-    const QString address = name.isEmpty() ? QString() : resolve_(name);
+void TPrinterSystem::announce(const QString& source, int pages, int idComp, int idSessions) {
     TComputer* printedFrom = nullptr;
     for (int i = 0; i < club_.computers().count(); ++i) {
-        if (!address.isEmpty() && club_.computers().at(i).ip == address) {
-            printedFrom = &club_.computers().at(i);
+        TComputer& c = club_.computers().at(i);
+        if (idSessions != 0 && c.id == idComp && c.session && c.session->idSessions == idSessions) {
+            printedFrom = &c;
         }
     }
     const QString when = FormatProcDateTime(core_.gateway().ServerNow()) + QStringLiteral(" >");
     const QString pagesText = QStringLiteral(", ") + QString::number(pages) + u' ' +
                               Translate(QStringLiteral("PrintedPages"));
-    if (printedFrom && printedFrom->session) {
-        club_.AddPrinted(*printedFrom, pages);
+    if (printedFrom) {
+        club_.NotePrinted(*printedFrom, pages);
         core_.console().Add(kIconPrinting, kPriorityInfo,
                             when + Translate(QStringLiteral("PrintingFromComputer")) +
                                 ComputerDisplayName(*printedFrom) + pagesText);
     } else {
         core_.console().Add(
             kIconPrinting, kPriorityAudit,
-            when + Translate(QStringLiteral("PrintingFromIP")) + address + pagesText);
+            when + Translate(QStringLiteral("PrintingFromIP")) + source + pagesText);
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 namespace zk {
 
@@ -12,30 +11,23 @@ class ZKServerCore;
 // printed them. Loaded at logon, it scans the log on every tick while its switch is on.
 class TPrinterSystem {
 public:
-    // Turns a machine name or address into a dotted IPv4 address; empty when it cannot.
-    using Resolver = std::function<QString(const QString& name)>;
-
     TPrinterSystem(ZKServerCore& core, TClub& club);
-
-    void setResolver(Resolver resolver) { resolve_ = std::move(resolver); }
 
     // Fills the logon, log-off and tick steps that belong to printer control.
     void attach();
     // The club's page price becomes the printer page's price.
     void Load();
-    // Charges the print jobs logged since the last scan.
+    // Has the database charge the print jobs logged since the last scan.
     void Scan();
 
 private:
-    void charge(const QString& source, int pages);
+    // A job the database charged to the session idSessions on computer idComp (0 when it found
+    // neither): the desk's copy of the session follows, and the operator is told.
+    void announce(const QString& source, int pages, int idComp, int idSessions);
 
     ZKServerCore& core_;
     TClub& club_;
-    Resolver resolve_;
     bool loaded_ = false;
 };
-
-// The host-name resolution of the system: the first IPv4 address of the name.
-QString resolveIPv4(const QString& name);
 
 }  // namespace zk

@@ -26,6 +26,8 @@ ProcCall reportCall(const char* name, const ReportRequest& request, int filters)
 QVector<ReportSection> reportSections(const ReportRequest& request) {
     QVector<ReportSection> sections{
         {"GENERALREPORT", reportCall("spzk_repGeneral", request, kOperator | kComputer)},
+        // What left the till outside the tariff, and who let it, is in every report.
+        {"LEDGERREPORT", reportCall("spzk_repJournal", request, kOperator)},
         {"LOGREPORT", ProcCall(QStringLiteral("spzk_repLogs"))},
     };
     if (request.details) {

@@ -8,6 +8,8 @@
 #include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 
+#include <algorithm>
+
 namespace zk {
 
 ShiftFigures ShiftReportModel::figures() {
@@ -24,13 +26,18 @@ ShiftFigures ShiftReportModel::figures() {
     const double sessions = rows.number(0, QStringLiteral("time"));
     f.start = rows.dateTime(0, QStringLiteral("LastShiftPoint"));
     f.serviceMoney = rows.number(0, QStringLiteral("service"));
-    f.trafficMoney = trafficCost(quint64(rows.integer(0, QStringLiteral("traffic"))), options);
-    f.printedMoney = printCost(rows.integer(0, QStringLiteral("printed")), options);
     // The sessions' money holds what they were charged for traffic and pages; the statement
-    // shows those apart.
+    // shows those apart, as far as the shift took money for sessions at all: usage charged
+    // against money taken in an earlier shift does not make this shift's time money negative.
+    const double taken = std::max(sessions, 0.0);
+    f.trafficMoney =
+        std::min(trafficCost(quint64(rows.integer(0, QStringLiteral("traffic"))), options), taken);
+    f.printedMoney = std::min(printCost(rows.integer(0, QStringLiteral("printed")), options),
+                              taken - f.trafficMoney);
     f.timeMoney = sessions - f.trafficMoney - f.printedMoney;
     f.accountsPaid = rows.number(0, QStringLiteral("accountspay"));
     f.accountsReturned = rows.number(0, QStringLiteral("accountsreturn"));
+    f.cashCents = rows.integer(0, QStringLiteral("cents"));
     return f;
 }
 

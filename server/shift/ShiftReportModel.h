@@ -19,12 +19,11 @@ struct ShiftFigures {
     double printedMoney = 0;
     double accountsPaid = 0;
     double accountsReturned = 0;
-    // The cash to hand over: sessions of guests, goods, and money paid onto and back from
-    // accounts.
-    double total() const {
-        return timeMoney + serviceMoney + trafficMoney + printedMoney + accountsPaid -
-               accountsReturned;
-    }
+    // The cash to hand over (sessions of guests, goods, and money paid onto and back from
+    // accounts) as the database counts it, in whole cents: the figure a close must give, which
+    // re-adding the lines in binary fractions could miss by a cent.
+    qint64 cashCents = 0;
+    double total() const { return double(cashCents) / 100.0; }
 };
 
 // The shift report without its window: the figures since the last close, the statement the

@@ -262,6 +262,7 @@ void TestSessionDialogs::stopDialogShowsTheBillAndStops() {
         s.payed = s.summa = money;
         s.start = s.started = kNoon - 32 * TDateTime::kMinute;
         s.stop = kNoon + 60 * TDateTime::kMinute;
+        d.club.SessionFill(s, d.computer(number).vip);
         d.club.StartSession(s);
     };
     start(1, 0, 50);
@@ -426,9 +427,14 @@ void TestSessionDialogs::machineCommandsReachTheSelection() {
 
 void TestSessionDialogs::clearingStatisticsAsksTwice() {
     Desk d("t_boss");
+    // An old line of a shift that was closed since: the clearing may take it.
     d.db.admin(
-        QStringLiteral("INSERT INTO logs (moment, prioritet, message, idusers) SELECT "
-                       "localtimestamp(0), 1, 'old', min(id) FROM users"));
+        QStringLiteral("INSERT INTO logs (moment, prioritet, message, idusers, recorded) SELECT "
+                       "localtimestamp(0), 1, 'old', min(id), localtimestamp(0) - interval '1 "
+                       "hour' FROM users"));
+    d.db.admin(
+        QStringLiteral("INSERT INTO shifts (moment, summa, operator) SELECT localtimestamp(0) - "
+                       "interval '1 minute', 0, min(id) FROM users"));
     const QString logs = d.db.admin(QStringLiteral("SELECT count(*) FROM logs"));
     d.ui.yes = false;
     d.core.runAction(Action::fnClearStatistics);

@@ -53,6 +53,8 @@ void TestDbError::kindOfState_data() {
         {"23514", K::Integrity},
         {"ZK001", K::BalanceTooLow},
         {"ZK002", K::MomentOffClock},
+        {"ZK003", K::ShiftClosed},
+        {"ZK004", K::OffTariff},
         {"40001", K::Conflict},
         {"40P01", K::Conflict},
         {"53300", K::ServerResources},

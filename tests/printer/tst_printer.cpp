@@ -1,6 +1,6 @@
-// Printer control against a real club database: the scan charges the print log to the sessions
-// of the computers that printed, the printer page stores its values, and the print feeder fills
-// the log from a page log under its own login.
+// Printer control against a real club database: the scan has the database charge the print log
+// to the sessions of the computers that printed, the printer page stores its values, and the print
+// feeder fills the log from a page log under its own login.
 #include "db/DbConnection.h"
 #include "printer/PrinterPageModel.h"
 #include "support/ClubFixture.h"
@@ -79,15 +79,11 @@ private Q_SLOTS:
 void TestPrinter::scanChargesTheComputersThatPrinted() {
     PrintingClub c;
     QCOMPARE(c.core().options().DefaultPrinterPrice, 2.5);
-    c.server().printer().setResolver([](const QString& name) {
-        return name == QLatin1String("pc1")             ? QStringLiteral("127.0.0.2")
-               : name.startsWith(QLatin1String("127.")) ? name
-                                                        : QString();
-    });
+    // A job is known by the address it names; a name is never looked up.
     c.logJob(QStringLiteral("127.0.0.2"), 2);
-    c.logJob(QStringLiteral("\\\\pc1"), 3);
+    c.logJob(QStringLiteral("\\\\127.0.0.2"), 3);
     c.logJob(QStringLiteral("127.0.0.3"), 4);  // a computer without a session
-    c.logJob(QStringLiteral("nowhere"), 1);
+    c.logJob(QStringLiteral("pc1"), 1);
     const QString lastId = c.db.admin(QStringLiteral("SELECT max(id) FROM printlog"));
 
     c.server().printer().Scan();
@@ -99,7 +95,7 @@ void TestPrinter::scanChargesTheComputersThatPrinted() {
              QStringList({QStringLiteral("Printing from computer №1, 2 page(s) [2]"),
                           QStringLiteral("Printing from computer №1, 3 page(s) [2]"),
                           QStringLiteral("Printing from IP 127.0.0.3, 4 page(s) [0]"),
-                          QStringLiteral("Printing from IP , 1 page(s) [0]")}));
+                          QStringLiteral("Printing from IP pc1, 1 page(s) [0]")}));
 
     // Each job is charged once.
     c.server().printer().Scan();

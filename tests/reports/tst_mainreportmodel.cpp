@@ -154,8 +154,8 @@ void TestMainReportModel::requestCarriesFiltersAndHeading() {
         tags << QLatin1String(section.tag);
     }
     QCOMPARE(tags.join(u' '),
-             QStringLiteral("GENERALREPORT LOGREPORT DETAILREPORT JOURNALOPREPORT REPAIRREPORT "
-                            "UNCONTROLREPORT UNCONTROLCLUBREPORT SERVICESREPORT"));
+             QStringLiteral("GENERALREPORT LEDGERREPORT LOGREPORT DETAILREPORT JOURNALOPREPORT "
+                            "REPAIRREPORT UNCONTROLREPORT UNCONTROLCLUBREPORT SERVICESREPORT"));
     QCOMPARE(reportSections(all).first().call.classicText(),
              QStringLiteral("spzk_repGeneral @begin='1 mar 2031 8:0:0', @end='2 mar 2031 0:0:0', "
                             "@OperatorName=N' '"));
@@ -174,7 +174,7 @@ void TestMainReportModel::requestCarriesFiltersAndHeading() {
     QCOMPARE(one.heading.computer, QStringLiteral("12"));
     QCOMPARE(one.styleSheet, Translate("repXSL").toUtf8());
     const QVector<ReportSection> plain = reportSections(one);
-    QCOMPARE(plain.size(), 2);
+    QCOMPARE(plain.size(), 3);
     QCOMPARE(plain.first().call.classicText(),
              QStringLiteral("spzk_repGeneral @begin='1 mar 2031 8:0:0', @end='2 mar 2031 0:0:0', "
                             "@OperatorName=N'O''Brien', @CompNumber=12"));

@@ -169,8 +169,8 @@ void TestReportStream::cancelledReportLeavesNoFiles() {
     // Stopped while the log is on its way.
     connect(
         &job, &ReportJob::progressed, &job,
-        [&](int sections, qint64 rows) {
-            if (sections == 1 && rows >= 2000) {
+        [&](int, qint64 rows) {
+            if (rows >= 2000) {
                 job.cancel();
             }
         },

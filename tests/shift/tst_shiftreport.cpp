@@ -49,6 +49,10 @@ struct Day {
             "g.start + m.later, g.operator, 1 FROM g, (VALUES (20, interval '0'), "
             "(10, interval '1 hour')) m (money, later)"_s,
             ids.mid(0, 2));
+        // The usage was charged while the guest sat there.
+        db.admin(
+            u"INSERT INTO sessionsusage (idsessions, traffic, printed, recorded) SELECT id, "
+            "traffic, printed, stop FROM sessions WHERE traffic > 0"_s);
         db.admin(
             u"WITH op AS (SELECT id FROM users WHERE name = 't_staff'), "
             "s AS (INSERT INTO sessions (idcomputers, idtarifs, idclients, start, stop, "
@@ -92,6 +96,7 @@ private Q_SLOTS:
     void init() { ZK_REQUIRE_DATABASE(); }
     void dayAddsUpToTheCent();
     void shiftIsClosedOnce();
+    void everyShiftCloses();
     void windowClosesWithACleanedComment();
     void watchingLoginOnlyLooks();
 };
@@ -152,6 +157,33 @@ void TestShiftReport::shiftIsClosedOnce() {
     const ShiftFigures next = atSecond.figures();
     QCOMPARE(next.total(), 0.0);
     QVERIFY(next.start > readByBoth.start);
+}
+
+void TestShiftReport::everyShiftCloses() {
+    Day day;
+    // Half a cent in the till: the close gives the database's own figure in whole cents.
+    day.db.admin(u"UPDATE servicessold SET summa = 7.505"_s);
+    Desk staff(day.db, u"t_staff"_s);
+    ShiftReportModel report = staff.model();
+    const ShiftFigures f = report.figures();
+    QCOMPARE(f.cashCents, 6251);
+    QCOMPARE(report.close(f.start, QString()), 62.51);
+    QCOMPARE(day.db.admin(u"SELECT summa FROM shifts"_s), u"62.5050"_s);
+
+    // Pages charged after a close to a session paid before it belong to the new shift, which
+    // took no money for them: its time money does not go below zero.
+    Day closed;
+    closed.db.admin(
+        u"INSERT INTO shifts (moment, summa, operator) SELECT localtimestamp(0) - interval '10 "
+        "minutes', 62.5, id FROM users WHERE name = 't_staff'"_s);
+    closed.db.admin(
+        u"INSERT INTO sessionsusage (idsessions, printed, recorded) SELECT id, 4, "
+        "localtimestamp(0) - interval '1 minute' FROM sessions WHERE idclients IS NULL"_s);
+    Desk next(closed.db, u"t_staff"_s);
+    const ShiftFigures after = next.model().figures();
+    QCOMPARE(after.timeMoney, 0.0);
+    QCOMPARE(after.printedMoney, 0.0);
+    QCOMPARE(after.total(), 0.0);
 }
 
 void TestShiftReport::windowClosesWithACleanedComment() {

@@ -1,0 +1,123 @@
+-- The database checks every price a desk sends against the tariff, by the
+-- same engine the desk prices with (pricing.sql): time sold never goes
+-- beyond what its money buys, a packet never below its price, a stop never
+-- below the cost of the time used with its traffic and pages. A session is
+-- priced by the tariff as it was sold, kept with it, so that a change of the
+-- tariff reaches the next session and never time already sold.
+
+CREATE OR REPLACE FUNCTION zk_computer_vip(id_comp integer)
+RETURNS boolean
+LANGUAGE sql STABLE
+SET search_path = public, pg_temp
+AS $$
+    SELECT coalesce((SELECT c.isvip = 1 FROM computers c WHERE c.id = id_comp), false)
+$$;
+COMMENT ON FUNCTION zk_computer_vip(integer) IS
+    'Whether the computer id_comp is a VIP computer, whose time costs the VIP surcharge more.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_off_tariff(what text)
+RETURNS void
+LANGUAGE plpgsql
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    RAISE EXCEPTION '%', what
+        USING ERRCODE = 'ZK004', HINT = 'The desk may price by a tariff changed since its logon: log on again.';
+END
+$$;
+COMMENT ON FUNCTION zk_off_tariff(text) IS
+    'Raises ZK004 (a price, stop or cost that the tariff does not give) with the text what.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_sale(tariff jsonb, id_comp integer, whole integer, postpay smallint,
+                                           payed numeric, start timestamp without time zone,
+                                           stop timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_options jsonb := zk_pricing_options();
+    v_vip     boolean := zk_computer_vip(id_comp);
+    v_packet  jsonb;
+    v_length  bigint;
+    v_price   numeric;
+    v_bought  timestamp without time zone;
+BEGIN
+    IF whole <> 0 THEN
+        -- the engine takes the last packet of that id
+        SELECT e.v INTO v_packet FROM jsonb_array_elements(tariff -> 'variants') WITH ORDINALITY e (v, n)
+         WHERE (e.v ->> 'id')::integer = whole AND (e.v ->> 'ispacket')::boolean
+         ORDER BY e.n DESC LIMIT 1;
+        v_price := round(zk_packet_price(tariff, v_options, whole, v_vip)::numeric, 2);
+        IF round(payed, 2) < v_price THEN
+            PERFORM zk_off_tariff(format('the packet costs %s, not %s', v_price, payed));
+        END IF;
+        -- the packet's window: from its start to its stop, the whole day when they meet
+        v_length := ((v_packet ->> 'stop')::bigint % 86400000) - ((v_packet ->> 'start')::bigint % 86400000);
+        IF v_length <= 0 THEN
+            v_length := v_length + 86400000;
+        END IF;
+        IF stop - start > v_length * interval '1 millisecond' + interval '1 second' THEN
+            PERFORM zk_off_tariff(format('the packet lasts %s, not %s', v_length * interval '1 millisecond',
+                                         stop - start));
+        END IF;
+    ELSIF postpay = 0 THEN
+        v_bought := zk_time_for_money_stop(tariff, v_options, v_vip, payed::double precision, start);
+        IF stop > v_bought THEN
+            PERFORM zk_off_tariff(format('%s buys time until %s, not until %s', payed, v_bought, stop));
+        END IF;
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_sale(jsonb, integer, integer, smallint, numeric, timestamp without time zone, timestamp without time zone) IS
+    'Raises ZK004 when a sale on computer id_comp at tariff is not what the tariff gives: a packet (whole) paid below its price (to the cent) or lasting longer than its window, or a prepaid sum whose stop lies after the one that payed buys from start. A post-paid session is priced at its stop.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_cost(id_session integer, stop timestamp without time zone, summa numeric)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_cost numeric := round(zk_session_cost(id_session, stop), 2);
+BEGIN
+    IF round(summa, 2) < v_cost THEN
+        PERFORM zk_off_tariff(format('session %s costs %s up to %s, not %s', id_session, v_cost, stop, summa));
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_cost(integer, timestamp without time zone, numeric) IS
+    'Raises ZK004 when summa, the cost a desk records at the stop of the session id_session, lies below (to the cent) what the time up to stop costs by the tariff it was sold at, with its traffic and pages (zk_session_cost).';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_added(id_session integer, summa numeric, newstop timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_s      sessions%ROWTYPE;
+    v_vip    boolean;
+    v_bought timestamp without time zone;
+BEGIN
+    SELECT * INTO v_s FROM sessions s WHERE s.id = id_session;
+    -- a packet and a post-paid session are not bought by the sum
+    IF v_s.idtarifs = 0 OR v_s.whole <> 0 OR v_s.postpay <> 0 THEN
+        RETURN;
+    END IF;
+    SELECT zk_computer_vip(a.idcomputers) INTO v_vip
+      FROM sessionsadd a WHERE a.idsessions = id_session AND a.closed = 0;
+    -- the desk prices the whole session from its start, by the tariff it was sold at
+    v_bought := zk_time_for_money_stop(coalesce(v_s.tariff, zk_tariff_snapshot(v_s.idtarifs)), zk_pricing_options(),
+                                       coalesce(v_vip, false), (v_s.payed + summa)::double precision, v_s.start);
+    IF newstop > v_bought THEN
+        PERFORM zk_off_tariff(format('%s in all buys session %s time until %s, not until %s', v_s.payed + summa,
+                                     id_session, v_bought, newstop));
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_added(integer, numeric, timestamp without time zone) IS
+    'Raises ZK004 when newstop, the stop a desk sets after adding summa to the prepaid sum session id_session, lies after the stop that all its money buys from its start by the tariff it was sold at.';
+GO

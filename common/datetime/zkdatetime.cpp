@@ -47,6 +47,11 @@ TDateTime TDateTime::dateOnly() const {
     return {double(epoch().daysTo(toQDateTime().date()))};
 }
 
+TDateTime TDateTime::wholeSecond() const {
+    const QDateTime t = toQDateTime();
+    return fromQDateTime(t.addMSecs(-t.time().msec()));
+}
+
 double TDateTime::timeOfDay() const {
     return *this - dateOnly();
 }

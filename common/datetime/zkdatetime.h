@@ -21,6 +21,9 @@ struct TDateTime {
     // Day of the week with Monday = 1 ... Sunday = 7.
     int dayOfWeek() const;
     TDateTime dateOnly() const;
+    // Cut to the whole second, as the database keeps moments: what the desk prices from a start
+    // is then what the database prices from it.
+    TDateTime wholeSecond() const;
     double timeOfDay() const;  // fraction of a day in [0, 1)
 
     friend bool operator==(TDateTime a, TDateTime b) { return a.value == b.value; }

@@ -54,7 +54,7 @@ bool CompStartModel::tick(TDateTime now) {
     }
     // A packet keeps the moment it was chosen; everything else starts now.
     if (!pending_.isPacket()) {
-        start_ = now;
+        start_ = now.wholeSecond();
     }
     recompute();
     return true;
@@ -87,7 +87,7 @@ void CompStartModel::choosePacket(int tariffId, int packetId, TDateTime now) {
     const double day =
         now.dateOnly().value - (PacketStartedYesterday(tariff, packetId, now) ? 1 : 0);
     stop_ = TDateTime{day + PacketStart(tariff, packetId) + PacketLength(tariff, packetId)};
-    start_ = now;
+    start_ = now.wholeSecond();
     lengthSeconds_ = SecondsOf(PacketLength(tariff, packetId));
     const bool vip = club_.ComputersGetIndex(computerId_).vip;
     moneyText_ = zk::moneyText(PacketPrice(tariff, options_, packetId, vip));
@@ -108,7 +108,7 @@ void CompStartModel::chooseTariff(int tariffId, TDateTime now) {
     pending_.idTarif = tariff.id;
     pending_.whole = 0;
     pending_.description.clear();
-    start_ = now;
+    start_ = now.wholeSecond();
     recompute();
 }
 

@@ -186,7 +186,7 @@ void ClientAuthorization::askCost(TComputer& c, const QString& value) {
         return;
     }
     const double sum = ParseMoney(GetParam(value, 1));
-    const TDateTime start = core_.gateway().ServerNow();
+    const TDateTime start = core_.gateway().ServerNow().wholeSecond();
     const TDateTime end =
         start + TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, start);
     send(c, wire::assign(wire::kAuthRetCostTime2) + FormatWireDate(start) + u'/' +
@@ -211,7 +211,7 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
     s.idClients = c.auth.account;
     s.idComp = c.id;
     s.idTarif = tariffId;
-    s.start = s.started = core_.gateway().ServerNow();
+    s.start = s.started = core_.gateway().ServerNow().wholeSecond();
     s.stop = s.start +
              TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, s.start);
     s.payed = s.summa = sum;

@@ -157,6 +157,10 @@ void TestValues::dateArithmetic() {
     QCOMPARE(qRound(monday.timeOfDay() * 1440), 18 * 60 + 30);
     QCOMPARE(TDateTime::encode(1899, 12, 30).value, 0.0);
     QCOMPARE(TDateTime::fromQDateTime(monday.toQDateTime()), monday);
+    // a start is priced from the whole second the database keeps
+    QCOMPARE(TDateTime::encode(2026, 12, 14, 18, 30, 59, 999).wholeSecond(),
+             TDateTime::encode(2026, 12, 14, 18, 30, 59));
+    QCOMPARE(monday.wholeSecond(), monday);
 }
 
 QTEST_GUILESS_MAIN(TestValues)

@@ -39,8 +39,8 @@ QString readAll(const QString& path) {
 }
 
 // A manager's desk over a club that had one day on 2031-03-01: a guest session on computer 7,
-// goods with a name full of markup, an account top-up, a repair and a log line with control
-// characters and emoji.
+// goods with a name full of markup, an account top-up, a repair, an early stop in the ledger
+// journal and a log line with control characters and emoji.
 // The page as a real browser reads it: headless Chromium's document after parsing, and a
 // picture of the page beside the test program for a person to look at.
 QString pageInBrowser(const QString& page, const QString& picture) {
@@ -88,6 +88,9 @@ struct ClubDay : TestServer {
             INSERT INTO logs (moment, prioritet, message, idusers)
             SELECT '2031-03-01 12:05', 0, E'bell\x07 <b>&amp; \U0001F370', u.id FROM users u WHERE u.name = 't_staff';
             UPDATE registry SET value = 'EUR' WHERE key = 'Currency';
+            INSERT INTO ledgerjournal (recorded, kind, operator, idcomputers, amount, detail)
+            SELECT '2031-03-01 10:40', 'early_stop', u.id, 701, 4.5, 'stopped <early>' FROM users u
+             WHERE u.name = 't_staff';
         )sql");
         logOn(db, QStringLiteral("t_boss"));
         QCoreApplication::processEvents();
@@ -163,7 +166,10 @@ void TestMainReport::menuMakesTheDayIntoAPageAndNotesIt() {
     for (const QString& expected :
          {QStringLiteral("63.00"), QStringLiteral("50.00"), QStringLiteral("10.00"),
           QStringLiteral("Tea &lt;&amp;&gt; \"hot\""), QStringLiteral("bell &lt;b&gt;&amp;amp; 🍰"),
-          QStringLiteral("Total cash"), QStringLiteral("Repairs")}) {
+          QStringLiteral("Total cash"), QStringLiteral("Repairs"),
+          QStringLiteral("Money outside the tariff"),
+          QStringLiteral("early stop, money given back"), QStringLiteral("4.50"),
+          QStringLiteral("stopped &lt;early&gt;")}) {
         QVERIFY2(page.contains(expected), qPrintable(expected));
     }
 

@@ -2,6 +2,7 @@
 # A private PostgreSQL 15 cluster in a folder of our own.
 #   pg-cluster.sh start DIR PORT [throwaway]   creates the cluster the first time, then starts it
 #   pg-cluster.sh stop DIR
+#   pg-cluster.sh restart DIR PORT [throwaway]   stops a running cluster and starts it again
 # A throw-away cluster (tests, benchmarks) never flushes to disk: its data dies with it anyway,
 # and the copies of the template that every test makes then cost no writes to wait for.
 # The server listens on 127.0.0.1:PORT (password logins) and on a socket in DIR/socket, where the
@@ -44,8 +45,12 @@ stop)
         as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
     fi
     ;;
+restart)
+    "$0" stop "$dir"
+    "$0" start "$dir" "$3" "${4:-}"
+    ;;
 *)
-    echo "usage: $0 start DIR PORT | stop DIR" >&2
+    echo "usage: $0 start DIR PORT [throwaway] | restart DIR PORT [throwaway] | stop DIR" >&2
     exit 2
     ;;
 esac

@@ -197,6 +197,32 @@ void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender
         ZKServerCore::FailureShown::Event);
 }
 
+qint64 ClientLink::nowMs() {
+    return qint64(core_.gateway().ServerNow().value * 86400000.0);
+}
+
+void ClientLink::askHardware(const TComputer& computer) {
+    answers_.asked(computer.id, AnswerBook::Ask::Hardware, nowMs());
+    SendToClient(computer.ip, wire::kGetHardware);
+}
+
+void ClientLink::askTasks(const TComputer& computer) {
+    answers_.asked(computer.id, AnswerBook::Ask::Tasks, nowMs());
+    SendToClient(computer.ip, wire::kGetTasksList);
+}
+
+bool ClientLink::answerAsked(const TComputer& computer, AnswerBook::Ask ask) {
+    const qint64 now = nowMs();
+    if (answers_.take(computer.id, ask, now)) {
+        return true;
+    }
+    if (answers_.unasked(computer.id, now)) {
+        core_.console().Add(kIconWarning, kPriorityAudit,
+                            ComputerDisplayName(computer) + u' ' + Translate("ClientUnasked"));
+    }
+    return false;
+}
+
 void ClientLink::dispatch(int index, const DecodedMessage& m) {
     TComputer& c = club_.computers().at(index);
     Gateway& gateway = core_.gateway();
@@ -206,12 +232,12 @@ void ClientLink::dispatch(int index, const DecodedMessage& m) {
         }
     } else if (m.name == wire::kRestarting) {
         PushClientOptions(c);
-        if (Store(gateway).read(store::kActivateHardwareControl)) {
-            SendToClient(c.ip, wire::kGetHardware);
+        if (!core_.isManager() && Store(gateway).read(store::kActivateHardwareControl)) {
+            askHardware(c);
         }
         SendToClient(c.ip, wire::kGetExtendedInfo);
     } else if (m.name == wire::kRetGetHardware) {
-        if (!core_.isManager()) {
+        if (!core_.isManager() && answerAsked(c, AnswerBook::Ask::Hardware)) {
             Q_EMIT hardwareReported(index, m.value);
         }
     } else if (m.name == wire::kRetGetExtendedInfo) {
@@ -222,7 +248,9 @@ void ClientLink::dispatch(int index, const DecodedMessage& m) {
         core_.console().Add(kIconClientText, kPriorityInfo,
                             ComputerDisplayName(c) + QStringLiteral(" > ") + m.value);
     } else if (m.name == wire::kRetTasksList) {
-        Q_EMIT tasksListReceived(index, m.value);
+        if (answerAsked(c, AnswerBook::Ask::Tasks)) {
+            Q_EMIT tasksListReceived(index, m.value);
+        }
     } else if (m.name.startsWith(wire::kAuthPrefix)) {
         Q_EMIT authorizationMessage(index, m.name, m.value);
     }

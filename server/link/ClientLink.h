@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/AnswerBook.h"
 #include "link/ClientEndpoint.h"
 #include "protocol/ZKProtocol.h"
 
@@ -33,6 +34,11 @@ public:
     // Plays a sound on the computer ("stopprepay" plays zkcl_stopprepay_eng.wav or _ru.wav).
     void playSound(const TComputer& computer, const QString& sound);
     void sendToAll(const QString& body);
+    // Questions whose answers the desk takes: one answer each, within a minute.
+    void askHardware(const TComputer& computer);
+    void askTasks(const TComputer& computer);
+    // Answers dropped because nobody asked for them.
+    qint64 unaskedAnswers() const { return answers_.dropped(); }
 
     // One received datagram; public so that tests and the fuzzer can feed it directly.
     void handleDatagram(const QByteArray& payload, const QString& sender);
@@ -46,6 +52,9 @@ Q_SIGNALS:
 
 private:
     void dispatch(int index, const DecodedMessage& message);
+    // Takes the answer when the desk asked for it; tells the operator of one it did not ask for.
+    bool answerAsked(const TComputer& computer, AnswerBook::Ask ask);
+    qint64 nowMs();
 
     ZKServerCore& core_;
     TClub& club_;
@@ -54,6 +63,7 @@ private:
     // Sessions warned since their time left last dropped below five minutes; one seen with more
     // left again (money added) leaves the set and is warned anew.
     QSet<int> warnedSessions_;
+    AnswerBook answers_;
 };
 
 }  // namespace zk

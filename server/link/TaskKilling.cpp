@@ -27,7 +27,7 @@ QStringList TaskKilling::taskNames(const QString& list) {
 }
 
 void TaskKilling::requestTasks(const TComputer& computer) {
-    link_.SendToClient(computer.ip, wire::kGetTasksList);
+    link_.askTasks(computer);
 }
 
 void TaskKilling::kill(const TComputer& computer, const QStringList& names) {

@@ -214,11 +214,27 @@ void TestLink::repliesUpdateTheComputer() {
     QTRY_COMPARE(c.computer(2).extendedInfo[2], QLatin1String(kParamMissing));
     c.sim->send(2, QStringLiteral("RetInfo=Привет, нужна бумага"));
     QTRY_VERIFY(c.events.contains(QStringLiteral("2 > Привет, нужна бумага")));
+    // A task list or a hardware report is taken only as the answer to the desk's question:
+    // anything else is dropped, and the operator hears of it once a minute at most.
     QSignalSpy tasks(&c.link, &ClientLink::tasksListReceived);
+    QSignalSpy hardware(&c.link, &ClientLink::hardwareReported);
+    const QString unasked = QStringLiteral("1 ") + Translate("ClientUnasked");
     c.sim->send(1, QStringLiteral("RetTasksList=a.exe/b.exe"));
-    QTRY_COMPARE(tasks.count(), 1);
+    c.sim->send(1, QStringLiteral("RetGetHardware=CPU=fake;"));
+    c.serverTookAllFrom(1);
+    QCOMPARE(tasks.count(), 0);
+    QCOMPARE(hardware.count(), 0);
+    QCOMPARE(c.link.unaskedAnswers(), 2);
+    QCOMPARE(c.events.filter(unasked).size(), 1);
+    c.link.askTasks(c.computer(1));
+    c.sim->send(1, QStringLiteral("RetTasksList=a.exe/b.exe"));
+    c.sim->send(1, QStringLiteral("RetTasksList=c.exe"));
+    c.serverTookAllFrom(1);
+    QCOMPARE(tasks.count(), 1);
     QCOMPARE(tasks[0][0].toInt(), 0);
     QCOMPARE(tasks[0][1].toString(), QStringLiteral("a.exe/b.exe"));
+    QCOMPARE(c.link.unaskedAnswers(), 3);
+    QCOMPARE(c.events.filter(unasked).size(), 1);
 }
 
 void TestLink::strangersAndGarbageChangeNothing() {

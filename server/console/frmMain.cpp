@@ -417,6 +417,9 @@ void TformMain::RefreshActionControls() {
 void TformMain::addEvent(int icon, int, const QString& text) {
     auto* item = new QTreeWidgetItem(lvConsole_, {text});
     item->setIcon(0, eventIcon(icon));
+    while (lvConsole_->topLevelItemCount() > kEventListRows) {
+        delete lvConsole_->takeTopLevelItem(0);
+    }
     lvConsole_->scrollToBottom();
 }
 

@@ -25,6 +25,10 @@ enum EventPriority {
     kPriorityDetail = 127
 };
 
+// The event list shows the newest rows only: a day of a busy club, or a club computer that
+// talks too much, must not grow the window without end.
+inline constexpr int kEventListRows = 5000;
+
 // The single entry point of the event list: the window shows every event, the database log
 // keeps the important ones.
 class TConsole : public QObject {

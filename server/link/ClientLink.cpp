@@ -226,6 +226,14 @@ bool ClientLink::answerAsked(const TComputer& computer, AnswerBook::Ask ask) {
 void ClientLink::dispatch(int index, const DecodedMessage& m) {
     TComputer& c = club_.computers().at(index);
     Gateway& gateway = core_.gateway();
+    const qint64 now = nowMs();
+    if (!limits_.admit(c.id, m.name, now)) {
+        if (limits_.noticeDue(c.id, now)) {
+            core_.console().Add(kIconWarning, kPriorityAudit,
+                                ComputerDisplayName(c) + u' ' + Translate("ClientOverLimit"));
+        }
+        return;
+    }
     if (m.name == wire::kPingAnswer) {
         if (!core_.isManager()) {
             club_.computers().pingAnswered(index, gateway, gateway.ServerNow());

@@ -2,6 +2,7 @@
 
 #include "link/AnswerBook.h"
 #include "link/ClientEndpoint.h"
+#include "link/DatagramLimits.h"
 #include "protocol/ZKProtocol.h"
 
 #include <QObject>
@@ -37,8 +38,9 @@ public:
     // Questions whose answers the desk takes: one answer each, within a minute.
     void askHardware(const TComputer& computer);
     void askTasks(const TComputer& computer);
-    // Answers dropped because nobody asked for them.
+    // Answers dropped because nobody asked for them, and datagrams beyond a computer's limits.
     qint64 unaskedAnswers() const { return answers_.dropped(); }
+    qint64 datagramsOverLimit() const { return limits_.dropped(); }
 
     // One received datagram; public so that tests and the fuzzer can feed it directly.
     void handleDatagram(const QByteArray& payload, const QString& sender);
@@ -64,6 +66,7 @@ private:
     // left again (money added) leaves the set and is warned anew.
     QSet<int> warnedSessions_;
     AnswerBook answers_;
+    DatagramLimits limits_;
 };
 
 }  // namespace zk

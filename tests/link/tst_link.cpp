@@ -4,6 +4,8 @@
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "link/ClientLink.h"
+#include "link/DatagramLimits.h"
+#include "protocol/ZKProtocol.h"
 #include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
@@ -101,6 +103,7 @@ private Q_SLOTS:
     void notifySendsEachStateItsMessages();
     void silentComputerIsMarkedAndWelcomedBack();
     void repliesUpdateTheComputer();
+    void floodIsCutAtTheComputersLimits();
     void strangersAndGarbageChangeNothing();
     void fiveMinuteWarningAndSounds();
     void fiveMinuteWarningWhereverTheTickFalls();
@@ -235,6 +238,32 @@ void TestLink::repliesUpdateTheComputer() {
     QCOMPARE(tasks[0][1].toString(), QStringLiteral("a.exe/b.exe"));
     QCOMPARE(c.link.unaskedAnswers(), 3);
     QCOMPARE(c.events.filter(unasked).size(), 1);
+}
+
+void TestLink::floodIsCutAtTheComputersLimits() {
+    LinkedClub c(2);
+    const QString address = c.computer(2).ip;
+    const auto flood = [&](const QString& body, int times) {
+        for (int i = 0; i < times; ++i) {
+            c.link.handleDatagram(EncodeMessage(body).toLatin1(), address);
+        }
+    };
+    const QString notice = QStringLiteral("2 ") + Translate("ClientOverLimit");
+    flood(QStringLiteral("RetInfo=spam"), 100);
+    flood(QStringLiteral("restarting"), 100);
+    QCOMPARE(c.events.filter(QStringLiteral("> spam")).size(),
+             DatagramLimits::perMinute(DatagramLimits::Kind::Info));
+    QCOMPARE(c.link.datagramsOverLimit(),
+             200 - DatagramLimits::perMinute(DatagramLimits::Kind::Info) -
+                 DatagramLimits::perMinute(DatagramLimits::Kind::Restarting));
+    QCOMPARE(c.events.filter(notice).size(), 1);
+    // The other computer is not held back, and a minute later the first speaks again.
+    c.link.handleDatagram(EncodeMessage(QStringLiteral("RetInfo=other")).toLatin1(),
+                          c.computer(1).ip);
+    QCOMPARE(c.events.filter(QStringLiteral("1 > other")).size(), 1);
+    c.clock.set(c.clock.localNow() + TDateTime::kMinute + TDateTime::kSecond);
+    flood(QStringLiteral("RetInfo=again"), 1);
+    QCOMPARE(c.events.filter(QStringLiteral("> again")).size(), 1);
 }
 
 void TestLink::strangersAndGarbageChangeNothing() {

@@ -211,21 +211,25 @@ int ClubDay::run() {
     desk.start(false);
     DbConnection superuser;
     cluster.openAsSuperuser(superuser);
+    // Sessions keep ending while the check runs; what counts is that nothing was overdue at one
+    // moment the database names.
+    QString settledAt;
     const bool settled =
         waitFor([&] { return desk.ready(); }, kReadyWaitMs) &&
         waitFor(
             [&] {
-                return superuser
-                           .query(QStringLiteral("SELECT count(*) AS n FROM sessions WHERE "
-                                                 "stopped = 0 AND stop < localtimestamp(0)"))
-                           .integer(0, QStringLiteral("n")) == 0;
+                const DbRows overdue = superuser.query(QStringLiteral(
+                    "SELECT (SELECT count(*) FROM sessions WHERE stopped = 0 AND stop < "
+                    "localtimestamp(0)) AS n, localtimestamp(0)::text AS at"));
+                settledAt = overdue.text(0, QStringLiteral("at"));
+                return overdue.integer(0, QStringLiteral("n")) == 0;
             },
             plan_.settleSeconds * 1000);
     const bool endedCleanly = desk.terminate(15000);
 
     DbConnection cashier;
     cluster.openAs(cashier, QStringLiteral("cd_desk"), deskPassword);
-    LedgerCheck check(superuser, cashier);
+    LedgerCheck check(superuser, cashier, settledAt);
     QVector<LedgerLine> lines;
     lines.append({QStringLiteral("computers / accounts"),
                   QStringLiteral("%1 / %2").arg(plan_.computers).arg(accounts.size())});

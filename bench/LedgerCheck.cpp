@@ -14,6 +14,9 @@ QVector<LedgerLine> LedgerCheck::run() {
     lines_.clear();
     // One moment for every figure: what a close now would end.
     upto_ = scalar(QStringLiteral("SELECT localtimestamp(0)::text"));
+    if (settledAt_.isEmpty()) {
+        settledAt_ = upto_;
+    }
     accountsAgreeWithMovements();
     closesAgreeWithCash();
     sessionsAgreeWithParts();
@@ -92,11 +95,10 @@ void LedgerCheck::closesAgreeWithCash() {
 }
 
 void LedgerCheck::sessionsAgreeWithParts() {
-    const QByteArray upto = upto_.toUtf8();
     noRows(QStringLiteral("no session runs past its end"),
            QStringLiteral("SELECT id, idcomputers, stop FROM sessions "
                           "WHERE stopped = 0 AND stop < $1::timestamp"),
-           {upto});
+           {settledAt_.toUtf8()});
     noRows(QStringLiteral("one current part while running, none after"),
            QStringLiteral("SELECT s.id, s.stopped, count(p.id) AS current FROM sessions s "
                           "LEFT JOIN sessionsadd p ON p.idsessions = s.id AND p.closed = 0 "

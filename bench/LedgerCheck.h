@@ -23,8 +23,9 @@ struct LedgerLine {
 class LedgerCheck {
 public:
     // `superuser` reads the tables; `cashier` is a club login that may read the shift report.
-    LedgerCheck(DbConnection& superuser, DbConnection& cashier)
-        : superuser_(superuser), cashier_(cashier) {}
+    // `settledAt` is the database's moment by which every session due to end had to be stopped.
+    LedgerCheck(DbConnection& superuser, DbConnection& cashier, QString settledAt)
+        : superuser_(superuser), cashier_(cashier), settledAt_(std::move(settledAt)) {}
 
     QVector<LedgerLine> run();
 
@@ -43,6 +44,7 @@ private:
 
     DbConnection& superuser_;
     DbConnection& cashier_;
+    QString settledAt_;
     QString upto_;
     QVector<LedgerLine> lines_;
 };

@@ -67,6 +67,10 @@ DECLARE
 BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_value(v_key, 'key');
+    -- the gateway's address is used as an address: a typo would drop every internet message
+    IF v_key = 'UnixServerIP' THEN
+        PERFORM zk_require_address(v_value, 'value');
+    END IF;
 
     SELECT r.value INTO v_old FROM registry r WHERE r.key = v_key FOR UPDATE;
     IF NOT FOUND THEN
@@ -106,5 +110,5 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "RegistryInsert"(text, text) IS
-    'Stores value under key, replacing the old value. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, or TasksTemplate. PrinterScanId, how far PrinterCharge has charged the print log, is moved by that function (or the management), so that no desk skips print jobs. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key.';
+    'Stores value under key, replacing the old value. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, or TasksTemplate. PrinterScanId, how far PrinterCharge has charged the print log, is moved by that function (or the management), so that no desk skips print jobs. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key, 22023 for an UnixServerIP that is no IP address in its plain form.';
 GO

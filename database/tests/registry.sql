@@ -56,6 +56,9 @@ CALL chk.expect('staff', $$SELECT "RegistryInsert"('TasksTemplate', 'hl.exe/cs.e
 -- only the database's charging of print jobs moves the scan pointer
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '3')$$, '42501');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '1')$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('UnixServerIP', '10.0.0.300')$$, '22023');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('UnixServerIP', '10.0.0.01')$$, '22023');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('UnixServerIP', '10.0.0.254')$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"('BaseVersion', '3.6')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('BaseVersion', '3.6')$$, '42501');
 CALL chk.expect('boss', $$SELECT "RegistryInsert"('BaseVersion', '3.7')$$, '00000');  -- no change

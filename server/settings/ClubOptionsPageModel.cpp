@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QHostAddress>
+
 namespace zk {
 namespace {
 
@@ -47,7 +49,7 @@ void ClubOptionsPageModel::reread(TOptions& o, ToptClientType& client) {
     row(store::kAddMoneyMaximum, number(o.AddMoneyMaximum), Kind::Money);
     row(store::kClubName, o.ClubName, Kind::Text);
     row(store::kCurrency, o.Currency, Kind::Text);
-    row(store::kUnixServerIP, o.UnixServerIP, Kind::Text);
+    row(store::kUnixServerIP, o.UnixServerIP, Kind::Address);
     row(store::kMinutsForLongRepair, QString::number(o.MinutsForLongRepair), Kind::Whole);
     row(store::kVIPk, QString::number(o.VIPk), Kind::Whole);
 }
@@ -93,6 +95,18 @@ QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
                 throw std::invalid_argument(why.toStdString());
             }
             return typed.trimmed();
+        }
+        case Kind::Address: {
+            // A typo would silently send every internet message nowhere: only an address in its
+            // plain form is kept, as the database keeps the computers' addresses.
+            const QString address = typed.trimmed();
+            QHostAddress parsed;
+            if (!parsed.setAddress(address) || parsed.toString() != address) {
+                const QString why = Translate(QStringLiteral("ErrOptionNotAddress")) +
+                                    QStringLiteral(": ") + r.name;
+                throw std::invalid_argument(why.toStdString());
+            }
+            return address;
         }
         case Kind::Text:
             break;

@@ -14,7 +14,7 @@ struct ToptClientType;
 // left. The running server reads them again at its next load of the club options.
 class ClubOptionsPageModel {
 public:
-    enum class Kind { Text, Whole, Money, YesNo, PayMode };
+    enum class Kind { Text, Whole, Money, YesNo, PayMode, Address };
     struct Row {
         QString key;
         QString name;   // shown, in the current language

@@ -505,6 +505,7 @@ void TestSettings::clubOptionsAreStoredUnderTheirKeys_data() {
     QTest::newRow("yes") << u"OnlyPrePayMode"_s << Translate("Yes") << u"1"_s;
     QTest::newRow("money with a comma") << u"StartMoneyMinimum"_s << u"7,5"_s << u"7,5"_s;
     QTest::newRow("text as typed") << u"ClubName"_s << u"Joe's 'Net"_s << u"Joe's 'Net"_s;
+    QTest::newRow("gateway address") << u"UnixServerIP"_s << u" 192.168.0.9 "_s << u"192.168.0.9"_s;
 }
 
 void TestSettings::clubOptionsAreStoredUnderTheirKeys() {
@@ -545,6 +546,14 @@ void TestSettings::clubOptionsRefuseWhatCannotBeStored() {
     }
     QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = 'StartMoneyMinimum'"_s), u"5"_s);
     QCOMPARE(page.rows()[minimum].value, u"5"_s);
+    // a typo in the gateway's address would drop every internet message
+    const int gateway = 10;
+    QCOMPARE(page.rows()[gateway].key, u"UnixServerIP"_s);
+    for (const QString& typed : {u"192.168.0.300"_s, u"192.168.0.09"_s, u"gateway"_s, u""_s}) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.store(gateway, typed));
+    }
+    QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = 'UnixServerIP'"_s),
+             u"127.0.0.1"_s);
 
     Login staff(c.db, u"t_staff"_s);
     ClubOptionsPageModel refused(staff.gateway());

@@ -176,15 +176,16 @@ void TestPrinter::feederFillsTheLogFromThePageLog() {
         logPath));
     QFile log(logPath);
     QVERIFY(log.open(QIODevice::Append));
-    log.write("Laser alice 108 [13/Dec/2026:10:11:00 +0000] total 2 - 127.0.0.2 being wr");
+    log.write("127.0.0.2 108 total 2 [13/Dec/2026:10:11:00 +0000] Laser being wr");
     log.flush();
     QStringList skipped;
     PageLogFeeder feed(db, logPath, dir.filePath(QStringLiteral("state/position")),
                        [&](const QString& text) { skipped << text; });
 
-    // Pages 1 and 2 of job 101 (two copies each, its total adds nothing), jobs 102, 106 and 107;
-    // the line with no log format, the job with no host, the printer with a quote and the day
-    // that does not exist are skipped, each with a report.
+    // Pages 1 and 2 of job 101 (two copies each, its total adds nothing), jobs 102, 106 and 107
+    // (whose name, the one field a user sets, imitates another computer's line in vain); the
+    // line with no log format, the job with no host, the printer with a quote and the day that
+    // does not exist are skipped, each with a report.
     QCOMPARE(feed.feedNew(), 5);
     QCOMPARE(skipped.size(), 4);
     QVERIFY2(skipped[2].contains(QLatin1String("Bad\"Printer")), qPrintable(skipped[2]));
@@ -193,14 +194,23 @@ void TestPrinter::feederFillsTheLogFromThePageLog() {
              QStringLiteral("127.0.0.2 2, 127.0.0.2 2, 127.0.0.3 3, 10.99.0.1 5, 127.0.0.2 1"));
 
     // The line being written when the feeder looked is read once it is complete.
-    log.write("iting.txt iso_a4_210x297mm one-sided\n");
+    log.write("iting.txt\n");
     log.flush();
     QCOMPARE(feed.feedNew(), 1);
     // A feeder started again goes on where the last one stopped.
     PageLogFeeder restarted(db, logPath, dir.filePath(QStringLiteral("state/position")),
                             [&](const QString& text) { skipped << text; });
     QCOMPARE(restarted.feedNew(), 0);
-    // A rotated log is read from its start; lines fed before are not charged again.
+    // A log that is replaced is read to its end first, then the new one from its start.
+    log.write("127.0.0.2 109 total 1 [13/Dec/2026:10:12:00 +0000] Laser last.txt\n");
+    log.close();
+    QVERIFY(QFile::rename(logPath, logPath + QStringLiteral(".O")));
+    QFile fresh(logPath);
+    QVERIFY(fresh.open(QIODevice::WriteOnly));
+    fresh.write("127.0.0.2 110 total 1 [13/Dec/2026:10:13:00 +0000] Laser first.txt\n");
+    fresh.close();
+    QCOMPARE(restarted.feedNew(), 2);
+    // A log copied in again is read from its start; lines fed before are not charged again.
     QVERIFY(QFile::remove(logPath));
     QVERIFY(QFile::copy(
         qEnvironmentVariable("ZK_SOURCE_DIR") + QStringLiteral("/tests/printer/page_log.sample"),
@@ -208,8 +218,8 @@ void TestPrinter::feederFillsTheLogFromThePageLog() {
     QCOMPARE(restarted.feedNew(), 0);
 
     c.server().printer().Scan();
-    QCOMPARE(c.printedOnSession(), 2 + 2 + 1 + 2);
-    QCOMPARE(c.club().money(c.computer(1)).printCost, 7 * 2.5);
+    QCOMPARE(c.printedOnSession(), 2 + 2 + 1 + 2 + 1 + 1);
+    QCOMPARE(c.club().money(c.computer(1)).printCost, 9 * 2.5);
     QCOMPARE(c.printingEvents().filter(QStringLiteral("Printing from IP")),
              QStringList({QStringLiteral("Printing from IP 127.0.0.3, 3 page(s) [0]"),
                           QStringLiteral("Printing from IP 10.99.0.1, 5 page(s) [0]")}));

@@ -58,18 +58,21 @@ void PageLogFeeder::savePosition() const {
     }
 }
 
-int PageLogFeeder::feedNew() {
-    if (!positionLoaded_) {
-        loadPosition();
+QString PageLogFeeder::rotatedLog() const {
+    // The print server renames a full log with ".O", a log rotation with ".1".
+    for (const char* suffix : {".O", ".1"}) {
+        const QString candidate = logPath_ + QLatin1String(suffix);
+        if (!fileId_.isEmpty() && fileIdOf(candidate) == fileId_) {
+            return candidate;
+        }
     }
-    QFile log(logPath_);
+    return QString();
+}
+
+int PageLogFeeder::feedFrom(const QString& path) {
+    QFile log(path);
     if (!log.open(QIODevice::ReadOnly)) {
         return 0;
-    }
-    const QString id = fileIdOf(logPath_);
-    if (id != fileId_ || log.size() < offset_) {
-        fileId_ = id;
-        offset_ = 0;
     }
     log.seek(offset_);
     int written = 0;
@@ -86,6 +89,30 @@ int PageLogFeeder::feedNew() {
         }
         offset_ += line.size();
     }
+    return written;
+}
+
+int PageLogFeeder::feedNew() {
+    if (!positionLoaded_) {
+        loadPosition();
+    }
+    const QString id = fileIdOf(logPath_);
+    if (id.isEmpty()) {
+        return 0;
+    }
+    int written = 0;
+    if (id != fileId_) {
+        // The lines written to the old log after the last read are read to its end first.
+        const QString rotated = rotatedLog();
+        if (!rotated.isEmpty()) {
+            written += feedFrom(rotated);
+        }
+        fileId_ = id;
+        offset_ = 0;
+    } else if (QFileInfo(logPath_).size() < offset_) {
+        offset_ = 0;  // cut in place
+    }
+    written += feedFrom(logPath_);
     savePosition();
     return written;
 }

@@ -17,13 +17,19 @@ public:
 
     PageLogFeeder(DbConnection& db, QString logPath, QString statePath, Report report);
 
-    // Writes the complete lines added since the last call (from the start of a log that was
-    // rotated or cut), and returns how many became print jobs. A line that cannot be read, or
-    // that the database refuses (a printer name with quotes, no host), is skipped with a report.
-    // Any other database failure throws DbError, with the position before the failed line.
+    // Writes the complete lines added since the last call (a log that was replaced is read to
+    // its end first, then the new one from its start), and returns how many became print jobs. A
+    // line that cannot be read, or that the database refuses (a printer name with quotes, no host),
+    // is skipped with a report. Any other database failure throws DbError, with the position before
+    // the failed line.
     int feedNew();
 
 private:
+    // Writes the complete lines of the file from the position on, moving the position.
+    int feedFrom(const QString& path);
+    // The log the print server renamed when it began the current one, if it still has the
+    // lines after the position.
+    QString rotatedLog() const;
     bool writeJob(const QString& line, qint64 at);
     void loadPosition();
     void savePosition() const;

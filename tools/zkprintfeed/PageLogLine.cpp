@@ -37,45 +37,30 @@ QDateTime logTime(const QString& text) {
     return QDateTime(date, time, QTimeZone(m.captured(7) == u'-' ? -offset : offset));
 }
 
-bool isCount(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    return digits.match(text).hasMatch();
-}
-
 }  // namespace
 
 std::optional<PageLogLine> parsePageLogLine(const QString& line, QString* why) {
-    const qsizetype open = line.indexOf(u'[');
-    const qsizetype close = open < 0 ? -1 : line.indexOf(u']', open);
-    if (close < 0) {
-        return refuse(why, "no [date-time]");
-    }
-    const QStringList head = line.left(open).split(u' ', Qt::SkipEmptyParts);
-    const QStringList tail = line.mid(close + 1).split(u' ', Qt::SkipEmptyParts);
-    if (head.size() < 3 || tail.size() < 7) {
-        return refuse(why, "too few fields");
+    // One blank between fields, as the print server writes them; the date-time holds one too.
+    static const QRegularExpression format(QStringLiteral(
+        R"(^([^\s\[\]]+) ([0-9]{1,9}) (total|[0-9]{1,9}) ([0-9]{1,9}) \[([^\]]*)\] (\S+)(?: (.*))?$)"));
+    const QRegularExpressionMatch m = format.match(line);
+    if (!m.hasMatch()) {
+        return refuse(why, "not in the page-log format");
     }
     PageLogLine entry;
-    entry.printer = head.first();
-    entry.user = head.mid(1, head.size() - 2).join(u' ');
-    if (!isCount(head.last()) || head.last().toInt() < 1) {
+    entry.host = m.captured(1);
+    entry.job = m.captured(2).toInt();
+    if (entry.job < 1) {
         return refuse(why, "no job number");
     }
-    entry.job = head.last().toInt();
-    entry.moment = logTime(line.mid(open + 1, close - open - 1));
+    entry.page = m.captured(3);
+    entry.copies = m.captured(4).toInt();
+    entry.moment = logTime(m.captured(5));
     if (!entry.moment.isValid()) {
         return refuse(why, "no valid date-time");
     }
-    entry.page = tail[0];
-    if (entry.page != QLatin1String("total") && !isCount(entry.page)) {
-        return refuse(why, "no page number");
-    }
-    if (!isCount(tail[1])) {
-        return refuse(why, "no count of copies");
-    }
-    entry.copies = tail[1].toInt();
-    entry.host = tail[3];
-    entry.jobName = tail.mid(4, tail.size() - 6).join(u' ');
+    entry.printer = m.captured(6);
+    entry.jobName = m.captured(7);
     return entry;
 }
 

@@ -6,19 +6,19 @@
 
 namespace zk {
 
-// One line of the print server's page log in its standard format:
-//   printer user job-id [date-time] page-number num-copies job-billing
-//   job-originating-host-name job-name media sides
-// where the page number is "total" on the line that closes a job (its copies are then the
-// job's pages), a missing attribute is "-", and the user and the job's name may hold blanks.
+// One line of the print server's page log in the format the README sets:
+//   job-originating-host-name job-id page-number num-copies [date-time] printer job-name
+// The fields the print server sets itself come first; the one field a user sets (the job's
+// name, copied as it is, blanks and brackets included) comes last, so that nothing a user types
+// can move another field. The page number is "total" on the line that closes a job (its copies
+// are then the job's pages); a missing attribute is "-".
 struct PageLogLine {
-    QString printer;
-    QString user;
+    QString host;
     int job = 0;
-    QDateTime moment;
     QString page;  // a page number, or "total"
     int copies = 0;
-    QString host;
+    QDateTime moment;
+    QString printer;
     QString jobName;
 };
 

@@ -163,8 +163,8 @@ COMMENT ON FUNCTION zk_require_moment(timestamp without time zone, text) IS
     'The moment of something happening now, cut to the second: 22004 for NULL, ZK002 when the calling login is not of the management group and it lies too far from the database''s clock (zk_require_moment_near).';
 GO
 
-CREATE OR REPLACE FUNCTION zk_require_open_shift(moment timestamp without time zone, param text)
-RETURNS void
+CREATE OR REPLACE FUNCTION zk_open_shift_moment(moment timestamp without time zone, param text)
+RETURNS timestamp without time zone
 LANGUAGE plpgsql VOLATILE
 SET search_path = public, pg_temp
 AS $$
@@ -176,15 +176,21 @@ BEGIN
     -- close that money could fall behind.
     LOCK TABLE shifts IN ROW EXCLUSIVE MODE;
     SELECT max(s.moment) INTO v_close FROM shifts s;
-    IF moment <= v_close THEN
-        RAISE EXCEPTION 'invalid value for parameter "%": % is not after the last close of the shift (%)',
+    IF moment < v_close THEN
+        RAISE EXCEPTION 'invalid value for parameter "%": % is before the last close of the shift (%)',
                 param, moment, v_close
             USING ERRCODE = 'ZK003';
     END IF;
+    -- Moments are kept to the second and a close takes its whole second:
+    -- money of that second that comes after the close goes to the next one.
+    IF moment = v_close THEN
+        RETURN moment + interval '1 second';
+    END IF;
+    RETURN moment;
 END
 $$;
-COMMENT ON FUNCTION zk_require_open_shift(timestamp without time zone, text) IS
-    'Raises ZK003 when moment, the moment money is taken or given, lies at or before the last close of a shift, for every login: money in a closed shift would belong to no shift. Holds the shifts table against a close until the commit.';
+COMMENT ON FUNCTION zk_open_shift_moment(timestamp without time zone, text) IS
+    'The moment at which money taken or given at moment is counted: moment itself, or the second after the last close of a shift when moment is that close''s second (the close took it). Raises ZK003 when moment lies before the last close, for every login: money in a closed shift would belong to no shift. Holds the shifts table against a close until the commit.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_money_moment(moment timestamp without time zone, param text)
@@ -195,12 +201,11 @@ AS $$
 DECLARE
     v_moment timestamp(0) without time zone := zk_require_moment(moment, param);
 BEGIN
-    PERFORM zk_require_open_shift(v_moment, param);
-    RETURN v_moment;
+    RETURN zk_open_shift_moment(v_moment, param);
 END
 $$;
 COMMENT ON FUNCTION zk_require_money_moment(timestamp without time zone, text) IS
-    'The moment money changes hands now, cut to the second: what zk_require_moment raises, and ZK003 when it lies at or before the last close of a shift (zk_require_open_shift).';
+    'The moment money changes hands now, cut to the second and counted after the last close of a shift (zk_open_shift_moment): what zk_require_moment raises, and ZK003 when it lies before that close.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_name(val text, param text)

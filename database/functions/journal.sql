@@ -53,8 +53,8 @@ BEGIN
     END IF;
     PERFORM zk_require_name("AccountsCorrection"."reason", 'reason');
     v_account := zk_lock_account(zk_require_value("AccountsCorrection"."idClients", 'idClients'), false);
-    PERFORM zk_require_open_shift(localtimestamp(0), 'moment');
-    v_balance := zk_account_move(v_account.id, v_summa, 'correction', NULL, localtimestamp(0), v_user);
+    v_balance := zk_account_move(v_account.id, v_summa, 'correction', NULL,
+                                 zk_open_shift_moment(localtimestamp(0), 'moment'), v_user);
     PERFORM zk_journal_add('correction', v_summa, NULL, NULL, v_account.id, "AccountsCorrection"."reason");
     RETURN v_balance;
 END

@@ -208,6 +208,15 @@ SELECT localtimestamp(0) - interval '1 minute', 0, u.id FROM users u WHERE u.nam
 CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(901, 10, localtimestamp - interval '2 minutes')$$, 'ZK003');
 CALL chk.expect('boss', $$SELECT "AccountsMoneyPay"(901, 10, '2020-01-01')$$, 'ZK003');
 CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(901, 10, localtimestamp)$$, '00000');
+-- in the close's own second, money comes after the close and counts in the new shift
+CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(901, 7, localtimestamp(0) - interval '1 minute')$$, '00000');
+DO $$
+BEGIN
+    IF (SELECT m.moment FROM accountsmoney m WHERE m.summa = 7) <> localtimestamp(0) - interval '59 seconds' THEN
+        RAISE EXCEPTION 'FAIL: money of the close''s second was not counted after the close';
+    END IF;
+END
+$$;
 CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 915, 907, 0, 0, 0, 20, '', localtimestamp(0) - interval '2 minutes',
                           localtimestamp(0) + interval '58 minutes', 20, 0, 0)$$, 'ZK003');
 

@@ -25,7 +25,7 @@ public:
         Integrity,          // the rest of class 23: a link between rows would break
         BalanceTooLow,      // ZK001: the account would fall below its limit
         MomentOffClock,     // ZK002: a moment too far from the database's own clock
-        ShiftClosed,        // ZK003: money dated at or before the last close of a shift
+        ShiftClosed,        // ZK003: money dated before the last close of a shift
         OffTariff,          // ZK004: a price, stop or cost that the tariff does not give
         Conflict,           // 40001, 40P01: a concurrent change; trying again helps
         ServerResources,    // class 53: connections, memory or disk ran out

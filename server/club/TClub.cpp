@@ -370,16 +370,21 @@ void TClub::ReloadSessions() {
     Q_EMIT sessionsReloaded();
 }
 
+void TClub::closeInternet(TComputer& c) {
+    if (writes() && core_.options().trafficControl && hooks_.takeTraffic.filled()) {
+        AddTraffic(c, hooks_.takeTraffic(c.ip));
+        hooks_.blockInternet(c.ip);
+    }
+}
+
 bool TClub::StopOverdue() {
     Gateway& gateway = core_.gateway();
     const TDateTime now = gateway.ServerNow();
     // What an ending session used last is charged before the database closes its bill.
     for (int i = 0; i < computers_.count(); ++i) {
         TComputer& c = computers_.at(i);
-        if (c.busy && c.session && c.session->stop <= now && core_.options().trafficControl &&
-            hooks_.takeTraffic.filled()) {
-            AddTraffic(c, hooks_.takeTraffic(c.ip));
-            hooks_.blockInternet(c.ip);
+        if (c.busy && c.session && c.session->stop <= now) {
+            closeInternet(c);
         }
     }
     try {
@@ -408,13 +413,17 @@ void TClub::stopEnded(TComputer& c, bool overdueStopped) {
         const TComputer& other = computers_.at(i);
         if (&other != &c && other.busy && other.session &&
             other.session->idSessions == idSessions) {
-            freeComputer(c);  // the session moved to another computer
+            // The session moved to another computer: this one leaves the internet, and what it
+            // used until then is the moved session's.
+            closeInternet(c);
+            freeComputer(c);
             return;
         }
     }
     if (!overdueStopped) {
         return;
     }
+    closeInternet(c);
     if (writes()) {
         hooks_.playSound(c,
                          c.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);

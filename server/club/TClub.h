@@ -85,6 +85,9 @@ private:
     // Frees the computer of a session the database no longer returns, which the database has
     // stopped (or a desk did, or it moved away).
     void stopEnded(TComputer& computer, bool overdueStopped);
+    // Charges what the computer used since the last tick to its session and takes it off the
+    // internet, when traffic is controlled.
+    void closeInternet(TComputer& computer);
     // The one place that changes a computer's state when its session ends.
     void freeComputer(TComputer& computer);
 

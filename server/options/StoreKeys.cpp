@@ -28,6 +28,7 @@ std::span<const KeyText> allKeys() {
         kActivateTrafficControl,
         kTrafficByteInMB,
         kTrafficCost,
+        kRelayConnectionsPerComputer,
         kPrintersActive,
         kPrinterPagePrice,
         kPrinterScanId,

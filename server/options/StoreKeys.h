@@ -60,6 +60,8 @@ inline constexpr auto kTasksTemplateAutoKill = key<bool>("TasksTemplateAutoKill"
 inline constexpr auto kActivateTrafficControl = key<bool>("ActivateTrafficControl", "0");
 inline constexpr auto kTrafficByteInMB = key<Counter>("TrafficByteInMB", "1048576");
 inline constexpr auto kTrafficCost = key<double>("TrafficCost", "5");
+// Relayed connections one club computer may hold open at once.
+inline constexpr auto kRelayConnectionsPerComputer = key<int>("RelayConnectionsPerComputer", "64");
 inline constexpr auto kPrintersActive = key<bool>("printers\\active", "0");
 inline constexpr auto kPrinterPagePrice = key<double>("printers\\DefaultPrinter", "3");
 inline constexpr auto kPrinterScanId = key<int>("PrinterScanId", "0");

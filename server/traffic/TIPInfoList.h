@@ -21,6 +21,8 @@ struct TIPInfo {
     std::atomic<quint64> bytesIn{0};
     // Bytes the computer sent out: counted, never charged.
     std::atomic<quint64> bytesOut{0};
+    // Relayed connections of the computer that are open now.
+    std::atomic<int> connections{0};
 };
 
 // The computers the relay knows, by the exact text of their addresses. An address the table

@@ -3,20 +3,41 @@
 #include "traffic/TTCPMapper.h"
 
 #include <sys/resource.h>
+#include <algorithm>
 #include <csignal>
 
 namespace zk {
 
 namespace {
 
+// Descriptors the desk keeps for itself whatever the relay does: its database connections,
+// reports, settings and sounds.
+constexpr rlim_t kKeptForTheDesk = 512;
+// The most the relay uses however high the system lets the process go.
+constexpr rlim_t kMostForTheRelay = 65536;
+
 // Every relayed connection holds two to six descriptors; the usual soft limit of 1024 would
-// turn a busy club away long before the system's real limit.
-void allowAllDescriptors() {
+// turn a busy club away long before the system's real limit. The relay gets what the raised
+// limit leaves after the desk's own share, and no more.
+int relayDescriptors() {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 0;
     }
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY
+                             ? std::max<rlim_t>(limit.rlim_cur, kMostForTheRelay + kKeptForTheDesk)
+                             : limit.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+        }
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) {
+        return int(kMostForTheRelay);
+    }
+    return limit.rlim_cur > kKeptForTheDesk
+               ? int(std::min(limit.rlim_cur - kKeptForTheDesk, kMostForTheRelay))
+               : 0;
 }
 
 // Splicing into a socket whose reader is gone raises SIGPIPE, which would end the program;
@@ -36,7 +57,7 @@ TProxy::TProxy(QHostAddress listenAddress)
     home_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, home_, &QObject::deleteLater);
     thread_.start();
-    allowAllDescriptors();
+    limits_.descriptors = relayDescriptors();
     onRelayThread(blockBrokenPipes);
 }
 
@@ -64,7 +85,8 @@ TProxy::Listening TProxy::AddMapping(quint16 listenPort, const QString& targetIp
     }
     Listening result;
     onRelayThread([&] {
-        auto* mapper = new TTCPMapper(table_, active_, openSockets_, target, targetPort, home_);
+        auto* mapper =
+            new TTCPMapper(table_, active_, openSockets_, limits_, target, targetPort, home_);
         if (mapper->listen(listenAddress_, listenPort)) {
             mappers_.push_back(mapper);
             result.port = mapper->port();

@@ -5,12 +5,23 @@
 #include <QHostAddress>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
 namespace zk {
 
 class TTCPMapper;
+
+// What the relay lets the club computers hold. Anything on a club computer may open connections
+// as fast as it likes; each one holds descriptors of the desk's own process, which the desk also
+// needs for its database and its reports.
+struct RelayLimits {
+    // Connections one computer may have open at once.
+    std::atomic<int> perComputer{64};
+    // Descriptors all relayed connections may use together.
+    std::atomic<int> descriptors{0};
+};
 
 // The traffic relay: the computers' table, the on/off switch and one listener per mapping.
 // Sockets live on a thread of the relay's own with its own event loop, so relaying never
@@ -47,6 +58,8 @@ public:
 
     // Sockets of relayed connections that are still open.
     int openSockets() const { return openSockets_; }
+    void setConnectionsPerComputer(int count) { limits_.perComputer = std::max(1, count); }
+    const RelayLimits& limits() const { return limits_; }
 
 private:
     template <class Work>
@@ -56,6 +69,7 @@ private:
     TIPInfoList table_;
     std::atomic<bool> active_{false};
     std::atomic<int> openSockets_{0};
+    RelayLimits limits_;
     QThread thread_;
     QObject* home_;                     // lives on thread_; parent of the listeners
     std::vector<TTCPMapper*> mappers_;  // touched only on thread_

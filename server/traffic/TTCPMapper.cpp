@@ -11,6 +11,7 @@ namespace {
 
 // Room for a burst of computers opening connections at once.
 constexpr int kBacklog = 1024;
+constexpr int kDescriptorsPerConnection = 6;
 
 }  // namespace
 
@@ -21,13 +22,14 @@ QString addressText(const QHostAddress& address) {
 }
 
 TTCPMapper::TTCPMapper(const TIPInfoList& table, const std::atomic<bool>& active,
-                       std::atomic<int>& openSockets, QHostAddress target, quint16 targetPort,
-                       QObject* parent)
+                       std::atomic<int>& openSockets, const RelayLimits& limits,
+                       QHostAddress target, quint16 targetPort, QObject* parent)
     : QObject(parent),
       server_(*this),
       table_(table),
       active_(active),
       openSockets_(openSockets),
+      limits_(limits),
       target_(std::move(target)),
       targetPort_(targetPort) {
     server_.setListenBacklogSize(kBacklog);
@@ -44,7 +46,11 @@ void TTCPMapper::accept(int fd) {
         ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0
             ? table_.find(addressText(QHostAddress(reinterpret_cast<const sockaddr*>(&peer))))
             : nullptr;
-    if (!active_ || !info || !info->allowed) {
+    // A connection holds its two sockets and, once bytes flow, two pipes of two descriptors.
+    const bool withinLimits =
+        info && info->connections < limits_.perComputer &&
+        (openSockets_ / 2 + 1) * kDescriptorsPerConnection <= limits_.descriptors;
+    if (!active_ || !info || !info->allowed || !withinLimits) {
         // Reset, not closed: the computer learns at once that nothing is behind the port.
         const linger reset{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "traffic/TIPInfoList.h"
+#include "traffic/TProxy.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -10,13 +11,14 @@
 namespace zk {
 
 // One listening port of the relay, on the relay's thread: a computer that may use the internet
-// is relayed to the target; any other connection is closed at once and counted nowhere.
+// is relayed to the target, within the relay's limits; any other connection is closed at once
+// and counted nowhere.
 class TTCPMapper : public QObject {
     Q_OBJECT
 public:
     TTCPMapper(const TIPInfoList& table, const std::atomic<bool>& active,
-               std::atomic<int>& openSockets, QHostAddress target, quint16 targetPort,
-               QObject* parent);
+               std::atomic<int>& openSockets, const RelayLimits& limits, QHostAddress target,
+               quint16 targetPort, QObject* parent);
 
     // False with errorString() when the port cannot be opened.
     bool listen(const QHostAddress& address, quint16 port);
@@ -42,6 +44,7 @@ private:
     const TIPInfoList& table_;
     const std::atomic<bool>& active_;
     std::atomic<int>& openSockets_;
+    const RelayLimits& limits_;
     QHostAddress target_;
     quint16 targetPort_;
 };

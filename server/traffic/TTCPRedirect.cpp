@@ -19,6 +19,9 @@ namespace {
 // How long the other direction may go on once one side has finished, and how long a closing
 // side may take to hand its last bytes to a peer that stopped reading.
 constexpr int kLingerMs = 60000;
+// A connection that moves no byte for this long is closed: its descriptors are worth more to
+// the next customer than to one who opened connections and left them.
+constexpr int kIdleMs = 15 * 60000;
 // What one direction may hold back for a slow reader; the kernel may grant less.
 constexpr int kPipeBytes = 256 * 1024;
 // Hand-overs per event before the other connections get their turn.
@@ -85,6 +88,12 @@ TTCPRedirect::TTCPRedirect(int clientFd, TIPInfo& info, const std::atomic<bool>&
       active_(active),
       openSockets_(openSockets) {
     openSockets_ += 2;
+    ++info_.connections;
+    idle_ = new QTimer(this);
+    idle_->setSingleShot(true);
+    idle_->setInterval(kIdleMs);
+    connect(idle_, &QTimer::timeout, this, &TTCPRedirect::release);
+    idle_->start();
     tune(clientFd_);
     targetFd_ = connectTo(target, targetPort, targetConnected_);
     if (targetFd_ < 0) {
@@ -108,6 +117,7 @@ TTCPRedirect::TTCPRedirect(int clientFd, TIPInfo& info, const std::atomic<bool>&
 TTCPRedirect::~TTCPRedirect() {
     cut();
     openSockets_ -= 2;
+    --info_.connections;
 }
 
 bool TTCPRedirect::canRead(const Direction& d) const {
@@ -142,6 +152,7 @@ void TTCPRedirect::pump(Direction& d) {
         release();
         return;
     }
+    idle_->start();
     for (int round = 0; round < kRoundsPerEvent; ++round) {
         const qint64 before = d.pending;
         const bool endedBefore = d.ended;

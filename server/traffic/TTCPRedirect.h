@@ -8,6 +8,7 @@
 #include <atomic>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace zk {
 
@@ -16,7 +17,8 @@ namespace zk {
 // program, which keeps the relay close to the speed of the loopback. Bytes move only while the
 // computer may use the internet and the relay is on; the first event after either changes cuts
 // both sides. A direction holds back no more than its pipe, so a slow reader holds back its
-// sender instead of filling the server's memory.
+// sender instead of filling the server's memory. A connection idle for a quarter of an hour is
+// closed.
 class TTCPRedirect : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +72,7 @@ private:
     TIPInfo& info_;
     const std::atomic<bool>& active_;
     std::atomic<int>& openSockets_;
+    QTimer* idle_ = nullptr;
 };
 
 }  // namespace zk

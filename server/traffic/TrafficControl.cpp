@@ -3,6 +3,8 @@
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
+#include "options/StoreKeys.h"
 
 namespace zk {
 
@@ -35,6 +37,8 @@ TrafficControl::~TrafficControl() = default;
 
 void TrafficControl::start() {
     proxy_ = std::make_unique<TProxy>();
+    proxy_->setConnectionsPerComputer(
+        Store(core_.gateway()).read(store::kRelayConnectionsPerComputer));
     ComputerTable& computers = club_.computers();
     for (int i = 0; i < computers.count(); ++i) {
         if (!proxy_->HasIP(computers.at(i).ip)) {

@@ -255,6 +255,36 @@ private Q_SLOTS:
         QTRY_COMPARE(pc.received, QByteArray("still here"));
     }
 
+    // One computer may hold only so many connections; the others are not held back, and a
+    // closed connection makes room again.
+    void oneComputerCannotHoardTheRelay() {
+        const QString neighbour = QStringLiteral("127.0.0.4");
+        proxy_->AddIP(neighbour);
+        proxy_->AllowIP(neighbour);
+        proxy_->setConnectionsPerComputer(5);
+        QVERIFY(proxy_->limits().descriptors > 6);
+        Target target(Target::Answer::Echo);
+        const quint16 port = map(target.port());
+        std::vector<std::unique_ptr<Computer>> hoard;
+        for (int i = 0; i < 8; ++i) {
+            hoard.push_back(std::make_unique<Computer>(kInternet, port));
+            // one at a time, so that which ones are refused is certain
+            if (i < 5) {
+                QTRY_COMPARE(target.accepted(), i + 1);
+            } else {
+                QTRY_VERIFY(hoard.back()->cut());
+            }
+        }
+        Computer other(neighbour, port);
+        other.socket.write("mine");
+        QTRY_COMPARE(other.received, QByteArray("mine"));
+        hoard.front()->socket.abort();
+        QTRY_COMPARE(proxy_->openSockets(), 2 * 5);
+        Computer again(kInternet, port);
+        again.socket.write("again");
+        QTRY_COMPARE(again.received, QByteArray("again"));
+    }
+
     // Peers that vanish in every way a peer can: nothing stays open behind them.
     void abandonedConnectionsLeaveNothingOpen() {
         Target target(Target::Answer::Echo);

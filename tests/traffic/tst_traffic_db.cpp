@@ -158,6 +158,37 @@ private Q_SLOTS:
         QCOMPARE(c.db.admin(savedTraffic, {session}), u"3000000"_s);
     }
 
+    void moveCutsTheOldComputerAndKeepsItsBytes() {
+        Club c;
+        Desk d(c.db);
+        d.start(1, c.fixture.tariffId);
+        d.club().ReloadSessions();
+        Computer pc(u"127.0.0.2"_s, c.port);
+        QTRY_COMPARE(c.outside.accepted, 1);
+        c.outside.last->write(QByteArray(2000, 'x'));
+        QTRY_COMPARE(pc.received, 2000);
+        const QString session = QString::number(d.computer(1).session->idSessions);
+
+        // The session goes to computer 2: what computer 1 received until then is the session's,
+        // and computer 1 is off the internet at once.
+        d.server().commands().move(d.computer(1).id, d.computer(2).id);
+        // the database dates the move by its own clock, which may run ahead of the desk's
+        d.clock.set(d.clock.localNow() + TDateTime::kMinute);
+        d.club().ReloadSessions();
+        QVERIFY(!d.computer(1).busy);
+        QCOMPARE(c.db.admin(u"SELECT traffic FROM sessions WHERE id = $1::integer"_s, {session}),
+                 u"2000"_s);
+        c.outside.last->write(QByteArray(10, 'z'));
+        QTRY_VERIFY(pc.cut());
+        QCOMPARE(pc.received, 2000);
+        Computer again(u"127.0.0.2"_s, c.port);
+        QTRY_VERIFY(again.cut());
+        QCOMPARE(c.outside.accepted, 1);
+        d.club().ReloadSessions();
+        QCOMPARE(d.computer(2).session->traffic, 2000u);
+        QCOMPARE(d.server().traffic().proxy()->TakeTraffic(u"127.0.0.2"_s), quint64(0));
+    }
+
     void switchedOffOpensNoPort() {
         Club c;
         c.db.store(u"ActivateTrafficControl"_s, u"0"_s);

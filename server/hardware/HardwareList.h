@@ -15,7 +15,7 @@ struct THardware {
 // A report as the club client writes it: "CPU=Celeron 1700;HDD=ST340016A;". Every item ends
 // with ";" (text after the last one is dropped); an item's name is the text before its first
 // "=" (empty when it has none) and its value the rest. Whatever follows an item is kept to 5000
-// characters, and so is a value.
+// characters, and so is a value; the first 64 items are read.
 QVector<THardware> parseHardwareReport(const QString& report);
 
 // One difference between what is stored and what is reported.

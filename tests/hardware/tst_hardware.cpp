@@ -84,6 +84,14 @@ void TestHardware::longReportKeepsItsLimits() {
     QCOMPARE(got.size(), 2);
     QCOMPARE(got[0].value, QString(5000, u'a'));
     QCOMPARE(got[1].value, QString(3000, u'b'));
+    // a report made up to flood the history is read to its first 64 items
+    QString many;
+    for (int i = 0; i < 1000; ++i) {
+        many += QStringLiteral("X%1=%1;").arg(i);
+    }
+    const QVector<THardware> capped = parseHardwareReport(many);
+    QCOMPARE(capped.size(), 64);
+    QCOMPARE(capped.last().name, QStringLiteral("X63"));
 }
 
 void TestHardware::comparing_data() {

@@ -12,21 +12,17 @@ public:
     enum class Ask { Hardware, Tasks };
     // How long an answer may take; one answer closes the question.
     static constexpr qint64 kAnswerWithinMs = 60000;
-    // The operator hears of a computer that answers unasked once in this time at most.
-    static constexpr qint64 kNoticeEveryMs = 60000;
 
     void asked(int computerId, Ask ask, qint64 nowMs);
-    // True when a question of this kind is open and not too old; closes it.
+    // True when a question of this kind is open and not too old; closes it. Otherwise the
+    // answer is counted as dropped.
     bool take(int computerId, Ask ask, qint64 nowMs);
-    // Counts an answer nobody asked for; true when the operator is to be told of it now.
-    bool unasked(int computerId, qint64 nowMs);
     qint64 dropped() const { return dropped_; }
 
 private:
     static qint64 keyOf(int computerId, Ask ask) { return qint64(computerId) * 2 + int(ask); }
 
     QHash<qint64, qint64> open_;
-    QHash<int, qint64> lastNotice_;
     qint64 dropped_ = 0;
 };
 

@@ -216,7 +216,7 @@ bool ClientLink::answerAsked(const TComputer& computer, AnswerBook::Ask ask) {
     if (answers_.take(computer.id, ask, now)) {
         return true;
     }
-    if (answers_.unasked(computer.id, now)) {
+    if (unaskedNotices_.due(computer.id, now)) {
         core_.console().Add(kIconWarning, kPriorityAudit,
                             ComputerDisplayName(computer) + u' ' + Translate("ClientUnasked"));
     }
@@ -228,7 +228,7 @@ void ClientLink::dispatch(int index, const DecodedMessage& m) {
     Gateway& gateway = core_.gateway();
     const qint64 now = nowMs();
     if (!limits_.admit(c.id, m.name, now)) {
-        if (limits_.noticeDue(c.id, now)) {
+        if (overLimitNotices_.due(c.id, now)) {
             core_.console().Add(kIconWarning, kPriorityAudit,
                                 ComputerDisplayName(c) + u' ' + Translate("ClientOverLimit"));
         }

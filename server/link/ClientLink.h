@@ -3,6 +3,7 @@
 #include "link/AnswerBook.h"
 #include "link/ClientEndpoint.h"
 #include "link/DatagramLimits.h"
+#include "link/NoticeThrottle.h"
 #include "protocol/ZKProtocol.h"
 
 #include <QObject>
@@ -67,6 +68,8 @@ private:
     QSet<int> warnedSessions_;
     AnswerBook answers_;
     DatagramLimits limits_;
+    NoticeThrottle unaskedNotices_;
+    NoticeThrottle overLimitNotices_;
 };
 
 }  // namespace zk

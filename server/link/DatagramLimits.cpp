@@ -59,13 +59,4 @@ bool DatagramLimits::admit(int computerId, const QString& name, qint64 nowMs) {
     return true;
 }
 
-bool DatagramLimits::noticeDue(int computerId, qint64 nowMs) {
-    const auto last = lastNotice_.constFind(computerId);
-    if (last != lastNotice_.constEnd() && nowMs - *last < kNoticeEveryMs) {
-        return false;
-    }
-    lastNotice_.insert(computerId, nowMs);
-    return true;
-}
-
 }  // namespace zk

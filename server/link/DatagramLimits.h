@@ -14,8 +14,6 @@ namespace zk {
 class DatagramLimits {
 public:
     static constexpr qint64 kWindowMs = 60000;
-    // The operator hears of a computer over its limits once in this time at most.
-    static constexpr qint64 kNoticeEveryMs = 60000;
 
     // The kinds that are limited apart; every name the desk does not know is one kind.
     enum class Kind { Ping, Restarting, ExtendedInfo, Hardware, Tasks, Info, Logon, Other };
@@ -24,13 +22,10 @@ public:
 
     // True when the computer may send one more of this kind now; counts it.
     bool admit(int computerId, const QString& name, qint64 nowMs);
-    // After a refusal: true when the operator is to be told now.
-    bool noticeDue(int computerId, qint64 nowMs);
     qint64 dropped() const { return dropped_; }
 
 private:
     QHash<qint64, std::deque<qint64>> sent_;  // by computer and kind
-    QHash<int, qint64> lastNotice_;
     qint64 dropped_ = 0;
 };
 

@@ -193,6 +193,27 @@ COMMENT ON FUNCTION zk_open_shift_moment(timestamp without time zone, text) IS
     'The moment at which money taken or given at moment is counted: moment itself, or the second after the last close of a shift when moment is that close''s second (the close took it). Raises ZK003 when moment lies before the last close, for every login: money in a closed shift would belong to no shift. Holds the shifts table against a close until the commit.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_settlement_after_close(stop timestamp without time zone)
+RETURNS timestamp without time zone
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_close timestamp without time zone;
+BEGIN
+    -- held against a close as every other money is (zk_open_shift_moment)
+    LOCK TABLE shifts IN ROW EXCLUSIVE MODE;
+    SELECT max(s.moment) INTO v_close FROM shifts s;
+    IF stop > v_close OR v_close IS NULL THEN
+        RETURN NULL;
+    END IF;
+    RETURN greatest(localtimestamp(0), v_close + interval '1 second');
+END
+$$;
+COMMENT ON FUNCTION zk_settlement_after_close(timestamp without time zone) IS
+    'For a session that ran its planned time and is stopped at stop: NULL when stop lies after the last close of a shift (its money counts at the stop), otherwise when its money changes hands instead, now and after that close. A stop at its planned end is no new money dated back, so it is never refused. Holds the shifts table against a close until the commit.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_money_moment(moment timestamp without time zone, param text)
 RETURNS timestamp without time zone
 LANGUAGE plpgsql VOLATILE

@@ -16,6 +16,20 @@ COMMENT ON FUNCTION zk_computer_vip(integer) IS
     'Whether the computer id_comp is a VIP computer, whose time costs the VIP surcharge more.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_session_vip(id_session integer)
+RETURNS boolean
+LANGUAGE sql STABLE
+SET search_path = public, pg_temp
+AS $$
+    -- the computer the session is on now, or was on last
+    SELECT coalesce((SELECT zk_computer_vip(a.idcomputers) FROM sessionsadd a
+                      WHERE a.idsessions = id_session
+                      ORDER BY a.moment DESC, a.id DESC LIMIT 1), false)
+$$;
+COMMENT ON FUNCTION zk_session_vip(integer) IS
+    'Whether the session id_session is on a VIP computer: the computer of its latest part.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_off_tariff(what text)
 RETURNS void
 LANGUAGE plpgsql
@@ -99,7 +113,6 @@ SET search_path = public, pg_temp
 AS $$
 DECLARE
     v_s      sessions%ROWTYPE;
-    v_vip    boolean;
     v_bought timestamp without time zone;
 BEGIN
     SELECT * INTO v_s FROM sessions s WHERE s.id = id_session;
@@ -107,11 +120,9 @@ BEGIN
     IF v_s.idtarifs = 0 OR v_s.whole <> 0 OR v_s.postpay <> 0 THEN
         RETURN;
     END IF;
-    SELECT zk_computer_vip(a.idcomputers) INTO v_vip
-      FROM sessionsadd a WHERE a.idsessions = id_session AND a.closed = 0;
     -- the desk prices the whole session from its start, by the tariff it was sold at
     v_bought := zk_time_for_money_stop(coalesce(v_s.tariff, zk_tariff_snapshot(v_s.idtarifs)), zk_pricing_options(),
-                                       coalesce(v_vip, false), (v_s.payed + summa)::double precision, v_s.start);
+                                       zk_session_vip(id_session), (v_s.payed + summa)::double precision, v_s.start);
     IF newstop > v_bought THEN
         PERFORM zk_off_tariff(format('%s in all buys session %s time until %s, not until %s', v_s.payed + summa,
                                      id_session, v_bought, newstop));

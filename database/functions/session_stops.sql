@@ -6,15 +6,24 @@
 
 CREATE OR REPLACE FUNCTION zk_registry_number(k text, fallback double precision)
 RETURNS double precision
-LANGUAGE sql STABLE
+LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
-    -- the desk takes a decimal comma as a point
-    SELECT coalesce((SELECT replace(btrim(r.value), ',', '.')::double precision FROM registry r
-                      WHERE r.key = k AND btrim(r.value) ~ '^-?[0-9]+([.,][0-9]+)?$'), fallback)
+DECLARE
+    v_text text;
+BEGIN
+    -- a missing key has the default the program assumes
+    v_text := btrim(coalesce((SELECT r.value FROM registry r WHERE r.key = k),
+                             (SELECT d.value FROM registrydefaults d WHERE d.key = k)));
+    IF v_text ~ '^-?[0-9]+([.,][0-9]+)?$' THEN
+        -- the desk takes a decimal comma as a point
+        RETURN replace(v_text, ',', '.')::double precision;
+    END IF;
+    RETURN fallback;
+END
 $$;
 COMMENT ON FUNCTION zk_registry_number(text, double precision) IS
-    'The store key k read as a decimal number (with a point or a comma), or fallback when it is missing or no plain decimal number.';
+    'The store key k read as a decimal number (with a point or a comma), its default from registrydefaults when the key is missing, and fallback (what the desk reads such a text as) when it is no plain decimal number.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_session_cost(id_session integer, at_stop timestamp without time zone)
@@ -26,20 +35,16 @@ DECLARE
     v_s        sessions%ROWTYPE;
     v_tariff   jsonb;
     v_options  jsonb := zk_pricing_options();
-    v_vip      boolean;
     v_span     double precision;
     v_time     double precision := 0;
-    v_per_mb   double precision := zk_registry_number('TrafficByteInMB', 1048576);
+    -- the desk refuses to run with no number here, so it never prices by it
+    v_per_mb   double precision := zk_registry_number('TrafficByteInMB', 0);
     v_usage    double precision;
 BEGIN
     SELECT * INTO v_s FROM sessions s WHERE s.id = id_session;
     IF v_s.idtarifs <> 0 THEN
         v_tariff := coalesce(v_s.tariff, zk_tariff_snapshot(v_s.idtarifs));
-        SELECT zk_computer_vip(a.idcomputers) INTO v_vip
-          FROM sessionsadd a
-         WHERE a.idsessions = id_session
-         ORDER BY a.moment DESC, a.id DESC LIMIT 1;
-        v_span := zk_cost_of_span(v_tariff, v_options, coalesce(v_vip, false),
+        v_span := zk_cost_of_span(v_tariff, v_options, zk_session_vip(id_session),
                                   least(at_stop, v_s.stop), v_s.start);
         -- a packet costs its price, unless the club gives change for one
         -- used for less than it cost
@@ -87,10 +92,7 @@ BEGIN
         v_cost := zk_session_cost(v_due.id_session, v_due.stop);
         SELECT s.idclients, s.postpay = 1 AND s.idclients IS NULL INTO v_client, v_owed
           FROM sessions s WHERE s.id = v_due.id_session;
-        -- the money of a stop that lies before a close changes hands now
-        v_settled := CASE WHEN EXISTS (SELECT 1 FROM shifts h WHERE h.moment >= v_due.stop)
-                          THEN greatest(localtimestamp(0),
-                                        (SELECT max(h.moment) FROM shifts h) + interval '1 second') END;
+        v_settled := zk_settlement_after_close(v_due.stop);
         UPDATE sessionsadd a SET closed = 1 WHERE a.id = v_due.id_part;
         UPDATE sessions s
            SET cost = v_cost, stopped = 1, autostop = 1, stopoperator = v_user,

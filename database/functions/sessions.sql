@@ -415,8 +415,8 @@ BEGIN
     IF v_early THEN
         PERFORM zk_require_moment_near(v_stop, 'newstop');
         v_settled := nullif(zk_open_shift_moment(v_stop, 'newstop'), v_stop);
-    ELSIF EXISTS (SELECT 1 FROM shifts s WHERE s.moment >= v_stop) THEN
-        v_settled := greatest(localtimestamp(0), (SELECT max(s.moment) FROM shifts s) + interval '1 second');
+    ELSE
+        v_settled := zk_settlement_after_close(v_stop);
     END IF;
     PERFORM zk_require_cost(v_part.idsessions, v_stop, v_summa);
 

@@ -212,6 +212,11 @@ void TClub::StartSession(TSession& s) {
 }
 
 void TClub::AddTraffic(TComputer& computer, quint64 bytes) {
+    // Every internet session is asked on every tick; one that received nothing has nothing to
+    // write.
+    if (bytes == 0) {
+        return;
+    }
     TSession& s = *computer.session;
     s.traffic += bytes;
     s.trafficUnsaved = qint64(bytes);

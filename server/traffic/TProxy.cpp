@@ -1,5 +1,7 @@
 #include "traffic/TProxy.h"
 
+#include "base/zkcommon.h"
+#include "options/StoreKeys.h"
 #include "traffic/TTCPMapper.h"
 
 #include <sys/resource.h>
@@ -58,6 +60,7 @@ TProxy::TProxy(QHostAddress listenAddress)
     QObject::connect(&thread_, &QThread::finished, home_, &QObject::deleteLater);
     thread_.start();
     limits_.descriptors = relayDescriptors();
+    setConnectionsPerComputer(integerOr(store::kRelayConnectionsPerComputer.defaultText, 1));
     onRelayThread(blockBrokenPipes);
 }
 

@@ -17,8 +17,9 @@ class TTCPMapper;
 // as fast as it likes; each one holds descriptors of the desk's own process, which the desk also
 // needs for its database and its reports.
 struct RelayLimits {
-    // Connections one computer may have open at once.
-    std::atomic<int> perComputer{64};
+    // Connections one computer may have open at once; the store key's default until the club's
+    // own value is set.
+    std::atomic<int> perComputer{0};
     // Descriptors all relayed connections may use together.
     std::atomic<int> descriptors{0};
 };

@@ -8,10 +8,24 @@ CALL chk.signature('"HardwareInsert"(integer, text, text, timestamp without time
                    '"idComputers" integer, hardware text, value text, moment timestamp without time zone, comment text, previous text DEFAULT ''''::text',
                    'void');
 
+CALL chk.signature('"HardwareCompare"(integer, text[], text[])',
+                   '"idComputers" integer, names text[], hw_values text[]',
+                   'TABLE(kind text, name text, value text, previous text)');
+
 -- Nothing is recorded while hardware control is off, whoever asks.
 UPDATE registry SET value = '0' WHERE key = 'ActivateHardwareControl';
 CALL chk.expect('staff', $$SELECT "HardwareInsert"(901, 'CPU', 'x', localtimestamp, 'ADDED')$$, '55000');
+CALL chk.expect('staff', $$SELECT * FROM "HardwareCompare"(901, '{CPU}', '{x}')$$, '55000');
 UPDATE registry SET value = '1' WHERE key = 'ActivateHardwareControl';
+
+-- A whole report in one call: the same doors as one difference, and a report is at most 64
+-- items of a name and a value each.
+CALL chk.expect('stranger', $$SELECT * FROM "HardwareCompare"(901, '{CPU}', '{x}')$$, '42501');
+CALL chk.expect('boss', $$SELECT * FROM "HardwareCompare"(901, '{CPU}', '{x}')$$, '42501');
+CALL chk.expect('staff', $$SELECT * FROM "HardwareCompare"(999, '{CPU}', '{x}')$$, 'P0002');
+CALL chk.expect('staff', $$SELECT * FROM "HardwareCompare"(901, '{CPU,HDD}', '{x}')$$, '22023');
+CALL chk.expect('staff', $$SELECT * FROM "HardwareCompare"(901, array_fill('n'::text, ARRAY[65]), array_fill('v'::text, ARRAY[65]))$$, '22023');
+CALL chk.expect('staff', $$SELECT * FROM "HardwareCompare"(NULL, '{CPU}', '{x}')$$, '22004');
 
 CALL chk.expect('stranger', $$SELECT * FROM "HardwareSelect"(1)$$, '42501');
 CALL chk.expect('boss', $$SELECT * FROM "HardwareSelect"(1)$$, '00000');
@@ -63,6 +77,17 @@ BEGIN
     END IF;
     IF EXISTS (SELECT 1 FROM hardware h WHERE h.moment < localtimestamp(0) - interval '1 minute') THEN
         RAISE EXCEPTION 'FAIL: a change carries the moment its desk gave, not the database''s';
+    END IF;
+END
+$$;
+
+-- 64 items are a report
+CALL chk.expect('staff', $$SELECT * FROM "HardwareCompare"(902, array_fill('n'::text, ARRAY[64]), array_fill('v'::text, ARRAY[64]))$$, '00000');
+DO $$
+BEGIN
+    IF (SELECT count(*) FROM hardwarehistory h JOIN hardwaretype t ON t.id = h.idhardwaretype
+         WHERE h.idcomputers = 902 AND t.name = 'n') <> 64 THEN
+        RAISE EXCEPTION 'FAIL: a report of 64 items did not add 64 items';
     END IF;
 END
 $$;

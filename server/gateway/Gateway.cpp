@@ -12,6 +12,7 @@ Gateway::Gateway(ServerClock& clock, QObject* parent) : QObject(parent), clock_(
 Gateway::~Gateway() = default;
 
 std::optional<ConnectFailure> Gateway::connectTo(const ConnectParams& params) {
+    worker_.dropConnection();
     connection_ = std::make_unique<DbConnection>();
     lossReported_ = false;
     ConnectionSettings settings;
@@ -26,16 +27,22 @@ std::optional<ConnectFailure> Gateway::connectTo(const ConnectParams& params) {
     settings.applicationName = QStringLiteral("ZKServer");
     settings.connectTimeoutSeconds = params.connectTimeoutSeconds;
     settings.statementTimeoutMs = params.statementTimeoutMs;
-    return connection_->open(settings);
+    std::optional<ConnectFailure> failure = connection_->open(settings);
+    if (!failure) {
+        worker_.useConnection(connection_->parameters());
+    }
+    return failure;
 }
 
 void Gateway::closeConnection() {
+    worker_.dropConnection();
     if (connection_) {
         connection_->close();
     }
 }
 
 void Gateway::releaseConnection() {
+    worker_.dropConnection();
     connection_.reset();
 }
 

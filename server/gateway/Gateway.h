@@ -3,6 +3,7 @@
 #include "datetime/clock.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
+#include "gateway/DbWorker.h"
 #include "gateway/ProcCall.h"
 #include "gateway/ResultSet.h"
 
@@ -59,6 +60,9 @@ public:
     QString ReadStoreValue(const QString& key, const QString& defaultValue);
     void WriteStoreValue(const QString& key, const QString& value);
 
+    // Calls that must not run on the window's thread, on a connection of the same logon.
+    DbWorker& worker() { return worker_; }
+
     ServerClock& clock() { return clock_; }
     TDateTime ServerNow() const { return clock_.ServerNow(); }
 
@@ -73,6 +77,7 @@ private:
     ServerClock& clock_;
     std::unique_ptr<DbConnection> connection_;
     bool lossReported_ = false;
+    DbWorker worker_;
 };
 
 }  // namespace zk

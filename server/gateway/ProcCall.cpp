@@ -21,18 +21,32 @@ QString quoted(const QString& text) {
     return u'\'' + doubled + u'\'';
 }
 
+// Every element quoted, so that no text (not even "NULL") reads as anything but itself.
+QString arrayLiteral(const QStringList& values) {
+    QStringList elements;
+    elements.reserve(values.size());
+    for (QString v : values) {
+        v.replace(u'\\', QStringLiteral("\\\\"));
+        v.replace(u'"', QStringLiteral("\\\""));
+        elements << u'"' + v + u'"';
+    }
+    return u'{' + elements.join(u',') + u'}';
+}
+
 QString classicValue(const ProcValue& value) {
-    return std::visit(Overloaded{
-                          [](const ProcInt& v) -> QString { return QString::number(v.value); },
-                          [](const ProcBool& v) -> QString { return BoolText(v.value); },
-                          [](const ProcMoney& v) -> QString { return FormatProcMoney(v.value); },
-                          [](const ProcDate& v) -> QString {
-                              return u'\'' + FormatProcDateTime(v.value) + u'\'';
-                          },
-                          [](const ProcText& v) -> QString { return u'N' + quoted(v.value); },
-                          [](const ProcPlainText& v) -> QString { return quoted(v.value); },
-                      },
-                      value);
+    return std::visit(
+        Overloaded{
+            [](const ProcInt& v) -> QString { return QString::number(v.value); },
+            [](const ProcBool& v) -> QString { return BoolText(v.value); },
+            [](const ProcMoney& v) -> QString { return FormatProcMoney(v.value); },
+            [](const ProcDate& v) -> QString {
+                return u'\'' + FormatProcDateTime(v.value) + u'\'';
+            },
+            [](const ProcText& v) -> QString { return u'N' + quoted(v.value); },
+            [](const ProcPlainText& v) -> QString { return quoted(v.value); },
+            [](const ProcTextList& v) -> QString { return quoted(arrayLiteral(v.value)); },
+        },
+        value);
 }
 
 const char* sqlType(const ProcValue& value) {
@@ -43,6 +57,7 @@ const char* sqlType(const ProcValue& value) {
                           [](const ProcDate&) { return "timestamp"; },
                           [](const ProcText&) { return "text"; },
                           [](const ProcPlainText&) { return "text"; },
+                          [](const ProcTextList&) { return "text[]"; },
                       },
                       value);
 }
@@ -61,6 +76,7 @@ QByteArray boundValue(const ProcValue& value) {
             },
             [](const ProcText& v) -> QByteArray { return v.value.toUtf8(); },
             [](const ProcPlainText& v) -> QByteArray { return v.value.toUtf8(); },
+            [](const ProcTextList& v) -> QByteArray { return arrayLiteral(v.value).toUtf8(); },
         },
         value);
 }
@@ -105,6 +121,11 @@ ProcCall& ProcCall::text(const QString& param, const QString& value) {
 
 ProcCall& ProcCall::plainText(const QString& param, const QString& value) {
     params_.append({param, ProcPlainText{value}});
+    return *this;
+}
+
+ProcCall& ProcCall::textList(const QString& param, const QStringList& values) {
+    params_.append({param, ProcTextList{values}});
     return *this;
 }
 

@@ -3,6 +3,7 @@
 #include "datetime/zkdatetime.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <variant>
 
@@ -29,8 +30,12 @@ struct ProcText {
 struct ProcPlainText {
     QString value;
 };  // '...' in the classic text
+struct ProcTextList {
+    QStringList value;
+};  // bound as text[]; '{"a","b"}' in the classic text
 
-using ProcValue = std::variant<ProcInt, ProcBool, ProcMoney, ProcDate, ProcText, ProcPlainText>;
+using ProcValue =
+    std::variant<ProcInt, ProcBool, ProcMoney, ProcDate, ProcText, ProcPlainText, ProcTextList>;
 
 struct ProcParam {
     QString name;  // without the '@'
@@ -49,6 +54,7 @@ public:
     ProcCall& dateTime(const QString& param, TDateTime value);
     ProcCall& text(const QString& param, const QString& value);
     ProcCall& plainText(const QString& param, const QString& value);
+    ProcCall& textList(const QString& param, const QStringList& values);
 
     const QString& name() const { return name_; }
 

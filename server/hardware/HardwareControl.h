@@ -8,14 +8,15 @@ class ClientLink;
 class TClub;
 class ZKServerCore;
 
-// Hardware control: compares what a club computer reports with the inventory the database holds
-// for it and records every difference in the computer's hardware history and the database log.
+// Hardware control: has the database compare what a club computer reports with the inventory it
+// holds for it and record every difference in the computer's hardware history and its log.
 class HardwareControl {
 public:
     HardwareControl(ZKServerCore& core, TClub& club) : core_(core), club_(club) {}
 
     // Compares every report the link receives; a failure becomes an event.
     void attach(ClientLink& link);
+    // Posts the comparison to the database worker and returns; a failure becomes an event.
     void Compare(const QString& report, int computerIndex);
 
 private:

@@ -29,34 +29,4 @@ QVector<THardware> parseHardwareReport(const QString& report) {
     return items;
 }
 
-QVector<HardwareChange> compareHardware(QVector<THardware> stored, QVector<THardware> reported) {
-    for (THardware& s : stored) {
-        for (THardware& r : reported) {
-            if (!s.matched && !r.matched && s.name == r.name && s.value == r.value) {
-                s.matched = r.matched = true;
-            }
-        }
-    }
-    QVector<HardwareChange> changes;
-    for (THardware& s : stored) {
-        for (THardware& r : reported) {
-            if (!s.matched && !r.matched && s.name == r.name) {
-                changes.push_back({HardwareChange::Replaced, r.name, r.value, s.value});
-                s.matched = r.matched = true;
-            }
-        }
-    }
-    for (const THardware& s : stored) {
-        if (!s.matched && !s.value.isEmpty()) {
-            changes.push_back({HardwareChange::Removed, s.name, QString(), s.value});
-        }
-    }
-    for (const THardware& r : reported) {
-        if (!r.matched) {
-            changes.push_back({HardwareChange::Added, r.name, r.value, QString()});
-        }
-    }
-    return changes;
-}
-
 }  // namespace zk

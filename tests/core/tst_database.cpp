@@ -4,6 +4,7 @@
 #include "options/StoreKeys.h"
 #include "options/TOptions.h"
 #include "support/FailureOf.h"
+#include "support/GatewaySession.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
@@ -12,22 +13,9 @@
 using namespace zk;
 using zk::test::failureOf;
 using zk::test::TestDatabase;
+using Session = zk::test::GatewaySession;
 
 namespace {
-
-// A gateway logged on as one of the test logins.
-struct Session {
-    SystemClock local;
-    ServerClock clock{local};
-    Gateway gateway{clock};
-
-    Session(const TestDatabase& db, const QString& user) {
-        const auto failure = gateway.connectTo(db.login(user));
-        if (failure) {
-            qFatal("cannot log on as %s: %s", qPrintable(user), qPrintable(failure->description));
-        }
-    }
-};
 
 QStringList functionsOf(Gateway& gateway) {
     const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("FunctionsSelect")));

@@ -1,7 +1,8 @@
-// Hardware control: how a report is read and compared with the stored inventory, and a club
-// computer's report travelling over UDP into the database's history and log.
+// Hardware control: how a report is read, how the database compares it with the stored inventory,
+// and a club computer's report travelling over UDP into the database's history and log.
 #include "hardware/HardwareList.h"
 #include "support/ClubFixture.h"
+#include "support/GatewaySession.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
 #include "zkclientsim/ClientSimulator.h"
@@ -12,7 +13,6 @@ using namespace zk;
 using namespace zk::test;
 
 Q_DECLARE_METATYPE(QVector<zk::THardware>)
-Q_DECLARE_METATYPE(QVector<zk::HardwareChange>)
 
 namespace {
 
@@ -24,14 +24,48 @@ QVector<THardware> items(std::initializer_list<std::pair<const char*, const char
     return result;
 }
 
-HardwareChange change(HardwareChange::Kind kind, const char* name, const char* value,
-                      const char* previous) {
-    return {kind, QString::fromUtf8(name), QString::fromUtf8(value), QString::fromUtf8(previous)};
+// A difference as the database returns it, in one line for a readable comparison.
+QString change(const char* kind, const char* name, const char* value, const char* previous) {
+    return QStringLiteral("%1 %2 = %3 (was %4)")
+        .arg(QLatin1String(kind), QLatin1String(name), QLatin1String(value),
+             QLatin1String(previous));
 }
 
-constexpr auto Replaced = HardwareChange::Replaced;
-constexpr auto Removed = HardwareChange::Removed;
-constexpr auto Added = HardwareChange::Added;
+constexpr const char* Replaced = "REPLACED";
+constexpr const char* Removed = "REMOVED";
+constexpr const char* Added = "ADDED";
+
+// One computer whose reports the database compares with what it stored from the one before.
+struct Compared {
+    TestDatabase db;
+    ClubFixture fixture{db, 1};
+    GatewaySession staff{db, QStringLiteral("t_staff")};
+
+    Compared() { db.store(QStringLiteral("ActivateHardwareControl"), QStringLiteral("1")); }
+
+    QStringList report(const QVector<THardware>& items) {
+        QStringList names;
+        QStringList values;
+        for (const THardware& item : items) {
+            names << item.name;
+            values << item.value;
+        }
+        const ResultSet rows = staff.gateway.OpenQuery(
+            ProcCall(QStringLiteral("HardwareCompare"))
+                .integer(QStringLiteral("idComputers"), fixture.computerIds[0])
+                .textList(QStringLiteral("names"), names)
+                .textList(QStringLiteral("hw_values"), values));
+        QStringList changes;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            changes << QStringLiteral("%1 %2 = %3 (was %4)")
+                           .arg(rows.text(r, QStringLiteral("kind")),
+                                rows.text(r, QStringLiteral("name")),
+                                rows.text(r, QStringLiteral("value")),
+                                rows.text(r, QStringLiteral("previous")));
+        }
+        return changes;
+    }
+};
 
 }  // namespace
 
@@ -45,6 +79,9 @@ private Q_SLOTS:
     void comparing_data();
     void comparing();
     void changedDiskOfSimulatedComputerIsLoggedAsReplaced();
+
+private:
+    std::unique_ptr<Compared> compared_;
 };
 
 void TestHardware::parsing_data() {
@@ -97,43 +134,48 @@ void TestHardware::longReportKeepsItsLimits() {
 void TestHardware::comparing_data() {
     QTest::addColumn<QVector<THardware>>("stored");
     QTest::addColumn<QVector<THardware>>("reported");
-    QTest::addColumn<QVector<HardwareChange>>("expected");
+    QTest::addColumn<QStringList>("expected");
     QTest::newRow("first report adds everything")
         << items({}) << items({{"CPU", "c"}, {"HDD", "d"}})
-        << QVector<HardwareChange>{change(Added, "CPU", "c", ""), change(Added, "HDD", "d", "")};
+        << QStringList{change(Added, "CPU", "c", ""), change(Added, "HDD", "d", "")};
     QTest::newRow("unchanged writes nothing")
         << items({{"CPU", "c"}, {"HDD", "d"}}) << items({{"HDD", "d"}, {"CPU", "c"}})
-        << QVector<HardwareChange>{};
+        << QStringList{};
     QTest::newRow("changed disk is replaced")
         << items({{"CPU", "c"}, {"HDD", "old"}}) << items({{"CPU", "c"}, {"HDD", "new"}})
-        << QVector<HardwareChange>{change(Replaced, "HDD", "new", "old")};
+        << QStringList{change(Replaced, "HDD", "new", "old")};
     QTest::newRow("gone and new, replaced first")
         << items({{"CD", "x"}, {"HDD", "old"}}) << items({{"HDD", "new"}, {"NET", "n"}})
-        << QVector<HardwareChange>{change(Replaced, "HDD", "new", "old"),
-                                   change(Removed, "CD", "", "x"), change(Added, "NET", "n", "")};
+        << QStringList{change(Replaced, "HDD", "new", "old"), change(Removed, "CD", "", "x"),
+                       change(Added, "NET", "n", "")};
     QTest::newRow("empty value is added on every report")
-        << items({}) << items({{"RAM", ""}})
-        << QVector<HardwareChange>{change(Added, "RAM", "", "")};
+        << items({{"RAM", ""}}) << items({{"RAM", ""}})
+        << QStringList{change(Added, "RAM", "", "")};
     QTest::newRow("two reported, one stored, one matches")
         << items({{"HDD", "a"}}) << items({{"HDD", "b"}, {"HDD", "a"}})
-        << QVector<HardwareChange>{change(Added, "HDD", "b", "")};
+        << QStringList{change(Added, "HDD", "b", "")};
     QTest::newRow("two reported, one stored, none matches")
         << items({{"HDD", "a"}}) << items({{"HDD", "b"}, {"HDD", "c"}})
-        << QVector<HardwareChange>{change(Replaced, "HDD", "b", "a"),
-                                   change(Added, "HDD", "c", "")};
+        << QStringList{change(Replaced, "HDD", "b", "a"), change(Added, "HDD", "c", "")};
     QTest::newRow("stored twice matches once")
         << items({{"HDD", "a"}, {"HDD", "a"}}) << items({{"HDD", "a"}})
-        << QVector<HardwareChange>{change(Removed, "HDD", "", "a")};
+        << QStringList{change(Removed, "HDD", "", "a")};
     QTest::newRow("names compared with case")
         << items({{"cpu", "c"}}) << items({{"CPU", "c"}})
-        << QVector<HardwareChange>{change(Removed, "cpu", "", "c"), change(Added, "CPU", "c", "")};
+        << QStringList{change(Removed, "cpu", "", "c"), change(Added, "CPU", "c", "")};
 }
 
 void TestHardware::comparing() {
+    ZK_REQUIRE_DATABASE();
     QFETCH(QVector<THardware>, stored);
     QFETCH(QVector<THardware>, reported);
-    QFETCH(QVector<HardwareChange>, expected);
-    QCOMPARE(compareHardware(stored, reported), expected);
+    QFETCH(QStringList, expected);
+    if (!compared_) {
+        compared_ = std::make_unique<Compared>();
+    }
+    compared_->db.admin(QStringLiteral("DELETE FROM hardware"));
+    compared_->report(stored);
+    QCOMPARE(compared_->report(reported), expected);
 }
 
 void TestHardware::changedDiskOfSimulatedComputerIsLoggedAsReplaced() {
@@ -182,11 +224,11 @@ void TestHardware::changedDiskOfSimulatedComputerIsLoggedAsReplaced() {
     const QString longList =
         QStringLiteral("LONG=") + QString(10000, u'x') + QStringLiteral(";NOTE=a=b;;plain;");
     QVERIFY(server.core().guarded([&] { server.server().hardware().Compare(longList, 1); }));
-    QCOMPARE(history("h.idcomputers = " + QByteArray::number(fixture.computerIds[1]) +
-                     " AND h.comment = 'ADDED' AND ((t.name = 'LONG' AND length(h.hw_value) = "
-                     "5000) OR (t.name = 'NOTE' AND h.hw_value = 'a=b') OR (t.name = '' AND "
-                     "h.hw_value = 'plain'))"),
-             3);
+    QTRY_COMPARE(history("h.idcomputers = " + QByteArray::number(fixture.computerIds[1]) +
+                         " AND h.comment = 'ADDED' AND ((t.name = 'LONG' AND length(h.hw_value) = "
+                         "5000) OR (t.name = 'NOTE' AND h.hw_value = 'a=b') OR (t.name = '' AND "
+                         "h.hw_value = 'plain'))"),
+                 3);
     QCOMPARE(history("h.idcomputers = " + QByteArray::number(fixture.computerIds[1]) +
                      " AND h.comment = 'REMOVED'"),
              3);

@@ -15,11 +15,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -28,6 +31,7 @@ namespace zk::bench {
 namespace {
 
 const char* const kComputer = "127.0.0.2";
+const char* const kHoarder = "127.0.0.3";
 
 sockaddr_in loopback(const char* address, quint16 port) {
     sockaddr_in a{};
@@ -141,28 +145,112 @@ qint64 readThrough(quint16 port, int connections) {
     return total;
 }
 
+// A connection from `from` to the relay at `port`; -1 when it could not be made.
+int connectFrom(const char* from, quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in self = loopback(from, 0);
+    sockaddr_in relay = loopback("127.0.0.1", port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&relay), sizeof relay) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// One download through the relay at `port`, read for `seconds`; the bytes it got.
+qint64 downloadFor(quint16 port, double seconds) {
+    const int fd = connectFrom(kComputer, port);
+    if (fd < 0) {
+        return 0;
+    }
+    std::vector<char> block(256 * 1024);
+    qint64 total = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (double(clock.nsecsElapsed()) / 1e9 < seconds) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 50);
+        const ssize_t n = ::recv(fd, block.data(), block.size(), MSG_DONTWAIT);
+        if (n > 0) {
+            total += n;
+        } else if (n == 0 || (n < 0 && errno != EAGAIN)) {
+            break;
+        }
+    }
+    ::close(fd);
+    return total;
+}
+
+// Whose processor the hoarding computer uses. A real one has its own; here it shares the two
+// cores of the desk, so it runs once at the desk's priority (the worst case: every cycle it
+// spends is the desk's) and once only on cycles nothing else wants.
+enum class HoarderCpu { Shared, Spare };
+
+// A computer that opens connections through the relay at `port` as fast as it can until told to
+// stop, keeping the last 256 open (more would only use up this process's own descriptors).
+class Hoarder {
+public:
+    Hoarder(quint16 port, HoarderCpu cpu)
+        : port_(port), worker_([this, cpu] {
+              if (cpu == HoarderCpu::Spare) {
+                  const sched_param none{};
+                  ::sched_setscheduler(0, SCHED_IDLE, &none);  // this thread only
+              }
+              hoard();
+          }) {}
+    ~Hoarder() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+    }
+    qint64 opened() const { return opened_; }
+
+private:
+    void hoard() {
+        std::vector<int> held;
+        while (!stop_) {
+            const int fd = connectFrom(kHoarder, port_);
+            if (fd < 0) {
+                continue;
+            }
+            ++opened_;
+            held.push_back(fd);
+            if (held.size() > 256) {
+                ::close(held.front());
+                held.erase(held.begin());
+            }
+        }
+        for (const int fd : held) {
+            ::close(fd);
+        }
+    }
+
+    quint16 port_;
+    std::atomic<bool> stop_{false};
+    std::atomic<qint64> opened_{0};
+    std::thread worker_;
+};
+
 struct Run {
     double seconds = 0;
     qint64 received = 0;
     double longestStallMs = 0;
 };
 
-// `connections` computers read through the relay at `port` at once, while the window's thread
-// keeps its event loop turning and `tick` runs on it every 5 ms.
-template <class Tick>
-Run readInParallel(quint16 port, int connections, Tick tick) {
-    std::atomic<qint64> received{0};
+// The window's thread turns its event loop, idle between its events as a window's thread is,
+// while `work` runs on a thread of its own, and runs `tick` every 5 ms; the longest stall
+// meanwhile.
+template <class Work, class Tick>
+double stallWhile(Work work, Tick tick) {
     std::atomic<bool> running{true};
-    double seconds = 0;
     StallWatch watch;
-    QElapsedTimer clock;
-    clock.start();
-    std::thread reader([&] {
-        received = readThrough(port, connections);
-        seconds = double(clock.nsecsElapsed()) / 1e9;
+    std::thread worker([&] {
+        work();
         running = false;
     });
-    // Idle between its events, as a window's thread is.
     QEventLoop loop;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
@@ -173,8 +261,36 @@ Run readInParallel(quint16 port, int connections, Tick tick) {
     });
     ticker.start(5);
     loop.exec();
-    reader.join();
-    return {seconds, received, watch.longestMs()};
+    worker.join();
+    return watch.longestMs();
+}
+
+// `connections` computers read through the relay at `port` at once, while `tick` runs on the
+// window's thread every 5 ms.
+template <class Tick>
+Run readInParallel(quint16 port, int connections, Tick tick) {
+    Run run;
+    QElapsedTimer clock;
+    clock.start();
+    run.longestStallMs = stallWhile(
+        [&] {
+            run.received = readThrough(port, connections);
+            run.seconds = double(clock.nsecsElapsed()) / 1e9;
+        },
+        tick);
+    return run;
+}
+
+// A relay on loopback that lets `computers` out through one mapping to `target`; the mapping's
+// port.
+quint16 openRelay(TProxy& proxy, std::initializer_list<const char*> computers, quint16 target) {
+    for (const char* computer : computers) {
+        proxy.AddIP(QLatin1String(computer));
+        proxy.AllowIP(QLatin1String(computer));
+    }
+    const quint16 port = proxy.AddMapping(0, QStringLiteral("127.0.0.1"), target).port;
+    proxy.Start();
+    return port;
 }
 
 quint16 freePort() {
@@ -215,6 +331,52 @@ double megabytesPerSecond(const Run& run) {
     return run.seconds > 0 ? double(run.received) / run.seconds / (1024 * 1024) : 0;
 }
 
+// One computer downloads while another opens connections as fast as it can: the first keeps its
+// speed when the relay holds the second to its share.
+void runHoardBench(HoarderCpu cpu) {
+    const double seconds = scaled(10.0, 1.0);
+    Source source(std::numeric_limits<qint64>::max());
+    TProxy proxy(QHostAddress::LocalHost);
+    const quint16 port = openRelay(proxy, {kComputer, kHoarder}, source.port());
+    const auto idle = [] {};
+    qint64 alone = 0;
+    const double aloneStall = stallWhile([&] { alone = downloadFor(port, seconds); }, idle);
+    qint64 beside = 0;
+    qint64 opened = 0;
+    int mostSockets = 0;
+    const double besideStall = stallWhile(
+        [&] {
+            Hoarder hoarder(port, cpu);
+            std::atomic<bool> downloading{true};
+            std::thread watcher([&] {
+                while (downloading) {
+                    mostSockets = std::max(mostSockets, proxy.openSockets());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            beside = downloadFor(port, seconds);
+            downloading = false;
+            hoarder.stop();
+            opened = hoarder.opened();
+            watcher.join();
+        },
+        idle);
+    const double ratio = alone > 0 ? double(beside) / double(alone) : 0;
+    std::printf(
+        "Relay beside a hoarder on %s, %.0f s each: one download alone %.0f MB/s; beside a "
+        "computer that opened %lld connections %.0f MB/s (ratio %.2f, goal at least 0.90); "
+        "relay sockets at most %d (per computer at most %d connections, %d new a second); "
+        "longest stall of the window's thread %.1f ms alone, %.1f ms beside\n",
+        cpu == HoarderCpu::Shared ? "the desk's processor" : "spare cycles", seconds,
+        double(alone) / seconds / (1024 * 1024), static_cast<long long>(opened),
+        double(beside) / seconds / (1024 * 1024), ratio, mostSockets,
+        proxy.limits().perComputer.load(), proxy.limits().newPerSecond.load(), aloneStall,
+        besideStall);
+    if (alone == 0 || beside == 0) {
+        markFailed();
+    }
+}
+
 }  // namespace
 
 void runRelayBench() {
@@ -224,15 +386,10 @@ void runRelayBench() {
         Source source(perConnection);
 
         TProxy proxy(QHostAddress::LocalHost);
-        proxy.AddIP(QLatin1String(kComputer));
-        proxy.AllowIP(QLatin1String(kComputer));
-        const TProxy::Listening mapping =
-            proxy.AddMapping(0, QStringLiteral("127.0.0.1"), source.port());
-        proxy.Start();
+        const quint16 port = openRelay(proxy, {kComputer}, source.port());
         qint64 counted = 0;
-        const Run relay = readInParallel(mapping.port, connections, [&] {
-            counted += proxy.TakeTraffic(QLatin1String(kComputer));
-        });
+        const Run relay = readInParallel(
+            port, connections, [&] { counted += proxy.TakeTraffic(QLatin1String(kComputer)); });
         counted += proxy.TakeTraffic(QLatin1String(kComputer));
 
         const quint16 socatPort = freePort();
@@ -258,6 +415,8 @@ void runRelayBench() {
                     megabytesPerSecond(relay) / megabytesPerSecond(baseline));
         std::fflush(stdout);
     }
+    runHoardBench(HoarderCpu::Shared);
+    runHoardBench(HoarderCpu::Spare);
 }
 
 }  // namespace zk::bench

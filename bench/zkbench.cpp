@@ -1,8 +1,8 @@
 // Speed of the work the 5-second tick repeats: what money buys on a tariff, and a full reload
 // of a busy club against a real database. Run through scripts/bench.sh.
 #include "assembly/ServerDesk.h"
+#include "bench/DatagramFlood.h"
 #include "bench/GateBench.h"
-#include "bench/LogonFlood.h"
 #include "bench/RelayBench.h"
 #include "bench/ReportBench.h"
 #include "bench/Scale.h"
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
         bench::markFailed();
     } else {
         benchmark::RunSpecifiedBenchmarks();
-        bench::runLogonFlood();
+        bench::runDatagramFlood();
         bench::runReportBench();
         bench::runUnlockBench();
     }

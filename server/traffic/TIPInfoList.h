@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QString>
 
+#include "traffic/ConnectionPace.h"
+
 #include <atomic>
 #include <deque>
 
@@ -23,6 +25,8 @@ struct TIPInfo {
     std::atomic<quint64> bytesOut{0};
     // Relayed connections of the computer that are open now.
     std::atomic<int> connections{0};
+    // How fast it opened them; only the relay's thread touches it.
+    ConnectionPace pace;
 };
 
 // The computers the relay knows, by the exact text of their addresses. An address the table

@@ -5,7 +5,9 @@
 #include "traffic/TTCPMapper.h"
 
 #include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 namespace zk {
@@ -52,6 +54,12 @@ void blockBrokenPipes() {
 }
 
 }  // namespace
+
+qint64 steadyClockMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 TProxy::TProxy(QHostAddress listenAddress)
     : listenAddress_(std::move(listenAddress)), home_(new QObject) {

@@ -13,6 +13,8 @@ namespace zk {
 
 class TTCPMapper;
 
+qint64 steadyClockMs();
+
 // What the relay lets the club computers hold. Anything on a club computer may open connections
 // as fast as it likes; each one holds descriptors of the desk's own process, which the desk also
 // needs for its database and its reports.
@@ -20,6 +22,10 @@ struct RelayLimits {
     // Connections one computer may have open at once; the store key's default until the club's
     // own value is set.
     std::atomic<int> perComputer{0};
+    // New connections one computer may open in a second, after a burst of perComputer.
+    std::atomic<int> newPerSecond{0};
+    // Milliseconds of a steady clock, for that pace.
+    std::atomic<qint64 (*)()> clockMs{steadyClockMs};
     // Descriptors all relayed connections may use together.
     std::atomic<int> descriptors{0};
 };
@@ -59,8 +65,13 @@ public:
 
     // Sockets of relayed connections that are still open.
     int openSockets() const { return openSockets_; }
-    void setConnectionsPerComputer(int count) { limits_.perComputer = std::max(1, count); }
+    // Also the computer's new connections in a second.
+    void setConnectionsPerComputer(int count) {
+        limits_.perComputer = std::max(1, count);
+        limits_.newPerSecond = limits_.perComputer.load();
+    }
     const RelayLimits& limits() const { return limits_; }
+    void setClock(qint64 (*clockMs)()) { limits_.clockMs = clockMs; }
 
 private:
     template <class Work>

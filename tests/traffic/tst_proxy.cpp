@@ -1,5 +1,6 @@
 // The relay over loopback: the club computers are 127.0.0.2 and up, the target a local server.
 
+#include "traffic/ConnectionPace.h"
 #include "traffic/TProxy.h"
 
 #include <QDir>
@@ -20,6 +21,12 @@ namespace {
 const QString kInternet = QStringLiteral("127.0.0.2");
 const QString kNoInternet = QStringLiteral("127.0.0.3");
 const QString kUnknown = QStringLiteral("127.0.0.9");
+
+// The relay's clock where a test needs it to stand still.
+std::atomic<qint64> fixedNow{1000000};
+qint64 fixedClock() {
+    return fixedNow;
+}
 
 // The outside: answers every connection as told and keeps what it received.
 class Target : public QObject {
@@ -285,8 +292,64 @@ private Q_SLOTS:
         QTRY_COMPARE(again.received, QByteArray("again"));
     }
 
+    // How fast a computer may open connections: a burst, then the refill, never above the burst.
+    void paceOfNewConnections_data() {
+        QTest::addColumn<QList<qint64>>("moments");
+        QTest::addColumn<QList<bool>>("taken");
+        // 4 a second, a burst of 2
+        QTest::newRow("burst, then refused")
+            << QList<qint64>{0, 0, 0, 1} << QList<bool>{true, true, false, false};
+        QTest::newRow("a quarter second refills one")
+            << QList<qint64>{0, 0, 250, 250} << QList<bool>{true, true, true, false};
+        QTest::newRow("a long pause refills only the burst")
+            << QList<qint64>{0, 0, 60000, 60000, 60000}
+            << QList<bool>{true, true, true, true, false};
+        QTest::newRow("a clock that goes back takes nothing")
+            << QList<qint64>{1000, 1000, 0, 1000} << QList<bool>{true, true, false, false};
+    }
+    void paceOfNewConnections() {
+        QFETCH(QList<qint64>, moments);
+        QFETCH(QList<bool>, taken);
+        ConnectionPace pace;
+        for (int i = 0; i < moments.size(); ++i) {
+            QCOMPARE(pace.take(moments[i], 4, 2), taken[i]);
+        }
+    }
+
+    // A computer that opens connections faster than its pace is refused the surplus until the
+    // pace allows again, and the others are not held back meanwhile.
+    void connectionsBeyondThePaceAreRefused() {
+        proxy_->setClock(fixedClock);
+        const QString neighbour = QStringLiteral("127.0.0.4");
+        proxy_->AddIP(neighbour);
+        proxy_->AllowIP(neighbour);
+        proxy_->setConnectionsPerComputer(3);
+        Target target(Target::Answer::Echo);
+        const quint16 port = map(target.port());
+        // One at a time, each closed before the next: only the pace can refuse.
+        const auto through = [&](const QString& from) {
+            Computer pc(from, port);
+            pc.socket.write("x");
+            [&] { QTRY_VERIFY(pc.received == "x" || pc.cut()); }();
+            const bool relayed = pc.received == "x";
+            pc.socket.abort();
+            [&] { QTRY_COMPARE(proxy_->openSockets(), 0); }();
+            return relayed;
+        };
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(through(kInternet));
+        }
+        QVERIFY(!through(kInternet));
+        QVERIFY(through(neighbour));
+        fixedNow += 334;  // a third of a second gives one more
+        QVERIFY(through(kInternet));
+        QVERIFY(!through(kInternet));
+    }
+
     // Peers that vanish in every way a peer can: nothing stays open behind them.
     void abandonedConnectionsLeaveNothingOpen() {
+        // Waves of a hundred at once: the pace of new connections must let them all through.
+        proxy_->setConnectionsPerComputer(1000);
         Target target(Target::Answer::Echo);
         const quint16 port = map(target.port());
         {

@@ -78,7 +78,7 @@ int runWindowed(int argc, char* argv[]) {
     zk::SystemClock clock;
     zk::ClubServer server(clock, registry, beeper);
     zk::ServerDesk desk(server);
-    desk.window().showMaximized();
+    desk.window().showPlaced();
     return app.exec();
 }
 

@@ -69,6 +69,7 @@ TformMain::TformMain(ZKServerCore& core, TClub& club, QWidget* parent)
     : QMainWindow(parent),
       core_(core),
       club_(club),
+      placement_(core.registry(), QStringLiteral("formMain")),
       timerCompsList_(new QTimer(this)),
       tmrIntDate_(new QTimer(this)) {
     setObjectName(QStringLiteral("formMain"));
@@ -78,6 +79,8 @@ TformMain::TformMain(ZKServerCore& core, TClub& club, QWidget* parent)
     buildToolBar();
     buildCentre();
     buildTray();
+    placement_.restore(*splitComps_);
+    placement_.restore(*lvComps_->header());
 
     timerCompsList_->setObjectName(QStringLiteral("timerCompsList"));
     timerCompsList_->setInterval(5000);
@@ -300,12 +303,13 @@ void TformMain::buildCentre() {
     bottom->addWidget(lvConsole_);
     bottom->addWidget(memoClientInfo_);
 
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(lvComps_);
-    splitter->addWidget(pnlBottom);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    setCentralWidget(splitter);
+    splitComps_ = new QSplitter(Qt::Vertical, this);
+    splitComps_->setObjectName(QStringLiteral("splitComps"));
+    splitComps_->addWidget(lvComps_);
+    splitComps_->addWidget(pnlBottom);
+    splitComps_->setStretchFactor(0, 3);
+    splitComps_->setStretchFactor(1, 1);
+    setCentralWidget(splitComps_);
 }
 
 void TformMain::buildTray() {
@@ -355,6 +359,14 @@ void TformMain::showEvent(QShowEvent* event) {
     });
 }
 
+void TformMain::showPlaced() {
+    if (placement_.restore(*this, 1.0)) {
+        show();
+    } else {
+        showMaximized();
+    }
+}
+
 void TformMain::closeEvent(QCloseEvent* event) {
     ServerUi* ui = core_.ui();
     if (ui &&
@@ -363,6 +375,9 @@ void TformMain::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    placement_.remember(*this);
+    placement_.remember(*splitComps_);
+    placement_.remember(*lvComps_->header());
     core_.runAction(Action::evLogout);
     core_.runAction(Action::evExit);
 }
@@ -494,6 +509,7 @@ void TformMain::RedrawComputerList() {
         for (int i = 0; i < count; ++i) {
             fillRow(lvComps_->topLevelItem(i), computers.at(i));
         }
+        fitColumnsToContents();
         return;
     }
     // New rows carry the number only; their cells are filled at the next redraw.
@@ -505,6 +521,17 @@ void TformMain::RedrawComputerList() {
         row->setData(0, Qt::UserRole, c.id);
         row->setData(0, Qt::UserRole + 1, c.linked);
         row->setIcon(0, linkIcon(c.linked));
+    }
+}
+
+// A column grows to what it shows; it never shrinks, so a width the operator chose stays.
+void TformMain::fitColumnsToContents() {
+    for (int i = 0; i < lvComps_->columnCount(); ++i) {
+        const int chosen = lvComps_->columnWidth(i);
+        lvComps_->resizeColumnToContents(i);
+        if (lvComps_->columnWidth(i) < chosen) {
+            lvComps_->setColumnWidth(i, chosen);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Action.h"
+#include "lang/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QVector>
@@ -10,6 +11,7 @@ class QDateEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QSystemTrayIcon;
 class QTimeEdit;
 class QTimer;
@@ -30,6 +32,8 @@ class TformMain : public QMainWindow {
 public:
     TformMain(ZKServerCore& core, TClub& club, QWidget* parent = nullptr);
 
+    // Where the operator left it, else maximised on a window that fills the screen.
+    void showPlaced();
     void RefreshActionControls();
     void RedrawComputerList();
     void UpdateSelectionActions();
@@ -50,6 +54,7 @@ private:
     void buildToolBar();
     void buildCentre();
     void buildTray();
+    void fitColumnsToContents();
     QAction* menuItem(QMenu* menu, const char* name, const QKeySequence& shortcut = {});
     QAction* actionNamed(const QString& name) const;
     void bindAction(QAction* item, Action action);
@@ -65,10 +70,12 @@ private:
 
     ZKServerCore& core_;
     TClub& club_;
+    WindowPlacement placement_;
     QMenu* subWork_ = nullptr;
     QMenu* popupMenuComps_ = nullptr;
     QToolBar* tbActions_ = nullptr;
     QTreeWidget* lvComps_ = nullptr;
+    QSplitter* splitComps_ = nullptr;
     QTreeWidget* lvConsole_ = nullptr;
     QPlainTextEdit* memoClientInfo_ = nullptr;
     QTimeEdit* dtpIntTime_ = nullptr;

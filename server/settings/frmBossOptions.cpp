@@ -19,11 +19,17 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QSplitter>
 #include <QTreeWidget>
 
 #include <algorithm>
 
 namespace zk {
+
+namespace {
+// The first time it opens: room for the pages' lists, yet the desk still shows around it.
+constexpr double kShareOfScreen = 0.8;
+}  // namespace
 
 TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
                                    Messenger& messenger, QWidget* parent)
@@ -31,7 +37,8 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
       messenger_(messenger),
       tree_(named(new QTreeWidget(this), "tvBossOptions")),
       lblNotImplemented_(named(new QLabel(this), "lblNotImplemented")),
-      clientOptions_(new TframZK3Client(core, this)) {
+      clientOptions_(new TframZK3Client(core, this)),
+      placement_(core.registry(), QStringLiteral("formBossOptions")) {
     setObjectName(QStringLiteral("formBossOptions"));
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(false);
@@ -40,7 +47,6 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
         auto* node = new QTreeWidgetItem(tree_);
         node->setData(0, Qt::UserRole, topic.page);
     }
-    tree_->setFixedWidth(180);
 
     pages_ = {new TframComputers(core, this),
               new TframUsers(core, messenger, this),
@@ -64,21 +70,31 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
     auto* ok = named<QPushButton>(this, "butOk", QString());
     auto* help = named<QPushButton>(this, "butHelp", QString());
     ok->setDefault(true);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(tree_, 0, 0);
+    // The pages share one place beside the topics; the operator may move the border.
+    auto* pageArea = new QWidget(this);
+    auto* pageStack = new QGridLayout(pageArea);
+    pageStack->setContentsMargins(0, 0, 0, 0);
     lblNotImplemented_->setAlignment(Qt::AlignCenter);
-    grid->addWidget(lblNotImplemented_, 0, 1);
+    pageStack->addWidget(lblNotImplemented_, 0, 0);
     for (SettingsPage* page : pages_) {
-        grid->addWidget(page, 0, 1);
+        pageStack->addWidget(page, 0, 0);
         page->hide();
     }
-    grid->setColumnStretch(1, 1);
+    splitTopics_ = named(new QSplitter(Qt::Horizontal, this), "splitTopics");
+    splitTopics_->addWidget(tree_);
+    splitTopics_->addWidget(pageArea);
+    splitTopics_->setStretchFactor(0, 0);
+    splitTopics_->setStretchFactor(1, 1);
+    splitTopics_->setSizes({180, 600});
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(splitTopics_, 0, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(ok);
-    grid->addLayout(buttons, 1, 0, 1, 2);
-    resize(760, 480);
+    grid->addLayout(buttons, 1, 0);
+    placement_.restore(*this, kShareOfScreen);
+    placement_.restore(*splitTopics_);
 
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (node) {
@@ -113,6 +129,12 @@ void TformBossOptions::showEvent(QShowEvent* event) {
     tree_->setCurrentItem(tree_->topLevelItem(0));
     navigation_ = SettingsNavigation();
     choose(kComputersPage);
+}
+
+void TformBossOptions::hideEvent(QHideEvent* event) {
+    placement_.remember(*this);
+    placement_.remember(*splitTopics_);
+    QDialog::hideEvent(event);
 }
 
 void TformBossOptions::choose(int page) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "lang/WindowPlacement.h"
 #include "settings/SettingsTopics.h"
 
 #include <QDialog>
 #include <QVector>
 
 class QLabel;
+class QSplitter;
 class QTreeWidget;
 
 namespace zk {
@@ -30,6 +32,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void choose(int page);
@@ -39,6 +42,8 @@ private:
     QTreeWidget* tree_;
     QLabel* lblNotImplemented_;
     TframZK3Client* clientOptions_;
+    WindowPlacement placement_;
+    QSplitter* splitTopics_ = nullptr;
     QVector<SettingsPage*> pages_;
 };
 

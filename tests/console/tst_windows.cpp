@@ -8,6 +8,7 @@
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "lang/frmZKMessageBox.h"
+#include "settings/frmBossOptions.h"
 #include "support/ClubFixture.h"
 #include "support/TestDatabase.h"
 #include "support/TestLanguage.h"
@@ -20,6 +21,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -53,6 +56,21 @@ struct Desk : TestServer {
     QAction* action(const char* name) { return window.findChild<QAction*>(QLatin1String(name)); }
 };
 
+// A desk whose per-user settings file is a copy of another desk's, as at the next start.
+struct DeskStartedAgain : TestServer {
+    const bool settingsCopied;
+    ServerDesk desk;
+
+    explicit DeskStartedAgain(const QString& settingsFile)
+        : settingsCopied(copySettings(settingsFile, home.filePath(QStringLiteral("Zelkar3.conf")))),
+          desk(server(), &ui) {}
+
+    static bool copySettings(const QString& from, const QString& to) {
+        QFile::remove(to);
+        return QFile::copy(from, to);
+    }
+};
+
 }  // namespace
 
 class TestWindows : public QObject {
@@ -64,6 +82,8 @@ private Q_SLOTS:
     void controlsFollowTheActionTable();
     void captionsFollowTheLanguage();
     void closingAsksFirst();
+    void windowOpensWhereTheOperatorLeftIt();
+    void settingsWindowOpensWhereTheOperatorLeftIt();
     void logonDialogFirstRunAndServerField();
     void logonDialogConnects();
     void managerGetsTheClockAndNoSessionCommands();
@@ -190,6 +210,56 @@ void TestWindows::closingAsksFirst() {
     desk.ui.yes = true;
     QVERIFY(desk.window.close());
     QVERIFY(desk.ui.quit);
+}
+
+void TestWindows::windowOpensWhereTheOperatorLeftIt() {
+    Desk desk;
+    desk.core.registry().create();
+    // The first time it fills the screen.
+    desk.window.showPlaced();
+    const QRect free = desk.window.screen()->availableGeometry();
+    QTRY_COMPARE(desk.window.frameGeometry().united(free), desk.window.frameGeometry());
+
+    desk.window.showNormal();
+    const QRect left(60, 70, 700, 500);
+    desk.window.setGeometry(left);
+    auto* split = desk.window.findChild<QSplitter*>(QStringLiteral("splitComps"));
+    split->setSizes({300, 120});
+    const QList<int> sizes = split->sizes();
+    desk.window.findChild<QTreeWidget*>(QStringLiteral("lvComps"))->setColumnWidth(2, 222);
+    desk.ui.yes = true;
+    QVERIFY(desk.window.close());
+
+    DeskStartedAgain next(desk.core.registry().path());
+    QVERIFY(next.settingsCopied);
+    TformMain& again = next.desk.window();
+    again.showPlaced();
+    QTRY_COMPARE(again.geometry(), left);
+    QCOMPARE(again.findChild<QSplitter*>(QStringLiteral("splitComps"))->sizes(), sizes);
+    QCOMPARE(again.findChild<QTreeWidget*>(QStringLiteral("lvComps"))->columnWidth(2), 222);
+}
+
+void TestWindows::settingsWindowOpensWhereTheOperatorLeftIt() {
+    Desk desk;
+    desk.core.registry().create();
+    const QRect left(40, 30, 900, 640);
+    QList<int> sizes;
+    {
+        TformBossOptions first(desk.core, desk.server().accounts(), desk.ui);
+        first.show();
+        // The first time it takes most of the screen, so that the pages' lists have room.
+        const QRect free = first.screen()->availableGeometry();
+        QVERIFY(first.width() >= free.width() * 3 / 4 && first.height() >= free.height() * 3 / 4);
+        first.setGeometry(left);
+        auto* split = first.findChild<QSplitter*>(QStringLiteral("splitTopics"));
+        split->setSizes({260, 600});
+        sizes = split->sizes();
+        first.close();
+    }
+    TformBossOptions again(desk.core, desk.server().accounts(), desk.ui);
+    again.show();
+    QTRY_COMPARE(again.geometry(), left);
+    QCOMPARE(again.findChild<QSplitter*>(QStringLiteral("splitTopics"))->sizes(), sizes);
 }
 
 void TestWindows::logonDialogFirstRunAndServerField() {

@@ -151,6 +151,23 @@ void TariffEditorModel::moveUp(int row) {
     rereadTariffs();
 }
 
+QString TariffEditorModel::conditionOf(const VariantFields& f) {
+    return f.condition ? QStringLiteral(">=/") + QString::number(f.conditionMinutes) : QString();
+}
+
+TTarifVariants TariffEditorModel::variantOf(const VariantFields& f) {
+    TTarifVariants v;
+    v.name = f.name;
+    v.start = f.start;
+    v.stop = f.stop;
+    v.cost = costOf(f.cost);
+    v.ispacket = f.packet;
+    v.daysOfWeek = f.days;
+    v.setCondition(conditionOf(f));
+    v.deriveEndDays();
+    return v;
+}
+
 void TariffEditorModel::storeVariant(ProcCall call, const VariantFields& f) {
     const double cost = costOf(f.cost);
     gateway_.ExecProc(call.text(QStringLiteral("name"), f.name)
@@ -159,39 +176,67 @@ void TariffEditorModel::storeVariant(ProcCall call, const VariantFields& f) {
                           .money(QStringLiteral("cost"), cost)
                           .text(QStringLiteral("daysofweek"), f.days)
                           .integer(QStringLiteral("ispacket"), f.packet ? 1 : 0)
-                          .text(QStringLiteral("condition"),
-                                f.condition
-                                    ? QStringLiteral(">=/") + QString::number(f.conditionMinutes)
-                                    : QString()));
+                          .text(QStringLiteral("condition"), conditionOf(f)));
 }
 
-void TariffEditorModel::addVariant(const VariantFields& f) {
+bool TariffEditorModel::coverageAccepted(QVector<TTarifVariants> variants,
+                                         const Confirm& confirm) const {
+    TTarif proposed = tariffs_[chosen_];
+    proposed.variants = std::move(variants);
+    const QVector<WeekSpan> holes = TariffWeek(std::move(proposed)).holes();
+    return holes.isEmpty() || confirm(uncoveredQuestion(holes));
+}
+
+bool TariffEditorModel::addVariant(const VariantFields& f, const Confirm& confirm) {
     if (chosen_ < 0) {
-        return;
+        return false;
+    }
+    QVector<TTarifVariants> added = variants();
+    added << variantOf(f);
+    if (!coverageAccepted(std::move(added), confirm)) {
+        return false;
     }
     storeVariant(ProcCall(QStringLiteral("TarifsVariantsAdd"))
                      .integer(QStringLiteral("idTarifs"), tariffs_[chosen_].id),
                  f);
     rereadVariants(chosen_);
+    return true;
 }
 
-void TariffEditorModel::updateVariant(int variantRow, const VariantFields& f) {
+bool TariffEditorModel::updateVariant(int variantRow, const VariantFields& f,
+                                      const Confirm& confirm) {
     if (variantRow < 0 || variantRow >= variants().size()) {
-        return;
+        return false;
+    }
+    QVector<TTarifVariants> changed = variants();
+    changed[variantRow] = variantOf(f);
+    if (!coverageAccepted(std::move(changed), confirm)) {
+        return false;
     }
     storeVariant(ProcCall(QStringLiteral("TarifsVariantsUpdate"))
                      .integer(QStringLiteral("idVariants"), variants()[variantRow].id),
                  f);
     rereadVariants(chosen_);
+    return true;
 }
 
-void TariffEditorModel::deleteVariant(int variantRow) {
+bool TariffEditorModel::deleteVariant(int variantRow, const Confirm& confirm) {
     if (variantRow < 0 || variantRow >= variants().size()) {
-        return;
+        return false;
+    }
+    QVector<TTarifVariants> rest = variants();
+    rest.removeAt(variantRow);
+    if (!coverageAccepted(std::move(rest), confirm)) {
+        return false;
     }
     gateway_.ExecProc(ProcCall(QStringLiteral("TarifsVariantsDelete"))
                           .integer(QStringLiteral("idVariants"), variants()[variantRow].id));
     rereadVariants(chosen_);
+    return true;
+}
+
+TariffWeek TariffEditorModel::week() const {
+    return TariffWeek(chosen_ < 0 ? TTarif() : tariffs_[chosen_]);
 }
 
 QString TariffEditorModel::clockText(double timeOfDay) {
@@ -246,9 +291,63 @@ QString TariffEditorModel::kindText(const TTarifVariants& v) {
     return Translate(v.ispacket ? QStringLiteral("P") : QStringLiteral("H"));
 }
 
+QString TariffEditorModel::dayName(int day) {
+    return day >= 1 && day <= 7 ? Translate(QLatin1String(kDayKeys[day - 1])) : QString();
+}
+
+QString TariffEditorModel::stretchText(const TTarif& tariff, const WeekStretch& stretch) {
+    if (stretch.variant < 0) {
+        return Translate(QStringLiteral("TariffWeekUncovered"));
+    }
+    const TTarifVariants& v = tariff.variants[stretch.variant];
+    return v.hasCondition ? moneyText(v.cost) + u' ' + conditionText(v) : moneyText(v.cost);
+}
+
+QString TariffEditorModel::bandText(const TTarifVariants& v) {
+    if (v.ispacket) {
+        return Translate(QStringLiteral("P")) + u' ' + v.name + QStringLiteral(": ") +
+               moneyText(v.cost);
+    }
+    return v.name + u' ' + conditionText(v) + u' ' + Translate(QStringLiteral("butMinutes")) +
+           QStringLiteral(": ") + moneyText(v.cost);
+}
+
+QString TariffEditorModel::stretchTip(int day, const WeekStretch& stretch, const QString& shown,
+                                      const QString& variantName) {
+    const auto clock = [](int minute) {
+        return clockText(double(minute) / TariffWeek::kMinutesPerDay);
+    };
+    const QString span = dayName(day) + u' ' + clock(stretch.from) + QStringLiteral(" - ") +
+                         clock(stretch.to) + QStringLiteral(": ");
+    return span +
+           (variantName.isEmpty() ? shown : QString(variantName + QStringLiteral(", ") + shown));
+}
+
+QString TariffEditorModel::uncoveredQuestion(const QVector<WeekSpan>& holes) {
+    constexpr int kNamed = 6;
+    const auto momentText = [](int minuteOfWeek) -> QString {
+        const int m = minuteOfWeek % TariffWeek::kMinutesPerWeek;
+        const int day = m / TariffWeek::kMinutesPerDay;
+        const int minuteOfDay = m % TariffWeek::kMinutesPerDay;
+        return ShortDayName(day + 1) + u' ' +
+               clockText(double(minuteOfDay) / TariffWeek::kMinutesPerDay);
+    };
+    QStringList spans;
+    for (const WeekSpan& h : holes) {
+        if (spans.size() == kNamed) {
+            spans << QStringLiteral("...");
+            break;
+        }
+        spans << (h.to - h.from == TariffWeek::kMinutesPerWeek
+                      ? Translate(QStringLiteral("TariffWeekWholeWeek"))
+                      : momentText(h.from) + QStringLiteral(" - ") + momentText(h.to));
+    }
+    return Translate(QStringLiteral("TariffWeekQuestion")).arg(spans.join(QStringLiteral(", ")));
+}
+
 QStringList TariffEditorModel::example(const TTarif& tariff, const TOptions& options,
                                        TDateTime from, double money) {
-    const QString day = Translate(QLatin1String(kDayKeys[from.dayOfWeek() - 1]));
+    const QString day = dayName(from.dayOfWeek());
     const QString at = clockText(from.value - std::floor(from.value));
     QStringList lines;
     for (const bool vip : {false, true}) {

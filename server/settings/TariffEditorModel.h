@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gateway/ProcCall.h"
+#include "settings/TariffWeek.h"
 #include "tariffs/TTarif.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 namespace zk {
 
@@ -36,6 +38,9 @@ public:
         bool condition = false;
         int conditionMinutes = 60;
     };
+
+    // Puts a yes/no question to the operator; true for yes.
+    using Confirm = std::function<bool(const QString& question)>;
 
     explicit TariffEditorModel(Gateway& gateway) : gateway_(gateway) {}
 
@@ -93,16 +98,33 @@ public:
     void updateTariff(int row, const TariffFields& f);
     void deleteTariff(int row);
     void moveUp(int row);
-    // On the chosen tariff. A packet's condition is never stored.
-    void addVariant(const VariantFields& f);
-    void updateVariant(int variantRow, const VariantFields& f);
-    void deleteVariant(int variantRow);
+    // On the chosen tariff. A packet's condition is never stored. A change after which a
+    // one-hour session would start on no variant somewhere in the week (time that costs nothing)
+    // asks `confirm` first and stores nothing on a no. Each says whether it stored the change.
+    bool addVariant(const VariantFields& f, const Confirm& confirm);
+    bool updateVariant(int variantRow, const VariantFields& f, const Confirm& confirm);
+    bool deleteVariant(int variantRow, const Confirm& confirm);
+
+    // The chosen tariff's week as the chart draws it; an empty week when none is chosen.
+    TariffWeek week() const;
 
     // What the list shows of a variant.
     static QString clockText(double timeOfDay);  // "22:00"
     static QString daysText(const QString& days);
     static QString conditionText(const TTarifVariants& v);
     static QString kindText(const TTarifVariants& v);
+
+    // What the week chart writes: the day (1 Monday to 7 Sunday), a stretch of the days (its
+    // price per hour, with the condition of a variant that has one), and a band.
+    static QString dayName(int day);
+    static QString stretchText(const TTarif& tariff, const WeekStretch& stretch);
+    static QString bandText(const TTarifVariants& v);
+    // The tip over a stretch of a day: the day, from and to, the variant's name if given, and
+    // what the stretch shows.
+    static QString stretchTip(int day, const WeekStretch& stretch, const QString& shown,
+                              const QString& variantName);
+    // The question before a change that leaves these spans of the week uncovered.
+    static QString uncoveredQuestion(const QVector<WeekSpan>& holes);
 
     // What the tariff sells from a moment, priced by the server's own engine: what `money`
     // buys on an ordinary and a VIP computer, and each packet on sale then.
@@ -114,6 +136,12 @@ private:
     static double costOf(const QString& typed);
     void storeTariff(ProcCall call, const TariffFields& f);
     void storeVariant(ProcCall call, const VariantFields& f);
+    static QString conditionOf(const VariantFields& f);
+    // The variant the fields describe, as the database would give it back.
+    static TTarifVariants variantOf(const VariantFields& f);
+    // Whether the chosen tariff may take these variants: yes when they cover the whole week,
+    // otherwise what the operator answers.
+    bool coverageAccepted(QVector<TTarifVariants> variants, const Confirm& confirm) const;
 
     Gateway& gateway_;
     QVector<TTarif> tariffs_;

@@ -3,10 +3,12 @@
 #include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "club/SessionFigures.h"
+#include "core/ServerUi.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "settings/ReportList.h"
+#include "settings/TariffWeekChart.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -68,6 +70,8 @@ TframTarifs::TframTarifs(ZKServerCore& core, QWidget* parent)
       butVariantsAdd_(named<QPushButton>(variantArea_, "butVariantsAdd", QString())),
       butVariantsUpdate_(named<QPushButton>(variantArea_, "butVariantsUpdate", QString())),
       butVariantsDelete_(named<QPushButton>(variantArea_, "butVariantsDelete", QString())),
+      lblTariffWeek_(named(new QLabel(variantArea_), "lblTariffWeek")),
+      chartTariffWeek_(new TariffWeekChart(variantArea_)),
       dtpExample_(named(new QDateTimeEdit(this), "dtpExample")),
       editExampleMoney_(named(new QLineEdit(QStringLiteral("100"), this), "editExampleMoney")),
       lblExample_(named(new QLabel(this), "lblExample")) {
@@ -96,6 +100,7 @@ void TframTarifs::buildTariffControls() {
     grid->addWidget(named(new QLabel(this), "lblTarifsVariants"), 6, 0, 1, 3);
     grid->addWidget(variantArea_, 7, 0, 1, 3);
     grid->addWidget(panelNoTariff_, 7, 0, 1, 3);
+    grid->setRowStretch(7, 1);
     panelNoTariff_->setAlignment(Qt::AlignCenter);
     panelNoTariff_->setAutoFillBackground(true);
     auto* example = new QHBoxLayout;
@@ -149,6 +154,11 @@ void TframTarifs::buildVariantControls() {
     auto* grid = new QGridLayout(variantArea_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(lvVariants_, 0, 0, 1, 4);
+    grid->addWidget(lblTariffWeek_, 6, 0, 1, 4);
+    grid->addWidget(chartTariffWeek_, 7, 0, 1, 4);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(7, 2);
+    lblTariffWeek_->setWordWrap(true);
     grid->addWidget(named(new QLabel(variantArea_), "lblVariantsName"), 1, 0);
     grid->addWidget(editVariantsName_, 1, 1);
     grid->addWidget(named(new QLabel(variantArea_), "lblVariantsCost"), 1, 2);
@@ -189,18 +199,24 @@ void TframTarifs::buildVariantControls() {
     connect(seQuantityHours_, &QSpinBox::valueChanged, this, &TframTarifs::variantRule);
     connect(checkPacket_, &QCheckBox::clicked, this, &TframTarifs::packetRule);
     connect(checkCondition_, &QCheckBox::clicked, this, &TframTarifs::conditionRule);
-    connect(butVariantsAdd_, &QPushButton::clicked, this,
-            [this] { variantChange([this] { model_.addVariant(variantFields()); }); });
-    connect(butVariantsUpdate_, &QPushButton::clicked, this, [this] {
+    const TariffEditorModel::Confirm confirm = [this](const QString& question) {
+        return operatorAgrees(question);
+    };
+    connect(butVariantsAdd_, &QPushButton::clicked, this, [this, confirm] {
+        variantChange([this, confirm] { return model_.addVariant(variantFields(), confirm); });
+    });
+    connect(butVariantsUpdate_, &QPushButton::clicked, this, [this, confirm] {
         const int row = selectedVariant();
         if (row >= 0) {
-            variantChange([this, row] { model_.updateVariant(row, variantFields()); });
+            variantChange([this, row, confirm] {
+                return model_.updateVariant(row, variantFields(), confirm);
+            });
         }
     });
-    connect(butVariantsDelete_, &QPushButton::clicked, this, [this] {
+    connect(butVariantsDelete_, &QPushButton::clicked, this, [this, confirm] {
         const int row = selectedVariant();
         if (row >= 0) {
-            variantChange([this, row] { model_.deleteVariant(row); });
+            variantChange([this, row, confirm] { return model_.deleteVariant(row, confirm); });
         }
     });
 }
@@ -221,6 +237,7 @@ void TframTarifs::refresh() {
              {"lblStart", "From"},
              {"lblStop", "To"},
              {"lblConditionHours", "butMinutes"},
+             {"lblTariffWeek", "lblTariffWeek"},
              {"panelNoTariff", "panelNoTariff"}}) {
         findChild<QLabel*>(QLatin1String(name))->setText(Translate(QLatin1String(key)));
     }
@@ -258,10 +275,16 @@ void TframTarifs::tariffChange(const std::function<void()>& change) {
     }
 }
 
-void TframTarifs::variantChange(const std::function<void()>& change) {
-    if (core_.guarded(change)) {
+void TframTarifs::variantChange(const std::function<bool()>& change) {
+    bool stored = false;
+    if (core_.guarded([&] { stored = change(); }) && stored) {
         showVariants();
     }
+}
+
+bool TframTarifs::operatorAgrees(const QString& question) const {
+    ServerUi* ui = core_.ui();
+    return ui && ui->askYesNo(Translate("Warning"), question);
 }
 
 void TframTarifs::showTariffs() {
@@ -296,13 +319,18 @@ void TframTarifs::showVariants() {
     checkCondition_->setChecked(false);
     packetRule();
     showVariantButtons(TariffEditorModel::variantButtons(false, false, false));
-    for (const TTarifVariants& v : model_.variants()) {
-        new QTreeWidgetItem(
+    const QVector<TTarifVariants>& variants = model_.variants();
+    for (int i = 0; i < variants.size(); ++i) {
+        const TTarifVariants& v = variants[i];
+        auto* item = new QTreeWidgetItem(
             lvVariants_,
             {v.name, TariffEditorModel::clockText(v.start), TariffEditorModel::clockText(v.stop),
              moneyText(v.cost), TariffEditorModel::kindText(v), TariffEditorModel::conditionText(v),
              TariffEditorModel::daysText(v.daysOfWeek)});
+        // The row's swatch is the variant's colour in the chart below.
+        item->setData(0, Qt::DecorationRole, TariffWeekChart::colourOf(i));
     }
+    chartTariffWeek_->showWeek(model_.week());
     fillingVariant_ = false;
     showExample();
 }

@@ -17,10 +17,12 @@ class QWidget;
 
 namespace zk {
 
+class TariffWeekChart;
 class ZKServerCore;
 
 // The tariff editor: tariffs in their list order and the variants of the chosen one, each
-// change stored at once, and what the chosen tariff sells shown by the pricing engine itself.
+// change stored at once, and what the chosen tariff sells shown by the pricing engine itself:
+// as examples and as a chart of its week.
 class TframTarifs : public SettingsPage {
     Q_OBJECT
 public:
@@ -44,7 +46,10 @@ private:
     void showConditionControls(bool packetClicked);
     void showExample();
     void tariffChange(const std::function<void()>& change);
-    void variantChange(const std::function<void()>& change);
+    // Runs a change that says whether it stored anything; the variants are shown again only then,
+    // so that what the operator typed stays after a no.
+    void variantChange(const std::function<bool()>& change);
+    bool operatorAgrees(const QString& question) const;
     void showTariffButtons(const TariffEditorModel::Buttons& buttons);
     void showVariantButtons(const TariffEditorModel::Buttons& buttons);
     TariffEditorModel::TariffFields tariffFields() const;
@@ -83,6 +88,8 @@ private:
     QPushButton* butVariantsAdd_;
     QPushButton* butVariantsUpdate_;
     QPushButton* butVariantsDelete_;
+    QLabel* lblTariffWeek_;
+    TariffWeekChart* chartTariffWeek_;
     QDateTimeEdit* dtpExample_;
     QLineEdit* editExampleMoney_;
     QLabel* lblExample_;

@@ -182,6 +182,16 @@ public:
         return sum;
     }
 
+    // The variant of the first piece of the span that price() assigned, -1 for none.
+    int startingVariant() const {
+        for (int j = 0; j < n_; ++j) {
+            if (segs_[j].end > segs_[j].start) {
+                return segs_[j].variant;
+            }
+        }
+        return n_ > 0 ? segs_[0].variant : -1;
+    }
+
     int relation(const TTarifVariants& v, const Segment& g) {
         const int r = relationOf(v, g);
         note(r);
@@ -401,6 +411,12 @@ int WindowRelation(const TTarifVariants& variant, TDateTime s, TDateTime e) {
 
 double SpanCost(const TTarif& tariff, TDateTime end, TDateTime start) {
     return SpanPricer(tariff, nullptr).price(end.value, start.value);
+}
+
+int StartingVariant(const TTarif& tariff, TDateTime end, TDateTime start) {
+    SpanPricer pricer(tariff, nullptr);
+    pricer.price(end.value, start.value);
+    return pricer.startingVariant();
 }
 
 TDateTime EndForMoneyReference(const TTarif& tariff, double money, TDateTime start) {

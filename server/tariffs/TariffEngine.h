@@ -16,6 +16,10 @@ int WindowRelation(const TTarifVariants& variant, TDateTime s, TDateTime e);
 // variant covers is free. No rounding, VIP surcharge or minimum.
 double SpanCost(const TTarif& tariff, TDateTime end, TDateTime start);
 
+// The variant that prices the first moment of the span as SpanCost assigns them: an index into
+// the tariff's variants, -1 when no variant covers that moment.
+int StartingVariant(const TTarif& tariff, TDateTime end, TDateTime start);
+
 // The latest whole minute after start (1 to 1439) up to which the money lasts.
 TDateTime EndForMoney(const TTarif& tariff, double money, TDateTime start);
 // The same by trying every minute from the latest down; the yardstick of EndForMoney.

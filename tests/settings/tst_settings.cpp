@@ -727,13 +727,17 @@ void TestSettings::tariffsAreEditedAndPriceAsTheExampleSays() {
     const double night = 22 / 24.0;
     const double six = 6 / 24.0;
     page.rereadVariants(0);
-    page.addVariant({u"Day"_s, 0, 0, u"60"_s, u"1234567"_s, false, false, 60});
-    page.addVariant({u"Night"_s, night, six, u"30"_s, u"1234567"_s, false, false, 60});
-    page.addVariant({u"Night packet"_s, night, six, u"100"_s, u"1234567"_s, true, false, 60});
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.addVariant({u"x"_s, ten, 0, u"cheap"_s,
-                                                                     u"1"_s, false, false, 60}));
+    // Every change here keeps the whole week covered, so none of them waits for a yes.
+    const TariffEditorModel::Confirm no = [](const QString&) { return false; };
+    QVERIFY(page.addVariant({u"Day"_s, 0, 0, u"60"_s, u"1234567"_s, false, false, 60}, no));
+    QVERIFY(page.addVariant({u"Night"_s, night, six, u"30"_s, u"1234567"_s, false, false, 60}, no));
+    QVERIFY(page.addVariant(
+        {u"Night packet"_s, night, six, u"100"_s, u"1234567"_s, true, false, 60}, no));
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument,
+        page.addVariant({u"x"_s, ten, 0, u"cheap"_s, u"1"_s, false, false, 60}, no));
     QCOMPARE(failureOf([&] {
-                 page.addVariant({u"Day"_s, ten, 0, u"5"_s, u"1"_s, false, false, 60});
+                 page.addVariant({u"Day"_s, ten, 0, u"5"_s, u"1"_s, false, false, 60}, no);
              }),
              DbError::Kind::Duplicate);
     QCOMPARE(page.variants().size(), 3);
@@ -767,7 +771,7 @@ void TestSettings::tariffsAreEditedAndPriceAsTheExampleSays() {
     refused.rereadTariffs();
     QCOMPARE(failureOf([&] { refused.moveUp(0); }), DbError::Kind::PermissionDenied);
 
-    page.deleteVariant(2);
+    QVERIFY(page.deleteVariant(2, no));
     QCOMPARE(page.variants().size(), 2);
     page.deleteTariff(0);
     QVERIFY(page.tariffs().isEmpty());

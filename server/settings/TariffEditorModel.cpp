@@ -183,7 +183,7 @@ bool TariffEditorModel::coverageAccepted(QVector<TTarifVariants> variants,
                                          const Confirm& confirm) const {
     TTarif proposed = tariffs_[chosen_];
     proposed.variants = std::move(variants);
-    const QVector<WeekSpan> holes = TariffWeek(std::move(proposed)).holes();
+    const QVector<WeekSpan> holes = TariffWeek::holesOf(proposed);
     return holes.isEmpty() || confirm(uncoveredQuestion(holes));
 }
 

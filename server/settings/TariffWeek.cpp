@@ -45,11 +45,16 @@ int sessionMinutesFor(const TTarifVariants& v) {
 
 }  // namespace
 
-TariffWeek::TariffWeek(TTarif tariff) : tariff_(std::move(tariff)) {
+TariffWeek::Days TariffWeek::hoursOf(const TTarif& tariff) {
+    Days hours;
     for (int day = 0; day < kDays; ++day) {
-        hours_[day] = stretchesOf(
-            [&](int m) { return variantStarting(tariff_, middleOfMinute(day, m), 60); });
+        hours[day] =
+            stretchesOf([&](int m) { return variantStarting(tariff, middleOfMinute(day, m), 60); });
     }
+    return hours;
+}
+
+TariffWeek::TariffWeek(TTarif tariff) : tariff_(std::move(tariff)), hours_(hoursOf(tariff_)) {
     for (int i = 0; i < tariff_.variants.size(); ++i) {
         const TTarifVariants& v = tariff_.variants[i];
         if (!v.ispacket && !v.hasCondition) {
@@ -77,10 +82,10 @@ TariffWeek::TariffWeek(TTarif tariff) : tariff_(std::move(tariff)) {
     }
 }
 
-QVector<WeekSpan> TariffWeek::holes() const {
+QVector<WeekSpan> TariffWeek::holesIn(const Days& hours) {
     QVector<WeekSpan> holes;
     for (int day = 0; day < kDays; ++day) {
-        for (const WeekStretch& s : hours_[day]) {
+        for (const WeekStretch& s : hours[day]) {
             if (s.variant >= 0) {
                 continue;
             }

@@ -49,9 +49,14 @@ public:
     const QVector<Band>& bands() const { return bands_; }
     // The time in which a one-hour session starts on no variant, in week order; a span over a
     // midnight, also the one from Sunday to Monday, is one.
-    QVector<WeekSpan> holes() const;
+    QVector<WeekSpan> holes() const { return holesIn(hours_); }
+    // The same without working out the bands, which may take many times longer.
+    static QVector<WeekSpan> holesOf(const TTarif& tariff) { return holesIn(hoursOf(tariff)); }
 
 private:
+    static Days hoursOf(const TTarif& tariff);
+    static QVector<WeekSpan> holesIn(const Days& hours);
+
     TTarif tariff_;
     Days hours_;
     QVector<Band> bands_;

@@ -233,6 +233,7 @@ void TestTariffWeek::stretchesFollowTheMinuteAWindowStarts() {
 void TestTariffWeek::holesAreNamedAcrossMidnight() {
     const QVector<WeekSpan> holes = TariffWeek(dayOnly()).holes();
     QCOMPARE(holes.size(), 7);
+    QCOMPARE(TariffWeek::holesOf(dayOnly()), holes);
     QCOMPARE(holes.front(), (WeekSpan{1200, 1440 + 510}));
     // Sunday night runs on into Monday morning.
     QCOMPARE(holes.back(), (WeekSpan{6 * 1440 + 1200, 7 * 1440 + 510}));

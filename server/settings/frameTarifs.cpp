@@ -154,11 +154,6 @@ void TframTarifs::buildVariantControls() {
     auto* grid = new QGridLayout(variantArea_);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(lvVariants_, 0, 0, 1, 4);
-    grid->addWidget(lblTariffWeek_, 6, 0, 1, 4);
-    grid->addWidget(chartTariffWeek_, 7, 0, 1, 4);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(7, 2);
-    lblTariffWeek_->setWordWrap(true);
     grid->addWidget(named(new QLabel(variantArea_), "lblVariantsName"), 1, 0);
     grid->addWidget(editVariantsName_, 1, 1);
     grid->addWidget(named(new QLabel(variantArea_), "lblVariantsCost"), 1, 2);
@@ -185,6 +180,12 @@ void TframTarifs::buildVariantControls() {
         buttons->addWidget(b);
     }
     grid->addLayout(buttons, 5, 0, 1, 4);
+    grid->addWidget(lblTariffWeek_, 6, 0, 1, 4);
+    grid->addWidget(chartTariffWeek_, 7, 0, 1, 4);
+    lblTariffWeek_->setWordWrap(true);
+    // The list and the chart take the height the page has to spare.
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(7, 2);
 
     connect(lvVariants_, &QTreeWidget::itemClicked, this, &TframTarifs::chooseVariant);
     for (QLineEdit* edit : {editVariantsName_, editVariantsCost_}) {

@@ -122,7 +122,8 @@ COMMENT ON FUNCTION "ServicesBaseDelete"(text) IS
     'Requires fnBossOptions. Removes the goods named goods from the catalogue; their sales stay. P0002 for unknown goods, 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "ServiceToSell"("goods" text, "count" integer, "now" timestamp without time zone)
+CREATE OR REPLACE FUNCTION "ServiceToSell"("goods" text, "count" integer, "now" timestamp without time zone,
+                                           "price" numeric)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -131,6 +132,7 @@ AS $$
 DECLARE
     v_user   integer := zk_caller_id();
     v_count  integer;
+    v_price  numeric;
     v_moment timestamp(0) without time zone;
     v_item   servicesbase%ROWTYPE;
 BEGIN
@@ -141,13 +143,19 @@ BEGIN
         RAISE EXCEPTION 'invalid value for parameter "count": % (1 to 100)', v_count
             USING ERRCODE = '22023';
     END IF;
+    v_price := zk_require_money("ServiceToSell"."price", 'price', 'not_negative');
     v_moment := zk_require_money_moment("ServiceToSell"."now", 'now');
     -- the row stays locked to the end of the sale, so a price change waits for it
     SELECT * INTO v_item FROM servicesbase s WHERE s.id = zk_goods_id("ServiceToSell"."goods");
+    -- the customer pays what the operator told him, or nothing is sold
+    IF v_item.price <> v_price THEN
+        RAISE EXCEPTION 'the price of "%" is % now, not %', v_item.name, v_item.price, v_price
+            USING ERRCODE = 'ZK005', HINT = 'The goods changed since the desk read them.';
+    END IF;
     INSERT INTO servicessold (idservicesbase, name, price, count, summa, moment, operator)
     VALUES (v_item.id, v_item.name, v_item.price, v_count, v_item.price * v_count, v_moment, v_user);
 END
 $$;
-COMMENT ON FUNCTION "ServiceToSell"(text, integer, timestamp without time zone) IS
-    'Records the sale of count (1 to 100, else 22023) pieces of the goods named goods at the moment now (to the second) by the calling login, with the name and price the goods have now and summa = price * count. Requires fnSideline; a manager is refused (42501). P0002 for goods that do not exist or are removed; 22004 for NULL; ZK002 when now lies further from the database''s clock than MomentToleranceMinutes.';
+COMMENT ON FUNCTION "ServiceToSell"(text, integer, timestamp without time zone, numeric) IS
+    'Records the sale of count (1 to 100, else 22023) pieces of the goods named goods at the moment now (to the second) by the calling login, at price, the price the desk showed: ZK005 when the goods cost another price now (nothing is sold), 22023 for a price that is no amount of money. The sale keeps the name and price with summa = price * count. Requires fnSideline; a manager is refused (42501). P0002 for goods that do not exist or are removed; 22004 for NULL; ZK002 when now lies further from the database''s clock than MomentToleranceMinutes; ZK003 when it lies before the last close of a shift.';
 GO

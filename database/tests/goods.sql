@@ -55,31 +55,31 @@ CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', repeat('w', 101),
 
 -- Selling: the desk's logins with fnSideline, never a manager; whole
 -- pieces from 1 to 100 of goods that are in the catalogue.
-CALL chk.signature('"ServiceToSell"(text, integer, timestamp without time zone)',
-                   'goods text, count integer, now timestamp without time zone', 'void');
-CALL chk.expect('stranger', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501');
-CALL chk.expect('boss', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501', '{fnSideline}');
-CALL chk.expect('tech', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00')$$, '42501', '{fnSideline}');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 0, '2030-02-01 09:00')$$, '22023');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', -3, '2030-02-01 09:00')$$, '22023');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 101, '2030-02-01 09:00')$$, '22023');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', NULL, '2030-02-01 09:00')$$, '22004');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"(NULL, 1, '2030-02-01 09:00')$$, '22004');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 1, NULL)$$, '22004');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Coffee', 1, '2030-02-01 09:00')$$, 'P0002');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Tea', 1, '2030-02-01 09:00')$$, 'P0002');  -- renamed
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('water', 1, '2030-02-01 09:00')$$, 'P0002');
+CALL chk.signature('"ServiceToSell"(text, integer, timestamp without time zone, numeric)',
+                   'goods text, count integer, now timestamp without time zone, price numeric', 'void');
+CALL chk.expect('stranger', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00', 1.2)$$, '42501');
+CALL chk.expect('boss', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00', 1.2)$$, '42501');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00', 1.2)$$, '42501', '{fnSideline}');
+CALL chk.expect('tech', $$SELECT "ServiceToSell"('Water', 1, '2030-02-01 09:00', 1.2)$$, '42501', '{fnSideline}');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 0, '2030-02-01 09:00', 1.2)$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', -3, '2030-02-01 09:00', 1.2)$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 101, '2030-02-01 09:00', 1.2)$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', NULL, '2030-02-01 09:00', 1.2)$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"(NULL, 1, '2030-02-01 09:00', 1.2)$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 1, NULL, 1.2)$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Coffee', 1, '2030-02-01 09:00', 1.2)$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Tea', 1, '2030-02-01 09:00', 1.2)$$, 'P0002');  -- renamed
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('water', 1, '2030-02-01 09:00', 1.2)$$, 'P0002');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Jack''s; DROP TABLE servicessold; --', 0.5)$$, '00000');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Jack''s; DROP TABLE servicessold; --', 100, '2030-02-01 09:00:01')$$, '00000');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 3, '2030-02-01 09:00:02.900')$$, '00000');
-CALL chk.expect('tech', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:03')$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Jack''s; DROP TABLE servicessold; --', 100, '2030-02-01 09:00:01', 0.5)$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Water', 3, '2030-02-01 09:00:02.900', 1.2)$$, '00000');
+CALL chk.expect('tech', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:03', 2.25)$$, '00000');
 
 -- Each sale keeps what was sold, at what price, by whom and when, however
 -- the catalogue changes afterwards.
 CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', 'Still water', 9.99)$$, '00000');
 CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Green tea')$$, '00000');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:04')$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:04', 2.25)$$, 'P0002');
 DO $$
 DECLARE
     v_got text;
@@ -100,8 +100,17 @@ $$;
 
 -- A sale happens now: the desk cannot date it away from the database's clock.
 UPDATE registry SET value = '5' WHERE key = 'MomentToleranceMinutes';
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp - interval '6 minutes')$$, 'ZK002');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp + interval '1 day')$$, 'ZK002');
-CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 2, localtimestamp - interval '4 minutes')$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp - interval '6 minutes', 9.99)$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp + interval '1 day', 9.99)$$, 'ZK002');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 2, localtimestamp - interval '4 minutes', 9.99)$$, '00000');
+
+-- The customer pays the price the operator saw, or nothing is sold: a desk
+-- that read the catalogue before a change is refused, not charged anew.
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, 1.2)$$, 'ZK005');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, 9.9901)$$, 'ZK005');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, 'NaN')$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, -9.99)$$, '22023');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, NULL)$$, '22004');
+CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, 9.99000)$$, '00000');
 
 ROLLBACK;

@@ -59,7 +59,7 @@ BEGIN
     SELECT g."idSessions", g."idSessionsAdd" INTO v_s, v_p
       FROM "SessionsGo"(981, 912, 901, 0, 0, 0, 20, 'customer', '2041-01-01 11:00', '2041-01-01 12:00', 20, 0, 0) g;
     PERFORM "SessionsStopIt"(v_p, '2041-01-01 11:30', 10);
-    PERFORM "ServiceToSell"('chk tea', 2, '2041-01-01 11:40');
+    PERFORM "ServiceToSell"('chk tea', 2, '2041-01-01 11:40', 2.5);
     RESET SESSION AUTHORIZATION;
     CALL chk.act_as('boss');
     PERFORM "AccountsMoneyReturn"(981, 20, '2041-01-01 11:50');

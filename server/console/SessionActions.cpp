@@ -146,10 +146,23 @@ void SessionActions::sellGoods() {
     if (!ui || core_.isManager() || !core_.actions().ActionAllowed(Action::fnSideline)) {
         return;
     }
-    SidelineSaleModel model(core_.sideline().items(), core_.options().Currency);
-    TformSideline dialog(model, *ui, &window_);
-    if (dialog.exec() == QDialog::Accepted) {
-        model.sell(core_.gateway(), core_.sideline(), core_.console());
+    // A sale refused because the goods changed meanwhile opens the dialog again on the
+    // catalogue as it is now, after the reason.
+    for (;;) {
+        SidelineSaleModel model(core_.sideline().items(), core_.options().Currency);
+        TformSideline dialog(model, *ui, &window_);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        try {
+            model.sell(core_.gateway(), core_.sideline(), core_.console());
+            return;
+        } catch (const DbError& error) {
+            if (!TSideline::CatalogueChanged(error)) {
+                throw;
+            }
+            core_.showFailure(error);
+        }
     }
 }
 

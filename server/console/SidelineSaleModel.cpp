@@ -68,7 +68,7 @@ void SidelineSaleModel::sell(Gateway& gateway, TSideline& sideline, TConsole& co
     if (chosen_ < 0) {
         throw std::invalid_argument(refusal().toStdString());
     }
-    sideline.SellGoods(gateway, rows_[chosen_].name, quantity_);
+    sideline.SellGoods(gateway, rows_[chosen_], quantity_);
     console.Add(kIconAction, kPriorityAction, eventText());
 }
 

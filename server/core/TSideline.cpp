@@ -37,11 +37,24 @@ void TSideline::DeleteGoods(Gateway& gateway, const QString& name) {
     LoadGoods(gateway);
 }
 
-void TSideline::SellGoods(Gateway& gateway, const QString& name, int count) {
-    gateway.ExecProc(ProcCall(QStringLiteral("ServiceToSell"))
-                         .text(QStringLiteral("goods"), name)
-                         .integer(QStringLiteral("count"), count)
-                         .dateTime(QStringLiteral("now"), gateway.ServerNow()));
+void TSideline::SellGoods(Gateway& gateway, const TGoods& goods, int count) {
+    try {
+        gateway.ExecProc(ProcCall(QStringLiteral("ServiceToSell"))
+                             .text(QStringLiteral("goods"), goods.name)
+                             .integer(QStringLiteral("count"), count)
+                             .dateTime(QStringLiteral("now"), gateway.ServerNow())
+                             .money(QStringLiteral("price"), goods.price));
+    } catch (const DbError& error) {
+        if (CatalogueChanged(error)) {
+            LoadGoods(gateway);
+        }
+        throw;
+    }
+}
+
+bool TSideline::CatalogueChanged(const DbError& error) {
+    return error.kind() == DbError::Kind::ChangedMeanwhile ||
+           error.kind() == DbError::Kind::NotFound;
 }
 
 double TSideline::PriceOf(const QString& name) const {

@@ -5,6 +5,7 @@
 
 namespace zk {
 
+class DbError;
 class Gateway;
 
 // One item of the goods catalogue the desk sells.
@@ -26,9 +27,12 @@ public:
     void DeleteGoods(Gateway& gateway, const QString& name);
     // The price of the first item with exactly this name; 0 when there is none.
     double PriceOf(const QString& name) const;
-    // Records the sale at the server's present moment; the database keeps the item's name and
-    // price as they are now.
-    void SellGoods(Gateway& gateway, const QString& name, int count);
+    // Records the sale at the server's present moment and at the price the desk showed. When the
+    // goods changed or went meanwhile the database sells nothing; the catalogue is read anew and
+    // the DbError goes on.
+    void SellGoods(Gateway& gateway, const TGoods& goods, int count);
+    // The database refused a sale because the goods are no longer as the desk showed them.
+    static bool CatalogueChanged(const DbError& error);
 
     // The longest goods name the database takes.
     static constexpr int kNameMaxLength = 100;

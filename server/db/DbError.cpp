@@ -23,6 +23,7 @@ constexpr StateKind kExactStates[] = {
     {"ZK002", DbError::Kind::MomentOffClock},
     {"ZK003", DbError::Kind::ShiftClosed},
     {"ZK004", DbError::Kind::OffTariff},
+    {"ZK005", DbError::Kind::ChangedMeanwhile},
     {"40001", DbError::Kind::Conflict},
     {"40P01", DbError::Kind::Conflict},
     {"57P03", DbError::Kind::ServerStarting},

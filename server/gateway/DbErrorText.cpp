@@ -38,6 +38,8 @@ const char* dbErrorKey(DbError::Kind kind) {
             return "ErrDbShiftClosed";
         case DbError::Kind::OffTariff:
             return "ErrDbOffTariff";
+        case DbError::Kind::ChangedMeanwhile:
+            return "ErrDbChangedMeanwhile";
         case DbError::Kind::Conflict:
             return "ErrDbConflict";
         case DbError::Kind::ServerResources:

@@ -252,14 +252,31 @@ void TestSideline::refusedSaleShowsTheErrorAndNotesNothing() {
     Desk d("t_staff");
     const QString tea = d.codeOf("Tea");
     const int events = d.events.size();
+    QStringList listedAgain;
+    QTimer watch;
     QVERIFY(d.sellThroughTheMenu([&](TformSideline& dialog) {
         QTest::keyClicks(child<QLineEdit>(dialog, "editFilterCode"), tea);
-        // The management removes the item while the dialog is open.
+        // The management removes the item while the dialog is open...
         d.db.admin(QStringLiteral("UPDATE servicesbase SET isdelete = 1 WHERE name = 'Tea'"));
+        // ... so after the reason the dialog opens again on the catalogue as it is now.
+        QObject::connect(&dialog, &QObject::destroyed, &watch, [&] { watch.start(10); });
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* again = qobject_cast<TformSideline*>(QApplication::activeModalWidget());
+            if (!again) {
+                return;
+            }
+            watch.stop();
+            auto* list = child<QTreeWidget>(*again, "lvSideline");
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                listedAgain << list->topLevelItem(i)->text(0);
+            }
+            again->reject();
+        });
         QTest::mouseClick(child<QPushButton>(dialog, "butSel"), Qt::LeftButton);
     }));
     QCOMPARE(d.ui.errors.size(), 1);
     QVERIFY2(d.ui.errors[0].contains(QStringLiteral("Tea")), qPrintable(d.ui.errors[0]));
+    QCOMPARE(listedAgain, QStringList{QStringLiteral("Coffee")});
     QCOMPARE(d.sales(), QString());
     QVERIFY2(d.events.size() == events, qPrintable(d.events.mid(events).join(u'\n')));
 }

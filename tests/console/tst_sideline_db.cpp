@@ -55,6 +55,7 @@ private Q_SLOTS:
     void loginThatMayNotSellIsRefused_data();
     void loginThatMayNotSellIsRefused();
     void goodsRemovedMeanwhileAreNotSold();
+    void goodsChangedMeanwhileAreNotSoldAtAPriceNotShown();
 };
 
 void TestSidelineDb::saleIsRecordedAndNoted() {
@@ -124,6 +125,25 @@ void TestSidelineDb::goodsRemovedMeanwhileAreNotSold() {
              DbError::Kind::NotFound);
     QCOMPARE(club.sales(), QString());
     QCOMPARE(club.events.size(), eventsBefore);
+}
+
+// The office raises a price while the desk still shows the old one: the till, the event list and
+// the shift's figures must not disagree, so nothing is sold and the desk reads the catalogue anew.
+void TestSidelineDb::goodsChangedMeanwhileAreNotSoldAtAPriceNotShown() {
+    Club club(QStringLiteral("t_staff"));
+    const QString coffee = club.codeOf(QStringLiteral("Coffee"));
+    club.db.admin(QStringLiteral("UPDATE servicesbase SET price = 3.5 WHERE name = 'Coffee'"));
+    QCOMPARE(club.core().sideline().PriceOf(QStringLiteral("Coffee")), 2.5);
+    const int eventsBefore = club.events.size();
+    QCOMPARE(failureOf([&] { club.sell(coffee, 1); }), DbError::Kind::ChangedMeanwhile);
+    QCOMPARE(club.sales(), QString());
+    QCOMPARE(club.events.size(), eventsBefore);
+    QCOMPARE(club.core().sideline().PriceOf(QStringLiteral("Coffee")), 3.5);
+
+    club.sell(coffee, 1);
+    QCOMPARE(club.sales(), QStringLiteral("Coffee|3.5000|1|3.5000|t_staff"));
+    QVERIFY2(club.events.last().endsWith(QStringLiteral(" 3.50 ") + club.core().options().Currency),
+             qPrintable(club.events.last()));
 }
 
 QTEST_GUILESS_MAIN(TestSidelineDb)

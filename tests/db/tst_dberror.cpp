@@ -55,6 +55,7 @@ void TestDbError::kindOfState_data() {
         {"ZK002", K::MomentOffClock},
         {"ZK003", K::ShiftClosed},
         {"ZK004", K::OffTariff},
+        {"ZK005", K::ChangedMeanwhile},
         {"40001", K::Conflict},
         {"40P01", K::Conflict},
         {"53300", K::ServerResources},

@@ -235,8 +235,10 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks("EndForMoney");
         bench::markFailed();
     } else {
-        benchmark::RunSpecifiedBenchmarks();
+        // Before the busy club of the reload benchmarks exists: its ticks run on the same thread
+        // and would count as the flood's stalls.
         bench::runDatagramFlood();
+        benchmark::RunSpecifiedBenchmarks();
         bench::runReportBench();
         bench::runUnlockBench();
     }

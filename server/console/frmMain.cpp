@@ -5,6 +5,7 @@
 #include "club/TClub.h"
 #include "console/MainWindowRules.h"
 #include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "tariffs/TariffEngine.h"
 
@@ -509,7 +510,7 @@ void TformMain::RedrawComputerList() {
         for (int i = 0; i < count; ++i) {
             fillRow(lvComps_->topLevelItem(i), computers.at(i));
         }
-        fitColumnsToContents();
+        growColumnsToContents(*lvComps_);
         return;
     }
     // New rows carry the number only; their cells are filled at the next redraw.
@@ -521,17 +522,6 @@ void TformMain::RedrawComputerList() {
         row->setData(0, Qt::UserRole, c.id);
         row->setData(0, Qt::UserRole + 1, c.linked);
         row->setIcon(0, linkIcon(c.linked));
-    }
-}
-
-// A column grows to what it shows; it never shrinks, so a width the operator chose stays.
-void TformMain::fitColumnsToContents() {
-    for (int i = 0; i < lvComps_->columnCount(); ++i) {
-        const int chosen = lvComps_->columnWidth(i);
-        lvComps_->resizeColumnToContents(i);
-        if (lvComps_->columnWidth(i) < chosen) {
-            lvComps_->setColumnWidth(i, chosen);
-        }
     }
 }
 

@@ -54,7 +54,6 @@ private:
     void buildToolBar();
     void buildCentre();
     void buildTray();
-    void fitColumnsToContents();
     QAction* menuItem(QMenu* menu, const char* name, const QKeySequence& shortcut = {});
     QAction* actionNamed(const QString& name) const;
     void bindAction(QAction* item, Action action);

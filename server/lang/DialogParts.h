@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QString>
@@ -22,6 +23,23 @@ Button* named(QWidget* parent, const char* name, const QString& caption) {
 // Gives every named label, button and group box below `root` the translated text of its
 // component name; controls without a name keep their text.
 void translateByName(QWidget* root);
+
+// Each shown column of a list or table grows to what it shows. None shrinks, so a width the
+// operator chose stays.
+template <class View>
+void growColumnsToContents(View& view) {
+    const int columns = view.model() ? view.model()->columnCount() : 0;
+    for (int i = 0; i < columns; ++i) {
+        if (view.isColumnHidden(i)) {
+            continue;
+        }
+        const int chosen = view.columnWidth(i);
+        view.resizeColumnToContents(i);
+        if (view.columnWidth(i) < chosen) {
+            view.setColumnWidth(i, chosen);
+        }
+    }
+}
 
 // The row of buttons a dialog ends with, pushed to the right.
 QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);

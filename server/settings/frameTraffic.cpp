@@ -40,7 +40,7 @@ TframeTraffic::TframeTraffic(ZKServerCore& core, QWidget* parent)
     setObjectName(QStringLiteral("TframeTraffic"));
     memoActiveInfo_->setReadOnly(true);
     memoActiveInfo_->setMaximumHeight(60);
-    lvMappings_->setColumnWidth(0, 0);  // the id goes with the row, unseen
+    lvMappings_->setColumnHidden(0, true);  // the id goes with the row, unseen
     cbVarMB_->addItems(TrafficPageModel::megabyteSizes());
 
     auto* mappings = new QGridLayout(gbTCPMappings_);

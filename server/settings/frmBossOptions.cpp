@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSplitter>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -144,7 +145,15 @@ void TformBossOptions::choose(int page) {
     bool covered = false;
     for (SettingsPage* p : pages_) {
         p->ShowPage(page);
-        covered = covered || p->PageNumber() == page;
+        if (p->PageNumber() == page) {
+            covered = true;
+            for (QTreeView* list : p->findChildren<QTreeView*>()) {
+                growColumnsToContents(*list);
+            }
+            for (QTableView* table : p->findChildren<QTableView*>()) {
+                growColumnsToContents(*table);
+            }
+        }
     }
     lblNotImplemented_->setVisible(!covered);
 }

@@ -6,6 +6,7 @@
 #include "console/frmMail.h"
 #include "console/frmMain.h"
 #include "core/ZKServerCore.h"
+#include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "lang/frmZKMessageBox.h"
 #include "settings/frmBossOptions.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void closingAsksFirst();
     void windowOpensWhereTheOperatorLeftIt();
     void settingsWindowOpensWhereTheOperatorLeftIt();
+    void columnsGrowToWhatTheyShow();
     void logonDialogFirstRunAndServerField();
     void logonDialogConnects();
     void managerGetsTheClockAndNoSessionCommands();
@@ -260,6 +262,20 @@ void TestWindows::settingsWindowOpensWhereTheOperatorLeftIt() {
     again.show();
     QTRY_COMPARE(again.geometry(), left);
     QCOMPARE(again.findChild<QSplitter*>(QStringLiteral("splitTopics"))->sizes(), sizes);
+}
+
+void TestWindows::columnsGrowToWhatTheyShow() {
+    QTreeWidget list;
+    list.setColumnCount(4);  // the last one stretches with the list
+    new QTreeWidgetItem(&list,
+                        {QStringLiteral("id 42"), QString(80, u'W'), QStringLiteral("x"), {}});
+    list.setColumnHidden(0, true);
+    list.setColumnWidth(1, 50);   // too narrow for its text
+    list.setColumnWidth(2, 300);  // wider than its text, as the operator left it
+    growColumnsToContents(list);
+    QVERIFY(list.isColumnHidden(0));
+    QVERIFY(list.columnWidth(1) > list.fontMetrics().horizontalAdvance(QString(80, u'W')));
+    QCOMPARE(list.columnWidth(2), 300);
 }
 
 void TestWindows::logonDialogFirstRunAndServerField() {

@@ -370,7 +370,7 @@ void runHoardBench(HoarderCpu cpu) {
         cpu == HoarderCpu::Shared ? "the desk's processor" : "spare cycles", seconds,
         double(alone) / seconds / (1024 * 1024), static_cast<long long>(opened),
         double(beside) / seconds / (1024 * 1024), ratio, mostSockets,
-        proxy.limits().perComputer.load(), proxy.limits().newPerSecond.load(), aloneStall,
+        proxy.limits().perComputer.load(), proxy.limits().perComputer.load(), aloneStall,
         besideStall);
     if (alone == 0 || beside == 0) {
         markFailed();

@@ -163,19 +163,31 @@ COMMENT ON FUNCTION zk_require_moment(timestamp without time zone, text) IS
     'The moment of something happening now, cut to the second: 22004 for NULL, ZK002 when the calling login is not of the management group and it lies too far from the database''s clock (zk_require_moment_near).';
 GO
 
+CREATE OR REPLACE FUNCTION zk_last_close_held()
+RETURNS timestamp without time zone
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    -- The lock makes a close wait for the money being written and money
+    -- wait for a close being written, so that the close returned is the
+    -- last one that money could fall behind.
+    LOCK TABLE shifts IN ROW EXCLUSIVE MODE;
+    RETURN (SELECT max(s.moment) FROM shifts s);
+END
+$$;
+COMMENT ON FUNCTION zk_last_close_held() IS
+    'The moment of the last close of a shift (NULL before the first), with the shifts table held against a close until the commit: what every function that moves money dates it against.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_open_shift_moment(moment timestamp without time zone, param text)
 RETURNS timestamp without time zone
 LANGUAGE plpgsql VOLATILE
 SET search_path = public, pg_temp
 AS $$
 DECLARE
-    v_close timestamp without time zone;
+    v_close timestamp without time zone := zk_last_close_held();
 BEGIN
-    -- The lock makes a close wait for the money being written and money
-    -- wait for a close being written, so that the check below sees every
-    -- close that money could fall behind.
-    LOCK TABLE shifts IN ROW EXCLUSIVE MODE;
-    SELECT max(s.moment) INTO v_close FROM shifts s;
     IF moment < v_close THEN
         RAISE EXCEPTION 'invalid value for parameter "%": % is before the last close of the shift (%)',
                 param, moment, v_close
@@ -199,11 +211,8 @@ LANGUAGE plpgsql VOLATILE
 SET search_path = public, pg_temp
 AS $$
 DECLARE
-    v_close timestamp without time zone;
+    v_close timestamp without time zone := zk_last_close_held();
 BEGIN
-    -- held against a close as every other money is (zk_open_shift_moment)
-    LOCK TABLE shifts IN ROW EXCLUSIVE MODE;
-    SELECT max(s.moment) INTO v_close FROM shifts s;
     IF stop > v_close OR v_close IS NULL THEN
         RETURN NULL;
     END IF;

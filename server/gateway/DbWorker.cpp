@@ -65,7 +65,6 @@ void DbWorker::take(const DbAnswer& answer) {
     } else {
         callbacks.done(answer.rows);
     }
-    Q_EMIT answered();
 }
 
 void DbWorkerSide::run(quint64 ticket, const std::shared_ptr<const DbParameters>& parameters,

@@ -48,10 +48,6 @@ public:
     // Posted calls whose answer has not been handed on yet.
     int waiting() const { return int(callbacks_.size()); }
 
-Q_SIGNALS:
-    // After the callback of an answer ran.
-    void answered();
-
 private:
     void take(const DbAnswer& answer);
 

@@ -19,11 +19,9 @@ qint64 steadyClockMs();
 // as fast as it likes; each one holds descriptors of the desk's own process, which the desk also
 // needs for its database and its reports.
 struct RelayLimits {
-    // Connections one computer may have open at once; the store key's default until the club's
-    // own value is set.
+    // Connections one computer may have open at once, and open anew in a second after a burst of
+    // as many; the store key's default until the club's own value is set.
     std::atomic<int> perComputer{0};
-    // New connections one computer may open in a second, after a burst of perComputer.
-    std::atomic<int> newPerSecond{0};
     // Milliseconds of a steady clock, for that pace.
     std::atomic<qint64 (*)()> clockMs{steadyClockMs};
     // Descriptors all relayed connections may use together.
@@ -65,11 +63,7 @@ public:
 
     // Sockets of relayed connections that are still open.
     int openSockets() const { return openSockets_; }
-    // Also the computer's new connections in a second.
-    void setConnectionsPerComputer(int count) {
-        limits_.perComputer = std::max(1, count);
-        limits_.newPerSecond = limits_.perComputer.load();
-    }
+    void setConnectionsPerComputer(int count) { limits_.perComputer = std::max(1, count); }
     const RelayLimits& limits() const { return limits_; }
     void setClock(qint64 (*clockMs)()) { limits_.clockMs = clockMs; }
 

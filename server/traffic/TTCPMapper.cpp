@@ -50,7 +50,7 @@ void TTCPMapper::accept(int fd) {
     const bool withinLimits =
         info && info->connections < limits_.perComputer &&
         (openSockets_ / 2 + 1) * kDescriptorsPerConnection <= limits_.descriptors &&
-        info->pace.take(limits_.clockMs.load()(), limits_.newPerSecond, limits_.perComputer);
+        info->pace.take(limits_.clockMs.load()(), limits_.perComputer, limits_.perComputer);
     if (!active_ || !info || !info->allowed || !withinLimits) {
         // Reset, not closed: the computer learns at once that nothing is behind the port.
         const linger reset{1, 0};

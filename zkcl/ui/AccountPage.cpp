@@ -1,5 +1,7 @@
 #include "ui/AccountPage.h"
 
+#include "ui/PlainLabel.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,24 +16,21 @@ namespace zk::cl {
 AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
     : QWidget(parent),
       texts_(texts),
-      lblName_(new QLabel(this)),
-      lblBalance_(new QLabel(this)),
+      lblName_(plainLabel(QStringLiteral("lblName"), this)),
+      lblBalance_(plainLabel(QStringLiteral("lblBalance"), this)),
       lwTariffs_(new QListWidget(this)),
       edSum_(new QLineEdit(this)),
       butCost_(new QPushButton(texts.askCost, this)),
-      lblCost_(new QLabel(this)),
+      lblCost_(plainLabel(QStringLiteral("lblCost"), this)),
       butOrder_(new QPushButton(texts.order, this)) {
     setObjectName(QStringLiteral("frmAccount"));
     setAttribute(Qt::WA_StyledBackground);
-    lblName_->setObjectName(QStringLiteral("lblName"));
-    lblBalance_->setObjectName(QStringLiteral("lblBalance"));
     lwTariffs_->setObjectName(QStringLiteral("lwTariffs"));
     lwTariffs_->setMaximumHeight(160);
     edSum_->setObjectName(QStringLiteral("edSum"));
     edSum_->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d{1,7}([.,]\\d{0,2})?")), edSum_));
     butCost_->setObjectName(QStringLiteral("butCost"));
-    lblCost_->setObjectName(QStringLiteral("lblCost"));
     butOrder_->setObjectName(QStringLiteral("butOrder"));
     auto* butLeave = new QPushButton(texts.leave, this);
     butLeave->setObjectName(QStringLiteral("butLeave"));

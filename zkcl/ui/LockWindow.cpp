@@ -2,6 +2,7 @@
 
 #include "ui/AccountPage.h"
 #include "ui/LogonPage.h"
+#include "ui/PlainLabel.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -24,17 +25,13 @@ LockWindow::LockWindow(const ClientTexts& texts, QScreen* screen, bool withForms
               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint),
       texts_(texts),
       screen_(screen),
-      lblComputer_(new QLabel(this)),
-      lblMessage_(new QLabel(this)),
-      lblWelcome_(new QLabel(this)),
-      lblCountdown_(new QLabel(this)) {
+      lblComputer_(plainLabel(QStringLiteral("lblComputer"), this)),
+      lblMessage_(plainLabel(QStringLiteral("lblMessage"), this)),
+      lblWelcome_(plainLabel(QStringLiteral("lblWelcome"), this)),
+      lblCountdown_(plainLabel(QStringLiteral("lblCountdown"), this)) {
     setObjectName(QStringLiteral("frmLock"));
     setWindowTitle(QStringLiteral("zkcl lock"));
     setAttribute(Qt::WA_StyledBackground);
-    lblComputer_->setObjectName(QStringLiteral("lblComputer"));
-    lblMessage_->setObjectName(QStringLiteral("lblMessage"));
-    lblWelcome_->setObjectName(QStringLiteral("lblWelcome"));
-    lblCountdown_->setObjectName(QStringLiteral("lblCountdown"));
     QFont big = font();
     big.setPointSize(big.pointSize() * 3);
     lblComputer_->setFont(big);

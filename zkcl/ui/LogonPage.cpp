@@ -1,5 +1,7 @@
 #include "ui/LogonPage.h"
 
+#include "ui/PlainLabel.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,29 +14,26 @@ namespace zk::cl {
 LogonPage::LogonPage(const ClientTexts& texts, QWidget* parent)
     : QWidget(parent),
       texts_(texts),
-      lblCode_(new QLabel(this)),
+      lblCode_(plainLabel(QStringLiteral("lblCode"), this)),
       edLogin_(new QLineEdit(this)),
       edPassword_(new QLineEdit(this)),
       edCode_(new QLineEdit(this)),
-      lblFailure_(new QLabel(this)),
+      lblFailure_(plainLabel(QStringLiteral("lblFailure"), this)),
       butLogon_(new QPushButton(texts.logOn, this)) {
     setObjectName(QStringLiteral("frmLogon"));
     setAttribute(Qt::WA_StyledBackground);
-    lblCode_->setObjectName(QStringLiteral("lblCode"));
     edLogin_->setObjectName(QStringLiteral("edLogin"));
     edPassword_->setObjectName(QStringLiteral("edPassword"));
     edPassword_->setEchoMode(QLineEdit::Password);
     edCode_->setObjectName(QStringLiteral("edCode"));
     edCode_->setEchoMode(QLineEdit::Password);
-    lblFailure_->setObjectName(QStringLiteral("lblFailure"));
     lblFailure_->setWordWrap(true);
     butLogon_->setObjectName(QStringLiteral("butLogon"));
     butLogon_->setDefault(true);
     auto* butCancel = new QPushButton(texts.cancel, this);
     butCancel->setObjectName(QStringLiteral("butCancel"));
 
-    auto* title = new QLabel(texts.logonTitle, this);
-    title->setObjectName(QStringLiteral("lblLogonTitle"));
+    auto* title = plainLabel(QStringLiteral("lblLogonTitle"), this, texts.logonTitle);
     auto* form = new QFormLayout;
     form->addRow(texts.nameOrNumber, edLogin_);
     form->addRow(texts.password, edPassword_);

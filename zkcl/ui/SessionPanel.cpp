@@ -1,6 +1,7 @@
 #include "ui/SessionPanel.h"
 
 #include "core/SessionClock.h"
+#include "ui/PlainLabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,9 +15,9 @@ SessionPanel::SessionPanel(const ClientTexts& texts)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus),
       texts_(texts),
-      lblTime_(new QLabel(this)),
-      lblBill_(new QLabel(this)),
-      lblClosing_(new QLabel(texts.closing, this)),
+      lblTime_(plainLabel(QStringLiteral("lblTime"), this)),
+      lblBill_(plainLabel(QStringLiteral("lblBill"), this)),
+      lblClosing_(plainLabel(QStringLiteral("lblClosing"), this, texts.closing)),
       butStop_(new QPushButton(texts.stop, this)) {
     setObjectName(QStringLiteral("frmPanel"));
     setWindowTitle(QStringLiteral("zkcl panel"));
@@ -24,13 +25,10 @@ SessionPanel::SessionPanel(const ClientTexts& texts)
     setStyleSheet(
         QStringLiteral("QWidget#frmPanel { background: #1d2733; } QLabel { color: white; }"
                        " QLabel#lblClosing { color: #ffb040; font-weight: bold; }"));
-    lblTime_->setObjectName(QStringLiteral("lblTime"));
     QFont big = font();
     big.setPointSize(big.pointSize() * 3 / 2);
     big.setBold(true);
     lblTime_->setFont(big);
-    lblBill_->setObjectName(QStringLiteral("lblBill"));
-    lblClosing_->setObjectName(QStringLiteral("lblClosing"));
     butStop_->setObjectName(QStringLiteral("butStop"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblTime_);

@@ -1,5 +1,6 @@
 #include "system/TaskKiller.h"
 
+#include "system/CustomerPrograms.h"
 #include "system/RunningProcesses.h"
 #include "zkkill/ProcessHandle.h"
 
@@ -60,17 +61,16 @@ KillResult TaskKiller::kill(const QString& name) const {
     auto reached = std::make_shared<SignalledProcesses>();
     QStringList problems;
     bool found = false;
-    for (const RunningProcess& process : runningProcesses(procRoot_)) {
-        if (executableName(process.executable) != name) {
+    const QList<RunningProcess> processes = everyProcess(procRoot_);
+    const CustomerPrograms customer(processes, ownPid_, initPid_);
+    for (const RunningProcess& process : processes) {
+        if (process.executable.isEmpty() || executableName(process.executable) != name) {
             continue;
         }
         found = true;
-        if (process.pid == ownPid_ || process.pid == initPid_) {
-            problems << QStringLiteral("process %1 left alone: it is %2")
-                            .arg(process.pid)
-                            .arg(process.pid == ownPid_
-                                     ? QStringLiteral("the club client")
-                                     : QStringLiteral("the system's first process"));
+        const QString spared = customer.refusal(process);
+        if (!spared.isEmpty()) {
+            problems << QStringLiteral("process %1 left alone: %2").arg(process.pid).arg(spared);
             continue;
         }
         ProcessHandle handle(static_cast<pid_t>(process.pid));

@@ -26,19 +26,20 @@ struct KillResult {
 // Ends programs by the file name of their executable, as the server's "killtask=" asks. Ending
 // is two steps so that the caller never waits: kill() asks the processes to end (SIGTERM) and
 // returns at once; finish(), called about kGrace later (from a timer, say), ends those still
-// running (SIGKILL). The client itself and its helpers, given as protected names, are never
-// ended, and neither is the system's first process.
+// running (SIGKILL). Only the customer's own programs are ended (see CustomerPrograms); the
+// client's helpers, given as protected names, are refused by name whoever runs them.
 class TaskKiller {
 public:
     static constexpr std::chrono::milliseconds kGrace{3000};
 
-    // `ownPid` and `initPid` are never signalled, whatever their name; `procRoot` is where the
-    // processes are looked up.
+    // `ownPid` is the client, whose user is the customer; it and `initPid` are never signalled,
+    // whatever their name. `procRoot` is where the processes are looked up.
     TaskKiller(QStringList protectedNames, qint64 ownPid, qint64 initPid = 1,
                QString procRoot = QStringLiteral("/proc"));
 
-    // Sends SIGTERM to every process whose executable's file name is exactly `name`. A name that
-    // is empty, a path, "." or ".." or protected is refused: nothing is signalled.
+    // Sends SIGTERM to every program of the customer's whose executable's file name is exactly
+    // `name`. A name that is empty, a path, "." or ".." or protected is refused: nothing is
+    // signalled.
     KillResult kill(const QString& name) const;
     // Sends SIGKILL to the processes of an earlier kill() that are still running; its result
     // lists those.

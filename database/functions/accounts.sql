@@ -6,7 +6,10 @@
 --
 -- Customer passwords reach the database only as the Argon2id strings the
 -- server makes (libsodium's crypto_pwhash_str): a text in any other form
--- is refused, so a clear password can never be stored or read back.
+-- is refused, so a clear password can never be stored or read back. No
+-- login reads the hash or the codes back either: the database checks a
+-- customer's logon itself (account_logon.sql), and only the management
+-- reads the codes, for the card the customer is given.
 --
 -- The desk pays money in and unblocks accounts: staff and technical logins
 -- that hold fnCompStart, and the management. Everything else that changes an
@@ -163,7 +166,7 @@ COMMENT ON FUNCTION zk_account_move(integer, numeric, text, integer, timestamp w
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsSelect"("number" integer DEFAULT NULL)
-RETURNS TABLE (id integer, name text, password text, email text, phone text, balance numeric, seccodes text,
+RETURNS TABLE (id integer, name text, haspassword boolean, email text, phone text, balance numeric,
                isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer,
                "zeroBalance" numeric, summary numeric)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
@@ -172,8 +175,10 @@ AS $$
 #variable_conflict use_column
 BEGIN
     PERFORM zk_caller_id();
+    -- neither the hash nor the codes: the database checks logons itself
+    -- (account_logon.sql) and only the management reads codes
     RETURN QUERY
-        SELECT a.id, a.name, a.password, a.email, a.phone, a.balance, a.seccodes, a.isenabled, a.isblocked,
+        SELECT a.id, a.name, a.password <> '', a.email, a.phone, a.balance, a.isenabled, a.isblocked,
                a.isprivileged, a.privilegeddiscount, a.zerobalance, a.summary
           FROM accounts a
          WHERE a.isdelete = 0
@@ -182,7 +187,30 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsSelect"(integer) IS
-    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). password is the Argon2id hash string, or empty when none was set. Any Zelkar login.';
+    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). haspassword is true once a password is set; the password and the security codes themselves are never returned. Any Zelkar login.';
+GO
+
+CREATE OR REPLACE FUNCTION "AccountsCodesSelect"("number" integer)
+RETURNS TABLE (seccodes text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_codes text;
+BEGIN
+    PERFORM zk_require_account_manager('read the security codes of');
+    PERFORM zk_require_value("AccountsCodesSelect"."number", 'number');
+    SELECT a.seccodes INTO v_codes FROM accounts a WHERE a.id = "AccountsCodesSelect"."number" AND a.isdelete = 0;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'account % does not exist', "AccountsCodesSelect"."number"
+            USING ERRCODE = 'P0002';
+    END IF;
+    RETURN QUERY SELECT v_codes;
+END
+$$;
+COMMENT ON FUNCTION "AccountsCodesSelect"(integer) IS
+    'The twenty security codes of the account number as one text of 80 digits, code 1 first, for the card the customer is given. Management logins only (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsNew"("seccodes" text)

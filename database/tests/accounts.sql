@@ -5,7 +5,8 @@
 
 CALL chk.signature('"AccountsSelect"(integer)',
                    'number integer DEFAULT NULL::integer',
-                   'TABLE(id integer, name text, password text, email text, phone text, balance numeric, seccodes text, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric)');
+                   'TABLE(id integer, name text, haspassword boolean, email text, phone text, balance numeric, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric)');
+CALL chk.signature('"AccountsCodesSelect"(integer)', 'number integer', 'TABLE(seccodes text)');
 CALL chk.signature('"AccountsNew"(text)', 'seccodes text', 'TABLE(id integer)');
 CALL chk.signature('"AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric)',
                    'id integer, name text, password text, email text, phone text, isenabled integer, isblocked integer, isprivileged integer, "privilegedDiscount" integer, "zeroBalance" numeric',
@@ -28,7 +29,7 @@ CALL chk.signature('"AccountsDiscountDelete"(numeric)', 'summary numeric', 'void
 
 -- Who may call what. Paying in and unblocking are open to staff and
 -- technical logins that hold fnCompStart and to the management; creating,
--- editing, deleting, new codes and paying back to the management alone; the
+-- editing, deleting, reading and renewing codes and paying back to the management alone; the
 -- discount table changes only with fnBossOptions. Every call works on an account of its own
 -- that holds 100, <acc>, and on a discount table of one row (id 951:
 -- 700 -> 7). Rights listed under "revoke" are taken from staff and
@@ -45,6 +46,7 @@ BEGIN
               ('read',     'SELECT * FROM "AccountsSelect"()'),
               ('read',     'SELECT * FROM "AccountsSelect"(<acc>)'),
               ('read',     'SELECT * FROM "AccountsDiscountSelect"()'),
+              ('manage',   'SELECT * FROM "AccountsCodesSelect"(<acc>)'),
               ('manage',   'SELECT * FROM "AccountsNew"(repeat(''0123'', 20))'),
               ('manage',   'SELECT "AccountsUpdate"(<acc>, ''chk rights <acc>'', '''', ''a@b'', ''1'', 1, 0, 1, 5, 10)'),
               ('manage',   'SELECT "AccountsDelete"(<acc>)'),
@@ -89,6 +91,9 @@ CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 78))$$, 
 CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, NULL)$$, '22004');
 CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(902, repeat('5', 80))$$, 'P0002');  -- deleted
 CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(999999, repeat('5', 80))$$, 'P0002');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsCodesSelect"(902)$$, 'P0002');  -- deleted
+CALL chk.expect('boss', $$SELECT * FROM "AccountsCodesSelect"(999999)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT * FROM "AccountsCodesSelect"(NULL)$$, '22004');
 CALL chk.expect('staff', $$SELECT "AccountsUnblock"(902)$$, 'P0002');
 -- the desk lifts a temporary block, but an account that is also switched off
 -- stays blocked until the management looks at it
@@ -140,7 +145,7 @@ BEGIN
     CALL chk.act_as('boss');
     SELECT n.id INTO v_id FROM "AccountsNew"(repeat('0123', 20)) n;
     SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
-    IF v_got IS DISTINCT FROM ROW(v_id, '', '', '', '', 0.0000, repeat('0123', 20), true, false, false, 0, 0.0000, 0.0000)::text THEN
+    IF v_got IS DISTINCT FROM ROW(v_id, '', false, '', '', 0.0000, true, false, false, 0, 0.0000, 0.0000)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: a new account is %', v_got;
     END IF;
@@ -148,14 +153,15 @@ BEGIN
     PERFORM "AccountsUpdate"(v_id, 'chk new', '', 'e@x', '+7 1', 0, 1, 1, 15, -12.5);
     PERFORM "AccountsUnblock"(v_id);
     SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
-    IF v_got IS DISTINCT FROM ROW(v_id, 'chk new', '', 'e@x', '+7 1', 7.0000, repeat('0123', 20), false, false, true, 15,
+    IF v_got IS DISTINCT FROM ROW(v_id, 'chk new', false, 'e@x', '+7 1', 7.0000, false, false, true, 15,
                                   -12.5000, 7.0000)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: an updated account is %', v_got;
     END IF;
     PERFORM "AccountsUpdate"(v_id, 'chk new', NULL, NULL, NULL, 1, 0, 0, 0, 0);
     PERFORM "AccountsUpdateCodes"(v_id, repeat('4321', 20));
-    SELECT ROW(s.name, s.email, s.phone, s.seccodes, s.isenabled)::text INTO v_got FROM "AccountsSelect"(v_id) s;
+    SELECT ROW(s.name, s.email, s.phone, c.seccodes, s.isenabled)::text INTO v_got
+      FROM "AccountsSelect"(v_id) s, "AccountsCodesSelect"(v_id) c;
     IF v_got IS DISTINCT FROM ROW('chk new', '', '', repeat('4321', 20), true)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: an account after NULL texts and new codes is %', v_got;
@@ -163,8 +169,8 @@ BEGIN
 
     -- the list: every account not deleted, in number order; one number
     -- gives its row, or none for a deleted or unknown account
-    SELECT array_agg(s.id ORDER BY n) INTO v_ids FROM "AccountsSelect"() WITH ORDINALITY AS s (id, name, password, email,
-        phone, balance, seccodes, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, n);
+    SELECT array_agg(s.id ORDER BY n) INTO v_ids FROM "AccountsSelect"() WITH ORDINALITY AS s (id, name, haspassword,
+        email, phone, balance, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, n);
     SELECT format('%s %s %s', (SELECT count(*) FROM "AccountsSelect"(902)), (SELECT count(*) FROM "AccountsSelect"(999999)),
                   (SELECT count(*) FROM "AccountsSelect"(901)))
       INTO v_got;
@@ -207,9 +213,7 @@ BEGIN
     LOOP
         CALL chk.let('pw', coalesce(quote_literal(c.pw), 'NULL'));
         CALL chk.expect(c.who, $q$SELECT "AccountsUpdate"(951, 'chk pw', <pw>, '', '', 1, 0, 0, 0, 0)$q$, c.expected);
-        CALL chk.act_as(c.who);
-        SELECT s.password INTO v_pw FROM "AccountsSelect"(951) s;
-        RESET SESSION AUTHORIZATION;
+        SELECT a.password INTO v_pw FROM accounts a WHERE a.id = 951;
         IF v_pw IS DISTINCT FROM c.stored THEN
             RAISE EXCEPTION 'FAIL: AccountsUpdate with password "%" as % stored "%"', c.pw, c.who, v_pw;
         END IF;

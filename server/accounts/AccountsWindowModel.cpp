@@ -86,7 +86,7 @@ AccountsWindowModel::Details AccountsWindowModel::details(int number) const {
     Details d;
     d.number = QString::number(a->id);
     d.name = a->name;
-    d.password = a->password.isEmpty() ? QString() : kPasswordPlaceholder;
+    d.password = a->hasPassword ? kPasswordPlaceholder : QString();
     d.email = a->email;
     d.phone = a->phone;
     d.disabled = !a->isenabled;
@@ -143,13 +143,16 @@ void AccountsWindowModel::remove(int number) {
     account(number).Remove(gateway_);
 }
 
-QString AccountsWindowModel::codesText(int number) const {
-    const TAccount* a = find(number);
+QString AccountsWindowModel::codesText(int number) {
+    return codesCard(account(number).ReadCodes(gateway_));
+}
+
+QString AccountsWindowModel::codesCard(const QString& digits) {
     QStringList lines;
     for (int line = 0; line < 5; ++line) {
         QStringList groups;
         for (int k = line; k < TAccount::kCodes; k += 5) {
-            groups.append(twoDigits(k + 1) + u'=' + (a ? a->codes[k] : QString()));
+            groups.append(twoDigits(k + 1) + u'=' + digits.mid(k * 4, 4));
         }
         lines.append(groups.join(QStringLiteral("  ")));
     }

@@ -81,8 +81,10 @@ public:
     // A new account with fresh codes; returns its number.
     int add();
     void remove(int number);
+    // The account's codes as read from the database, laid out by codesCard.
+    QString codesText(int number);
     // Five lines of four codes each: codes 01, 06, 11 and 16 on the first line.
-    QString codesText(int number) const;
+    static QString codesCard(const QString& digits);
     void renewCodes(int number);
     void unblock(int number);
     // Re-reads the account; false when nothing is on it to pay back.

@@ -292,7 +292,10 @@ void TformAccounts::deleteAccount() {
 }
 
 void TformAccounts::viewCodes() {
-    messenger_.showNotice(model_.codesText(chosen_), false, false);
+    QString card;
+    if (core_.guarded([&] { card = model_.codesText(chosen_); })) {
+        messenger_.showNotice(card, false, false);
+    }
 }
 
 void TformAccounts::renewCodes() {

@@ -20,19 +20,10 @@ bool isTrue(const QString& text) {
 void TAccount::ReadRow(const ResultSet& rows, int r) {
     id = int(rows.integer(r, QStringLiteral("id")));
     name = rows.text(r, QStringLiteral("name"));
-    password = rows.text(r, QStringLiteral("password"));
+    hasPassword = isTrue(rows.text(r, QStringLiteral("haspassword")));
     email = rows.text(r, QStringLiteral("email"));
     phone = rows.text(r, QStringLiteral("phone"));
     balance = rows.number(r, QStringLiteral("balance"));
-    QString rest = rows.text(r, QStringLiteral("seccodes"));
-    for (QString& code : codes) {
-        if (rest.size() < 4) {
-            code.clear();
-        } else {
-            code = rest.left(4);
-            rest.remove(0, 4);
-        }
-    }
     isenabled = isTrue(rows.text(r, QStringLiteral("isenabled")));
     isblocked = isTrue(rows.text(r, QStringLiteral("isblocked")));
     isprivileged = isTrue(rows.text(r, QStringLiteral("isprivileged")));
@@ -63,7 +54,7 @@ void TAccount::Store(Gateway& gateway, const std::optional<QString>& newPassword
                          .integer(QStringLiteral("privilegedDiscount"), privilegedDiscount)
                          .money(QStringLiteral("zeroBalance"), zeroBalance));
     if (!hash.isEmpty()) {
-        password = hash;
+        hasPassword = true;
     }
 }
 
@@ -71,6 +62,12 @@ void TAccount::Remove(Gateway& gateway) {
     isdeleted = true;
     gateway.ExecProc(
         ProcCall(QStringLiteral("AccountsDelete")).integer(QStringLiteral("number"), id));
+}
+
+QString TAccount::ReadCodes(Gateway& gateway) const {
+    const ResultSet rows = gateway.OpenQuery(
+        ProcCall(QStringLiteral("AccountsCodesSelect")).integer(QStringLiteral("number"), id));
+    return rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("seccodes"));
 }
 
 void TAccount::StoreCodes(Gateway& gateway, const QString& text) {
@@ -190,35 +187,6 @@ int TAccountSystem::IndexOfDiscount(double summary) const {
     for (int i = 0; i < discounts_.size(); ++i) {
         if (discounts_[i].summary == summary) {
             return i;
-        }
-    }
-    return -1;
-}
-
-QVector<LogonCandidate> TAccountSystem::LogonCandidates(const QString& nameOrNumber, int codeIndex,
-                                                        const QString& code) const {
-    bool isNumber = false;
-    const int number = nameOrNumber.toInt(&isNumber);
-    QVector<LogonCandidate> found;
-    for (const TAccount& a : accounts_) {
-        if (!((isNumber && a.id == number) || a.name == nameOrNumber)) {
-            continue;
-        }
-        if (bUseSecurityCodes &&
-            (codeIndex < 0 || codeIndex >= TAccount::kCodes || a.codes[codeIndex] != code)) {
-            continue;
-        }
-        if (a.isenabled && !a.isblocked) {
-            found.append({a.id, a.password});
-        }
-    }
-    return found;
-}
-
-int firstMatchingAccount(const QVector<LogonCandidate>& candidates, const QString& password) {
-    for (const LogonCandidate& c : candidates) {
-        if (passwordMatches(c.hash, password)) {
-            return c.number;
         }
     }
     return -1;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVector>
-#include <array>
 #include <deque>
 #include <optional>
 
@@ -18,12 +17,12 @@ public:
 
     int id = 0;
     QString name;
-    QString password;  // an Argon2id hash; the clear text is never kept
+    // The hash and the security codes stay in the database, which checks logons itself.
+    bool hasPassword = false;
     QString email;
     QString phone;
     double balance = 0;
     double summary = 0;
-    std::array<QString, kCodes> codes;
     bool isenabled = false;
     bool isblocked = false;
     bool isprivileged = false;
@@ -37,22 +36,14 @@ public:
     // old one.
     void Store(Gateway& gateway, const std::optional<QString>& newPassword = std::nullopt);
     void Remove(Gateway& gateway);
+    // The security codes as one text of 80 digits, code 1 first; the management's only.
+    QString ReadCodes(Gateway& gateway) const;
     void StoreCodes(Gateway& gateway, const QString& codes);
     void Unblock(Gateway& gateway);
     // Money paid in at the desk, or paid back; the database moves and records it.
     void Pay(Gateway& gateway, double amount);
     void Return(Gateway& gateway, double amount);
 };
-
-// An account a customer may mean at logon, with the hash his password must match.
-struct LogonCandidate {
-    int number;
-    QString hash;
-};
-
-// The number of the first candidate whose hash the password matches, -1 when none does. This is
-// the slow part of a logon (Argon2id) and touches nothing shared, so any thread may run it.
-int firstMatchingAccount(const QVector<LogonCandidate>& candidates, const QString& password);
 
 struct DiscountRow {
     int id = 0;
@@ -82,10 +73,6 @@ public:
 
     int IndexOfNumber(int number) const;        // -1 when there is none
     int IndexOfDiscount(double summary) const;  // -1 when there is none
-    // The accounts a customer may mean at logon, in list order: by number or exact name, the
-    // code when codes are used, enabled and not blocked. The password is not looked at here.
-    QVector<LogonCandidate> LogonCandidates(const QString& nameOrNumber, int codeIndex,
-                                            const QString& code) const;
 
     int count() const { return int(accounts_.size()); }
     TAccount& at(int i) { return accounts_[i]; }

@@ -24,6 +24,7 @@ constexpr StateKind kExactStates[] = {
     {"ZK003", DbError::Kind::ShiftClosed},
     {"ZK004", DbError::Kind::OffTariff},
     {"ZK005", DbError::Kind::ChangedMeanwhile},
+    {"ZK006", DbError::Kind::TooManyTries},
     {"40001", DbError::Kind::Conflict},
     {"40P01", DbError::Kind::Conflict},
     {"57P03", DbError::Kind::ServerStarting},

@@ -28,6 +28,7 @@ public:
         ShiftClosed,        // ZK003: money dated before the last close of a shift
         OffTariff,          // ZK004: a price, stop or cost that the tariff does not give
         ChangedMeanwhile,   // ZK005: what the desk showed changed since it read it
+        TooManyTries,       // ZK006: too many failed customer logons of a name a minute
         Conflict,           // 40001, 40P01: a concurrent change; trying again helps
         ServerResources,    // class 53: connections, memory or disk ran out
         ServerStarting,     // 57P03: the server is starting or stopping

@@ -40,6 +40,8 @@ const char* dbErrorKey(DbError::Kind kind) {
             return "ErrDbOffTariff";
         case DbError::Kind::ChangedMeanwhile:
             return "ErrDbChangedMeanwhile";
+        case DbError::Kind::TooManyTries:
+            return "ErrDbTooManyTries";
         case DbError::Kind::Conflict:
             return "ErrDbConflict";
         case DbError::Kind::ServerResources:

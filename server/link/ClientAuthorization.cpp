@@ -18,6 +18,8 @@ namespace {
 
 const QString kWrongLogon =
     wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Incorrect name or password ...");
+const QString kTooManyTries =
+    wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Too many tries, wait a minute ...");
 const QString kInUse =
     wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Account already logged...");
 
@@ -25,11 +27,19 @@ const QString kInUse =
 
 ClientAuthorization::ClientAuthorization(ZKServerCore& core, TClub& club, ClientLink& link,
                                          TAccountSystem& accounts, QObject* parent)
-    : QObject(parent), core_(core), club_(club), link_(link), accounts_(accounts) {
+    : QObject(parent),
+      core_(core),
+      club_(club),
+      link_(link),
+      accounts_(accounts),
+      checks_(core.gateway().worker()) {
     connect(&link_, &ClientLink::authorizationMessage, this, &ClientAuthorization::handle);
     connect(&checks_, &PasswordChecks::finished, this, [this](int computerId, int accountNumber) {
         core_.guarded([&] { passwordChecked(computerId, accountNumber); },
                       ZKServerCore::FailureShown::Event);
+    });
+    connect(&checks_, &PasswordChecks::failed, this, [this](int computerId, const DbError& error) {
+        core_.guarded([&] { checkFailed(computerId, error); }, ZKServerCore::FailureShown::Event);
     });
     core_.tickSteps().expireAuthorizations.fill([this] { expire(); });
 }
@@ -121,29 +131,33 @@ void ClientAuthorization::handle(int computerIndex, const QString& name, const Q
 }
 
 void ClientAuthorization::logOn(TComputer& c, const QString& value) {
-    const QVector<LogonCandidate> candidates =
-        accounts_.LogonCandidates(GetParam(value, 0), c.auth.code - 1, GetParam(value, 2));
     const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now().time_since_epoch())
                              .count();
-    if (candidates.isEmpty() || throttle_.admit(c.id, nowMs) != LogonThrottle::Verdict::Check) {
-        refuseLogon(c);
+    if (throttle_.admit(c.id, nowMs) != LogonThrottle::Verdict::Check) {
+        refuseLogon(c, kWrongLogon);
         return;
     }
-    checks_.start(c.id, candidates, GetParam(value, 1));
+    checks_.start(c.id, {GetParam(value, 0), c.auth.code, GetParam(value, 2), GetParam(value, 1)});
+}
+
+TComputer* ClientAuthorization::computerOfCheck(int computerId) {
+    throttle_.finished(computerId);
+    const int computerIndex = club_.computers().indexOfId(computerId);
+    // nullptr when the computer left the club while its logon was checked
+    return computerIndex < 0 ? nullptr : &club_.computers().at(computerIndex);
 }
 
 void ClientAuthorization::passwordChecked(int computerId, int accountNumber) {
-    throttle_.finished(computerId);
-    const int computerIndex = club_.computers().indexOfId(computerId);
-    if (computerIndex < 0) {
-        return;  // the computer left the club while its password was checked
+    TComputer* computer = computerOfCheck(computerId);
+    if (!computer) {
+        return;
     }
-    TComputer& c = club_.computers().at(computerIndex);
-    // The account list may have been reloaded meanwhile: what counts is the account as it is now.
+    TComputer& c = *computer;
+    // The database checked the account as it is now; the list gives what the customer sees.
     const int index = accountNumber < 0 ? -1 : accounts_.IndexOfNumber(accountNumber);
-    if (index < 0 || !accounts_.at(index).isenabled || accounts_.at(index).isblocked) {
-        refuseLogon(c);
+    if (index < 0) {
+        refuseLogon(c, kWrongLogon);
         return;
     }
     for (int i = 0; i < club_.computers().count(); ++i) {
@@ -164,8 +178,22 @@ void ClientAuthorization::passwordChecked(int computerId, int accountNumber) {
     send(c, wire::assign(wire::kAuthGoState2) + accountAnswer(index));
 }
 
-void ClientAuthorization::refuseLogon(TComputer& c) {
-    send(c, kWrongLogon);
+void ClientAuthorization::checkFailed(int computerId, const DbError& error) {
+    TComputer* computer = computerOfCheck(computerId);
+    if (!computer) {
+        return;
+    }
+    if (error.kind() == DbError::Kind::TooManyTries) {
+        refuseLogon(*computer, kTooManyTries);
+        return;
+    }
+    // The customer may simply try again; the operator reads why it failed.
+    send(*computer, kWrongLogon);
+    core_.showFailure(error, ZKServerCore::FailureShown::Event);
+}
+
+void ClientAuthorization::refuseLogon(TComputer& c, const QString& answer) {
+    send(c, answer);
     // Three wrong logons in a row close this computer's logon screen.
     if (accounts_.bBlockIfLogonFailed3times && c.auth.state != kAuthClosed &&
         ++c.auth.failures >= kFailuresBeforeClosing) {

@@ -33,11 +33,14 @@ public:
     QString accountAnswer(int accountIndex) const;
 
 private:
-    // The cheap checks answer at once; the password is checked off the window's thread and
-    // answered in passwordChecked.
+    // The database checks the logon, and the window's thread never waits for it: the verdict
+    // comes back in passwordChecked, or checkFailed when there is none.
     void logOn(TComputer& computer, const QString& value);
     void passwordChecked(int computerId, int accountNumber);
-    void refuseLogon(TComputer& computer);
+    void checkFailed(int computerId, const DbError& error);
+    TComputer* computerOfCheck(int computerId);
+    // Counts towards the three wrong logons that close the logon screen.
+    void refuseLogon(TComputer& computer, const QString& answer);
     void askCost(TComputer& computer, const QString& value);
     void order(TComputer& computer, const QString& value);
     void stopOrdered(TComputer& computer);

@@ -9,10 +9,10 @@ void LogonThrottle::forgetOlderThan(std::deque<qint64>& times, qint64 since) {
 }
 
 LogonThrottle::Verdict LogonThrottle::admit(int computerId, qint64 nowMs) {
-    if (inProgress_.contains(computerId)) {
+    const qint64 since = nowMs - kWindowMs;
+    if (inProgress_.value(computerId, since) > since) {
         return Verdict::InProgress;
     }
-    const qint64 since = nowMs - kWindowMs;
     std::deque<qint64>& mine = perComputer_[computerId];
     forgetOlderThan(mine, since);
     forgetOlderThan(overall_, since);
@@ -21,7 +21,7 @@ LogonThrottle::Verdict LogonThrottle::admit(int computerId, qint64 nowMs) {
     }
     mine.push_back(nowMs);
     overall_.push_back(nowMs);
-    inProgress_.insert(computerId);
+    inProgress_.insert(computerId, nowMs);
     return Verdict::Check;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 
 #include <deque>
 
@@ -19,14 +18,16 @@ public:
 
     enum class Verdict { Check, InProgress, OverLimit };
 
-    // On Check the attempt is counted and the computer has a check in progress until `finished`.
+    // On Check the attempt is counted and the computer has a check in progress until `finished`,
+    // or for a minute at most: a check whose answer never comes (dropped at a log-off) does not
+    // keep the computer waiting.
     Verdict admit(int computerId, qint64 nowMs);
     void finished(int computerId);
 
 private:
     static void forgetOlderThan(std::deque<qint64>& times, qint64 since);
 
-    QSet<int> inProgress_;
+    QHash<int, qint64> inProgress_;  // since when
     QHash<int, std::deque<qint64>> perComputer_;
     std::deque<qint64> overall_;
 };

@@ -1,15 +1,19 @@
 // Accounts against a real club database: created, edited, paid into and out of; the password
-// stays a hash everywhere.
+// stays a hash everywhere, and the database checks logons with it.
 #include "accounts/PasswordHash.h"
 #include "accounts/zkaccounts.h"
 #include "gateway/Gateway.h"
+#include "support/CustomerLogonCheck.h"
 #include "support/FailureOf.h"
+#include "support/GatewaySession.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
 
 using namespace zk;
+using zk::test::customerLogon;
 using zk::test::failureOf;
+using zk::test::GatewaySession;
 using zk::test::TestDatabase;
 
 class TestAccountsDb : public QObject {
@@ -17,6 +21,7 @@ class TestAccountsDb : public QObject {
 private Q_SLOTS:
     void init() { ZK_REQUIRE_DATABASE(); }
     void accountLifeWithMoney();
+    void passwordStoredBeforeLogsOnAsItDid();
 };
 
 void TestAccountsDb::accountLifeWithMoney() {
@@ -31,17 +36,19 @@ void TestAccountsDb::accountLifeWithMoney() {
 
     TAccount& a = system.NewAccount(gateway);
     QVERIFY(a.id > 0);
-    QVERIFY(!a.codes[19].isEmpty());
+    QVERIFY(!a.hasPassword);
+    QCOMPARE(a.ReadCodes(gateway).size(), 80);
     a.name = QStringLiteral("Ирина");
     a.isenabled = true;
     const QString clear = QStringLiteral("very 'secret' \\ pw");
     a.Store(gateway, clear);
     a.Reload(gateway);
-    QVERIFY(isPasswordHash(a.password));
-    QVERIFY(passwordMatches(a.password, clear));
-    QCOMPARE(
-        firstMatchingAccount(system.LogonCandidates(QStringLiteral("Ирина"), -1, QString()), clear),
-        a.id);
+    QVERIFY(a.hasPassword);
+    GatewaySession desk(db, QStringLiteral("t_staff"));
+    QCOMPARE(customerLogon(desk.gateway, {QStringLiteral("Ирина"), 0, QString(), clear}), a.id);
+    QCOMPARE(customerLogon(desk.gateway, {QString::number(a.id), 0, QString(), clear}), a.id);
+    QCOMPARE(customerLogon(desk.gateway, {QStringLiteral("Ирина"), 0, QString(), clear + u' '}),
+             -1);
 
     // No trace of the clear password anywhere the database keeps text.
     const QString dump = db.admin(QStringLiteral(
@@ -77,6 +84,30 @@ void TestAccountsDb::accountLifeWithMoney() {
     a.Remove(gateway);
     system.LoadAccounts(gateway);
     QCOMPARE(system.count(), 0);
+}
+
+void TestAccountsDb::passwordStoredBeforeLogsOnAsItDid() {
+    // The table held these strings before the database checked logons: written by the server
+    // with libsodium at the interactive cost, and one at a cost the server never chose.
+    TestDatabase db;
+    const QString cheap =
+        db.admin(QStringLiteral("INSERT INTO accounts (name, password, isenabled) VALUES ('Old', "
+                                "$1, true) RETURNING id"),
+                 {hashPassword(QStringLiteral("old pw"))});
+    const QString dear = db.admin(
+        QStringLiteral("INSERT INTO accounts (name, password, isenabled) VALUES ('Older', "
+                       "'$argon2id$v=19$m=8192,t=3,p=1$dNOlM7CLJ9/EUtP3MrABGg$"
+                       "5jUjjd9LcDg3iUujgzyAo9YOUId1lZPEiwVCH1jhiuk', true) RETURNING id"));
+    GatewaySession desk(db, QStringLiteral("t_staff"));
+    QCOMPARE(customerLogon(desk.gateway,
+                           {QStringLiteral("Old"), 0, QString(), QStringLiteral("old pw")}),
+             cheap.toInt());
+    QCOMPARE(customerLogon(desk.gateway,
+                           {QStringLiteral("Old"), 0, QString(), QStringLiteral("Old pw")}),
+             -1);
+    QCOMPARE(customerLogon(desk.gateway,
+                           {QStringLiteral("Older"), 0, QString(), QStringLiteral("older pw")}),
+             dear.toInt());
 }
 
 QTEST_GUILESS_MAIN(TestAccountsDb)

@@ -2,12 +2,13 @@
 // management may do with an account, the limits on the money, and the window's language.
 #include "accounts/AccountsWindowModel.h"
 #include "accounts/InputSummModel.h"
-#include "accounts/PasswordHash.h"
 #include "accounts/frmAccounts.h"
 #include "accounts/zkaccounts.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
+#include "support/CustomerLogonCheck.h"
 #include "support/FailureOf.h"
+#include "support/GatewaySession.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
 
@@ -139,11 +140,11 @@ void TestAccountsWindow::filtersAndCodes() {
     QCOMPARE(numbers(u"1"_s, u"AL"_s), (QVector<int>{100, 1010}));
     QCOMPARE(numbers(u"7"_s, QString()), QVector<int>{});
 
-    TAccount& a = accounts.at(0);
+    QString digits;
     for (int k = 0; k < TAccount::kCodes; ++k) {
-        a.codes[k] = QStringLiteral("%1").arg(k * 11, 4, 10, QLatin1Char('0'));
+        digits += QStringLiteral("%1").arg(k * 11, 4, 10, QLatin1Char('0'));
     }
-    const QStringList lines = model.codesText(10).split(u'\n');
+    const QStringList lines = AccountsWindowModel::codesCard(digits).split(u'\n');
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.first(), u"01=0000  06=0055  11=0110  16=0165"_s);
     QCOMPARE(lines.last(), u"05=0044  10=0099  15=0154  20=0209"_s);
@@ -224,10 +225,14 @@ void TestAccountsWindow::passwordIsNeverShownAndReplacedOnlyWhenTyped() {
     model.save(number, e);  // the empty field was shown empty: nothing typed, nothing set
     QCOMPARE(hash(), QString());
 
+    GatewaySession desk(db, u"t_staff"_s);
+    const auto logsOnWith = [&](const QString& password) {
+        return customerLogon(desk.gateway, {u"Ira"_s, 0, QString(), password}) == number;
+    };
     e.password = u"s3cret"_s;
     model.save(number, e);
     const QString first = hash();
-    QVERIFY(passwordMatches(first, u"s3cret"_s));
+    QVERIFY(logsOnWith(u"s3cret"_s));
     QCOMPARE(model.details(number).password, AccountsWindowModel::kPasswordPlaceholder);
 
     e.password = AccountsWindowModel::kPasswordPlaceholder;  // left as shown
@@ -238,7 +243,8 @@ void TestAccountsWindow::passwordIsNeverShownAndReplacedOnlyWhenTyped() {
     e.password.clear();  // emptied by hand: the password is now the empty one
     model.save(number, e);
     QVERIFY(hash() != first);
-    QVERIFY(passwordMatches(hash(), QString()));
+    QVERIFY(logsOnWith(QString()));
+    QVERIFY(!logsOnWith(u"s3cret"_s));
 }
 
 void TestAccountsWindow::amountVerdicts_data() {
@@ -311,10 +317,8 @@ void TestAccountsWindow::managerRunsAnAccountThroughTheWindow() {
     QVERIFY(!button("butAccountEdit")->isEnabled());
     QCOMPARE(list->topLevelItem(0)->text(1), u"Newbie"_s);
     QCOMPARE(edit("editAccountPass")->text(), AccountsWindowModel::kPasswordPlaceholder);
-    const TAccountSystem& accounts = boss.accounts();
-    QCOMPARE(
-        firstMatchingAccount(accounts.LogonCandidates(u"Newbie"_s, -1, QString()), u"n3w pass"_s),
-        number);
+    GatewaySession desk(db, u"t_staff"_s);
+    QCOMPARE(customerLogon(desk.gateway, {u"Newbie"_s, 0, QString(), u"n3w pass"_s}), number);
 
     // The codes shown are the stored ones, and new codes replace them.
     button("butViewSecCodes")->click();

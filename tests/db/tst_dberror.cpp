@@ -56,6 +56,7 @@ void TestDbError::kindOfState_data() {
         {"ZK003", K::ShiftClosed},
         {"ZK004", K::OffTariff},
         {"ZK005", K::ChangedMeanwhile},
+        {"ZK006", K::TooManyTries},
         {"40001", K::Conflict},
         {"40P01", K::Conflict},
         {"53300", K::ServerResources},

@@ -109,6 +109,8 @@ private Q_SLOTS:
     void passwordChecksNeitherBlockNorPileUp();
     void databaseFailuresFromTheNetworkBecomeEvents();
     void accountMadeByTheManagementLogsOn();
+    void passwordChangedAtTheOfficeCountsAtOnce();
+    void failedTriesOfANameWaitAMinuteKnownOrNot();
 };
 
 void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
@@ -268,7 +270,7 @@ void TestAuthorization::passwordChecksNeitherBlockNorPileUp() {
     // without holding up any other computer.
     for (int attempt = 0; attempt < LogonThrottle::kPerComputerPerMinute; ++attempt) {
         c.sim->clearReceived();
-        c.sim->logOn(2, QStringLiteral("Poor"), QStringLiteral("guess"));
+        c.sim->logOn(2, QStringLiteral("Stranger %1").arg(attempt), QStringLiteral("guess"));
         QTRY_COMPARE(answers(2, "auth_failedpass2"), 1);
     }
     c.sim->clearReceived();
@@ -316,6 +318,57 @@ void TestAuthorization::accountMadeByTheManagementLogsOn() {
     c.reply(2, "auth_gostate1");
     c.sim->logOn(2, QStringLiteral("Newbie"), QStringLiteral("n3w pass"));
     QCOMPARE(c.reply(2, "auth_gostate2"), QStringLiteral("auth_gostate2=40/Newbie/%1").arg(number));
+}
+
+void TestAuthorization::passwordChangedAtTheOfficeCountsAtOnce() {
+    Club c;
+    TestServer boss(TestServer::Time::Running);
+    boss.logOn(c.db, QStringLiteral("t_boss"));
+    AccountsWindowModel window(boss.core().gateway(), boss.server().accounts(),
+                               boss.core().console(), AccountsWindowModel::Mode::Manager);
+    AccountsWindowModel::Edits e;
+    e.name = QStringLiteral("Alex");
+    e.password = QStringLiteral("n3w pass");
+    window.save(c.alex, e);
+
+    // The desk has not read the accounts again: the database checks the password as it is now.
+    c.authorization.allowLogon({c.computer(1).id});
+    c.reply(1, "auth_gostate1");
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    QCOMPARE(c.reply(1, "auth_failedpass2"),
+             QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
+    c.sim->logOn(1, QString::number(c.alex), QStringLiteral("n3w pass"));
+    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+}
+
+void TestAuthorization::failedTriesOfANameWaitAMinuteKnownOrNot() {
+    Club c;
+    c.accounts.bBlockIfLogonFailed3times = false;
+    const QString tooMany = QStringLiteral("auth_failedpass2=Too many tries, wait a minute ...");
+    const QString wrong = QStringLiteral("auth_failedpass2=Incorrect name or password ...");
+    // Alex exists and Nobody does not: a customer at the screen cannot tell them apart.
+    const std::pair<int, QString> tries[] = {{1, QStringLiteral("Alex")},
+                                             {2, QStringLiteral("Nobody")}};
+    for (const auto& [n, name] : tries) {
+        c.authorization.allowLogon({c.computer(n).id});
+        c.reply(n, "auth_gostate1");
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            c.sim->logOn(n, name, QStringLiteral("guess"));
+            QCOMPARE(c.reply(n, "auth_failedpass2"), wrong);
+        }
+        c.sim->logOn(n, name, QStringLiteral("s3cret"));
+        QCOMPARE(c.reply(n, "auth_failedpass2"), tooMany);
+    }
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT isblocked::text FROM accounts WHERE id = $1"),
+                        {QString::number(c.alex)}),
+             QStringLiteral("false"));
+
+    // A minute later (the failures' clock moved back) the password works again.
+    c.db.admin(
+        QStringLiteral("UPDATE accountlogonfailures SET failed = failed - interval '1 min'"));
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    QVERIFY(c.ui.errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestAuthorization)

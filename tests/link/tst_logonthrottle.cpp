@@ -13,6 +13,7 @@ private Q_SLOTS:
     void oneCheckAtATimePerComputer();
     void perComputerLimitSlidesWithTheMinute();
     void overallLimitCoversEveryComputer();
+    void checkNeverAnsweredStopsHoldingTheComputer();
 };
 
 void TestLogonThrottle::oneCheckAtATimePerComputer() {
@@ -48,6 +49,14 @@ void TestLogonThrottle::overallLimitCoversEveryComputer() {
     }
     QCOMPARE(t.admit(1, 100), Verdict::OverLimit);
     QCOMPARE(t.admit(1, LogonThrottle::kWindowMs + 100), Verdict::Check);
+}
+
+void TestLogonThrottle::checkNeverAnsweredStopsHoldingTheComputer() {
+    LogonThrottle t;
+    QCOMPARE(t.admit(1, 1000), Verdict::Check);  // its answer was dropped at a log-off
+    QCOMPARE(t.admit(1, 1000 + LogonThrottle::kWindowMs - 1), Verdict::InProgress);
+    QCOMPARE(t.admit(1, 1000 + LogonThrottle::kWindowMs), Verdict::Check);
+    QCOMPARE(t.admit(1, 1001 + LogonThrottle::kWindowMs), Verdict::InProgress);
 }
 
 QTEST_GUILESS_MAIN(TestLogonThrottle)

@@ -33,8 +33,11 @@ INSERT INTO computers (id, number, ipaddress) VALUES (1, 1, '10.0.0.1'), (2, 2, 
 INSERT INTO tarifs (id, name, roundmoney) VALUES (1, 'Day', 0.5);
 INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost, daysofweek)
     VALUES (1, 'all day', '08:00', '00:00', 60, '12345'), (1, 'night', '22:00', '08:00', 150, '1234567');
+-- Anna's password as the server stored it, which the upgrade keeps for the database's own checks.
 INSERT INTO accounts (id, name, password, balance, summary, seccodes, isblocked, zerobalance)
-    VALUES (1, 'anna', '', 150.5, 400, '', false, 0), (2, 'Boris', '', 0.25, 10, '1234', true, -50);
+    VALUES (1, 'anna', '$argon2id$v=19$m=8192,t=3,p=1$dNOlM7CLJ9/EUtP3MrABGg$5jUjjd9LcDg3iUujgzyAo9YOUId1lZPEiwVCH1jhiuk',
+            150.5, 400, '', false, 0),
+           (2, 'Boris', '', 0.25, 10, '1234', true, -50);
 INSERT INTO accountsdiscount (summary, discount) VALUES (300, 5), (1000, 10);
 INSERT INTO sessions (id, idcomputers, idtarifs, idclients, start, stop, payed, cost, operator,
                       stopped, stopoperator, description)

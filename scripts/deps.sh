@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev libgl-dev
     libpq-dev postgresql-15 postgresql-client-15
     libsodium-dev libgcrypt20-dev libx11-dev libxcb1-dev libxslt1-dev
-    libbenchmark-dev xvfb xdotool xsltproc socat chromium nftables dbus-daemon
+    libbenchmark-dev xvfb xdotool openbox xsltproc socat chromium nftables dbus-daemon
     clang libclang-rt-14-dev lld
     python3
 )

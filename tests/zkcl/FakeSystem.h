@@ -17,6 +17,7 @@ public:
     void killTask(const QString& name) override { acts << QStringLiteral("kill ") + name; }
     void reboot() override { acts << QStringLiteral("reboot"); }
     void powerOff() override { acts << QStringLiteral("poweroff"); }
+    void endSession() override { acts << QStringLiteral("end session"); }
     void setClock(const QDateTime& t) override {
         acts << QStringLiteral("clock ") + t.toString(Qt::ISODate);
     }

@@ -18,6 +18,8 @@ public:
         quint16 serverPort = 0;
         QString serverAddress = QStringLiteral("127.0.0.1");
         QString language = QStringLiteral("en");
+        // No system bus by default: restarting and the clock must fail with a log line, not act.
+        QString systemBus = QStringLiteral("unix:path=/nonexistent");
     };
 
     explicit ZkclProcess(Setup setup);

@@ -1,5 +1,6 @@
 // The club client's engine driven message by message, with a clock of the test's own.
 #include "core/ClientEngine.h"
+#include "protocol/Wire.h"
 #include "zkcl/FakeSystem.h"
 
 #include <QSettings>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void silentServer();
     void afterTheSessionEnds();
     void closingTime();
+    void inputHeldAgainstTheLockEndsTheSession();
 };
 
 void TestClientEngine::startsLockedAndAnnounces() {
@@ -86,48 +88,42 @@ void TestClientEngine::startsLockedAndAnnounces() {
         optionsFrom({QStringLiteral("sdefaultblock=kmd"), QStringLiteral("scompnumber=7 VIP")}));
     QCOMPARE(c.takeSent(), QStringLiteral("restarting"));
     QVERIFY(c.view().locked());
-    QVERIFY(c.view().black && c.view().grabKeyboard && c.view().grabMouse);
+    QVERIFY(c.view().black);
     QCOMPARE(c.view().computerName, QStringLiteral("7 VIP"));
-    // Without any options the client still locks keyboard and mouse.
+    // Without any options the client still locks.
     Client bare;
-    QVERIFY(bare.view().grabKeyboard && bare.view().grabMouse && !bare.view().black);
+    QVERIFY(bare.view().locked() && !bare.view().black);
 }
 
 void TestClientEngine::blockLetters_data() {
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("grabs");  // k, m, d as the view has them
-    const auto row = [](const char* name, QStringList m, Mode mode, const char* grabs) {
-        QTest::newRow(name) << m << int(mode) << QString::fromLatin1(grabs);
+    QTest::addColumn<bool>("black");
+    const auto row = [](const char* name, QStringList m, Mode mode, bool black) {
+        QTest::newRow(name) << m << int(mode) << black;
     };
-    row("unblock", {QStringLiteral("blocked")}, Mode::Unlocked, "");
+    row("unblock", {QStringLiteral("blocked")}, Mode::Unlocked, false);
     row("all four", {QStringLiteral("blocked"), QStringLiteral("blocked=kmtd")}, Mode::Locked,
-        "kmd");
-    row("keyboard only", {QStringLiteral("blocked=k")}, Mode::Locked, "k");
-    row("tasks only frees the input", {QStringLiteral("blocked=t")}, Mode::Locked, "");
-    row("empty letters lock input", {QStringLiteral("blocked"), QStringLiteral("blocked=")},
-        Mode::Locked, "km");
-    row("garbage letters lock input", {QStringLiteral("blocked"), QStringLiteral("blocked=xyz")},
-        Mode::Locked, "km");
-    row("unknown keyword keeps the lock", {QStringLiteral("blockedx")}, Mode::Locked, "km");
-    row("a value is never an unblock", {QStringLiteral("blocked=0")}, Mode::Locked, "km");
+        true);
+    row("black only", {QStringLiteral("blocked"), QStringLiteral("blocked=d")}, Mode::Locked, true);
+    row("keyboard only", {QStringLiteral("blocked=k")}, Mode::Locked, false);
+    row("tasks only", {QStringLiteral("blocked"), QStringLiteral("blocked=t")}, Mode::Locked,
+        false);
+    row("empty letters lock", {QStringLiteral("blocked"), QStringLiteral("blocked=")}, Mode::Locked,
+        false);
+    row("garbage letters lock", {QStringLiteral("blocked"), QStringLiteral("blocked=xyz")},
+        Mode::Locked, false);
+    row("unknown keyword keeps the lock", {QStringLiteral("blockedx")}, Mode::Locked, false);
+    row("a value is never an unblock", {QStringLiteral("blocked=0")}, Mode::Locked, false);
 }
 
 void TestClientEngine::blockLetters() {
     QFETCH(QStringList, messages);
     QFETCH(int, mode);
-    QFETCH(QString, grabs);
     Client c;
     c.hearAll(messages);
     QCOMPARE(int(c.view().mode), mode);
-    QString got;
-    if (c.view().grabKeyboard)
-        got += u'k';
-    if (c.view().grabMouse)
-        got += u'm';
-    if (c.view().black)
-        got += u'd';
-    QCOMPARE(got, grabs);
+    QTEST(c.view().black, "black");
 }
 
 void TestClientEngine::customerLogsOnOrdersAndStops() {
@@ -136,7 +132,6 @@ void TestClientEngine::customerLogsOnOrdersAndStops() {
     c.hearAll({QStringLiteral("blocked=t"), QStringLiteral("auth_gostate1=5")});
     QCOMPARE(c.view().mode, Mode::Logon);
     QCOMPARE(c.view().codeNumber, 5);
-    QVERIFY(!c.view().grabKeyboard && !c.view().grabMouse);
 
     // A "/" would shift the request's fields: it is refused and nothing is sent.
     c.engine.logOn(QStringLiteral("Alex"), QStringLiteral("a/b"), QStringLiteral("1234"));
@@ -178,7 +173,6 @@ void TestClientEngine::customerLogsOnOrdersAndStops() {
     QCOMPARE(c.takeSent(), QStringLiteral("auth_orderstop3"));
     c.hear(QStringLiteral("auth_orderstopok"));
     QVERIFY(c.view().locked());
-    QVERIFY(!c.view().grabKeyboard);
     c.hear(QStringLiteral("auth_gostate2=70/Alex/1001"));
     QCOMPARE(c.view().mode, Mode::Account);
     QCOMPARE(c.view().balance, QStringLiteral("70"));
@@ -200,14 +194,12 @@ void TestClientEngine::logonScreensFollowTheServer() {
     QCOMPARE(c.view().codeNumber, 0);
     c.hear(QStringLiteral("blocked=km"));
     QCOMPARE(c.view().mode, Mode::Locked);
-    QVERIFY(c.view().grabKeyboard);
     // The customer leaves the account screen.
     c.hearAll({QStringLiteral("auth_gostate1=0"), QStringLiteral("auth_gostate2=5/Bob/1")});
     c.takeSent();
     c.engine.leave();
     QCOMPARE(c.takeSent(), QStringLiteral("auth_gostate0"));
     QCOMPARE(c.view().mode, Mode::Locked);
-    QVERIFY(c.view().grabKeyboard && c.view().grabMouse);
 }
 
 void TestClientEngine::untouchedLogonScreenCloses() {
@@ -328,8 +320,7 @@ void TestClientEngine::optionsSurviveARestart() {
     QCOMPARE(o.freeMessage, QStringLiteral("Привет, free"));
     // The restarted client comes back locked the way the options say.
     Client again(o);
-    QVERIFY(again.view().locked() && again.view().black && again.view().grabKeyboard);
-    QVERIFY(!again.view().grabMouse);
+    QVERIFY(again.view().locked() && again.view().black);
 }
 
 void TestClientEngine::silentServer_data() {
@@ -360,9 +351,6 @@ void TestClientEngine::silentServer() {
     c.hear(QStringLiteral("blocked"));
     c.wait(silentSeconds);
     QCOMPARE(c.view().locked(), locked);
-    if (locked) {
-        QVERIFY(c.view().grabKeyboard && c.view().grabMouse);
-    }
 }
 
 void TestClientEngine::afterTheSessionEnds() {
@@ -408,6 +396,21 @@ void TestClientEngine::closingTime() {
     c.wait(1);
     QVERIFY(c.view().closingTime);
     QVERIFY(!c.view().locked());
+}
+
+void TestClientEngine::inputHeldAgainstTheLockEndsTheSession() {
+    Client c;
+    c.takeSent();
+    c.engine.inputHeldElsewhere();
+    QCOMPARE(c.takeSent(), wire::assign(wire::kRetInfo) + ClientEngine::kInputHeldElsewhere);
+    QCOMPARE(c.system.acts, QStringList{QStringLiteral("end session")});
+
+    // A late report after the server freed the computer ends nothing.
+    c.system.acts.clear();
+    c.hear(QStringLiteral("blocked"));
+    c.engine.inputHeldElsewhere();
+    QCOMPARE(c.takeSent(), QString());
+    QVERIFY(c.system.acts.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestClientEngine)

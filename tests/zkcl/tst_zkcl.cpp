@@ -187,7 +187,7 @@ void TestZkcl::customerLogsOnOrdersAndStopsThroughTheForm() {
     QTRY_COMPARE(c.computer(1).extendedInfo[1], QStringLiteral("3.7.2103.0"));
 
     c.server().authorization().allowLogon({c.computer(1).id});
-    QVERIFY2(c.client(1).waitForLine(QStringLiteral("screen: logon keyboard=0 mouse=0")),
+    QVERIFY2(c.client(1).waitForLine(QStringLiteral("screen: logon keyboard=1 mouse=1")),
              qPrintable(c.client(1).log()));
     XDisplay& d = c.display(1);
     d.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),

@@ -44,10 +44,7 @@ ClientEngine::ClientEngine(ClientOptions options, ClientSystem& system, Send sen
     : QObject(parent), options_(std::move(options)), system_(system), send_(std::move(send)) {
     view_.computerName = options_.computerName;
     view_.message = options_.freeMessage;
-    const QString letters = options_.ownBlock();
-    view_.black = letters.contains(u'd');
-    view_.grabKeyboard = letters.contains(u'k');
-    view_.grabMouse = letters.contains(u'm');
+    view_.black = options_.ownBlock().contains(u'd');
 }
 
 void ClientEngine::announce(const QDateTime& now) {
@@ -128,7 +125,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
         view_.mode = ClientView::Mode::Logon;
         view_.codeNumber = code >= 1 && code <= kMaxCodeNumber ? code : 0;
         view_.failure.clear();
-        view_.grabKeyboard = view_.grabMouse = view_.black = false;
+        view_.black = false;
         view_.screenDeadline =
             options_.authorizeSeconds > 0 ? now.addSecs(options_.authorizeSeconds) : QDateTime();
     } else if (name == wire::kAuthFailedPass2) {
@@ -175,7 +172,7 @@ void ClientEngine::showAccount(const QString& value, const QDateTime& now) {
     }
     const bool entering = view_.mode != ClientView::Mode::Account;
     view_.mode = ClientView::Mode::Account;
-    view_.grabKeyboard = view_.grabMouse = view_.black = false;
+    view_.black = false;
     view_.balance = GetParam(value, 0);
     view_.accountName = GetParam(value, 1);
     view_.accountNumber = GetParam(value, 2);
@@ -203,8 +200,6 @@ void ClientEngine::lock(const QString& letters, const QDateTime& now) {
     }
     view_.mode = ClientView::Mode::Locked;
     view_.black = letters.contains(u'd');
-    view_.grabKeyboard = letters.contains(u'k');
-    view_.grabMouse = letters.contains(u'm');
     view_.codeNumber = 0;
     view_.failure.clear();
     view_.slashRefused = false;
@@ -226,7 +221,7 @@ void ClientEngine::unlock(const QDateTime& now) {
     }
     qCInfo(lcEngine) << "unlocked";
     view_.mode = ClientView::Mode::Unlocked;
-    view_.black = view_.grabKeyboard = view_.grabMouse = false;
+    view_.black = false;
     view_.unlockedAt = now;
     view_.screenDeadline = QDateTime();
     view_.failure.clear();
@@ -345,6 +340,16 @@ void ClientEngine::stopSession() {
     if (view_.mode == ClientView::Mode::Unlocked && view_.ownSession) {
         send_(wire::kAuthOrderStop3);
     }
+}
+
+void ClientEngine::inputHeldElsewhere() {
+    if (!view_.locked()) {
+        return;
+    }
+    qCWarning(lcEngine) << "another program holds the keyboard or the mouse against the lock:"
+                           " ending the customer's session";
+    send_(wire::assign(wire::kRetInfo) + kInputHeldElsewhere);
+    system_.endSession();
 }
 
 void ClientEngine::changed() {

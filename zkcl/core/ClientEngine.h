@@ -44,6 +44,15 @@ public:
     void leave();
     void stopSession();
 
+    // The lock could not take the keyboard or the mouse: another program holds it and would go
+    // on getting the customer's input. The server hears of it, and the customer's session is
+    // ended, which ends that program's hold with it.
+    void inputHeldElsewhere();
+    // What the server's event list shows then.
+    static constexpr QLatin1StringView kInputHeldElsewhere{
+        "another program held the keyboard or the mouse against the lock; the session of the "
+        "computer's user was ended"};
+
 Q_SIGNALS:
     void viewChanged();
     // The options changed and should be kept for the next start.

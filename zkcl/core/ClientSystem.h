@@ -17,6 +17,8 @@ public:
     virtual void killTask(const QString& name) = 0;
     virtual void reboot() = 0;
     virtual void powerOff() = 0;
+    // Ends the session of the user the client runs as, with every program of it.
+    virtual void endSession() = 0;
     virtual void setClock(const QDateTime& localTime) = 0;
     virtual void playSound(const QString& name) = 0;
     virtual void uninstall() = 0;

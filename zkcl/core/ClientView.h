@@ -6,8 +6,8 @@
 
 namespace zk::cl {
 
-// Everything the customer sees, as the engine decided it. The windows draw it and take the
-// keyboard and mouse as it says; nothing else decides whether the computer is locked.
+// Everything the customer sees, as the engine decided it. The windows draw it, and hold the
+// keyboard and the mouse whenever it is locked; nothing else decides whether it is.
 struct ClientView {
     enum class Mode {
         Locked,    // lock window; the logon screens are closed
@@ -17,9 +17,7 @@ struct ClientView {
     };
 
     Mode mode = Mode::Locked;
-    bool black = false;        // "d": nothing of the desktop shows
-    bool grabKeyboard = true;  // "k"
-    bool grabMouse = true;     // "m"
+    bool black = false;  // "d": nothing of the desktop shows
     QString computerName;
     QString message;  // on the lock window: the computer-free or the time-up text
     QString welcome;

@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+#include <unistd.h>
+
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,20 @@ PowerResult PowerControl::reboot() const {
 
 PowerResult PowerControl::powerOff() const {
     return askLogind(busAddress_, u"shutdown"_s, u"CanPowerOff"_s, u"PowerOff"_s);
+}
+
+PowerResult PowerControl::endSession() const {
+    BusLine bus(busAddress_);
+    if (!bus.connected()) {
+        return {false, u"the session cannot be ended, no system bus: "_s + bus.error()};
+    }
+    const QDBusMessage reply = bus.call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
+                                        u"org.freedesktop.login1.Manager"_s, u"TerminateUser"_s,
+                                        {QVariant::fromValue(uint(getuid()))});
+    if (failed(reply)) {
+        return {false, u"ending the session refused by logind: "_s + describe(reply)};
+    }
+    return {true, u"the session's end accepted by logind"_s};
 }
 
 PowerResult PowerControl::setClock(const QDateTime& localTime) const {

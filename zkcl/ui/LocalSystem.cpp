@@ -79,6 +79,10 @@ void LocalSystem::powerOff() {
     logResult(power_.powerOff());
 }
 
+void LocalSystem::endSession() {
+    logResult(power_.endSession());
+}
+
 void LocalSystem::setClock(const QDateTime& localTime) {
     logResult(power_.setClock(localTime));
 }

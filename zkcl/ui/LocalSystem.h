@@ -24,6 +24,7 @@ public:
     void killTask(const QString& name) override;
     void reboot() override;
     void powerOff() override;
+    void endSession() override;
     void setClock(const QDateTime& localTime) override;
     void playSound(const QString& name) override;
     void uninstall() override;

@@ -64,6 +64,11 @@ LockWindow::LockWindow(const ClientTexts& texts, QScreen* screen, bool withForms
     layout->addWidget(lblWelcome_);
     layout->addStretch();
     setGeometry(screen->geometry());
+    // A menu would take the keyboard and the mouse from the lock and hand them to nobody when
+    // it closed.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setContextMenuPolicy(Qt::NoContextMenu);
+    }
 }
 
 void LockWindow::render(const ClientView& view, const QString& overrideMessage) {

@@ -44,6 +44,8 @@ ScreenController::ScreenController(ClientEngine& engine, const ClientTexts& text
     connect(app, &QGuiApplication::screenAdded, this, &ScreenController::rebuildLockWindows);
     connect(app, &QGuiApplication::screenRemoved, this, &ScreenController::rebuildLockWindows);
     connect(timer_, &QTimer::timeout, this, &ScreenController::tick);
+    connect(&grab_, &WindowGrab::changed, this, &ScreenController::logLine);
+    connect(&grab_, &WindowGrab::heldElsewhere, &engine_, &ClientEngine::inputHeldElsewhere);
     timer_->start(1000);
     rebuildLockWindows();
 }
@@ -84,13 +86,13 @@ void ScreenController::render() {
             window->cover();
             window->render(view, fixedMessage_);
         }
-        input_.apply(view.grabKeyboard, view.grabMouse);
+        grab_.hold(mainLockWindow());
     } else {
         // The lock windows go first: the customer waits for nothing else.
+        grab_.release();
         for (LockWindow* window : lockWindows_) {
             window->hide();
         }
-        input_.apply(false, false);
         panel_->render(view, QDateTime::currentDateTime());
         panel_->show();
     }
@@ -113,11 +115,21 @@ void ScreenController::tick() {
                 window->raise();
             }
         }
-        input_.apply(view.grabKeyboard, view.grabMouse);
+        grab_.hold(mainLockWindow());
     } else {
         panel_->render(view, now);
         panel_->raise();
     }
+}
+
+// The window with the forms: the keys typed into them come through the grab.
+LockWindow* ScreenController::mainLockWindow() const {
+    for (LockWindow* window : lockWindows_) {
+        if (window->logonPage()) {
+            return window;
+        }
+    }
+    return lockWindows_.value(0);
 }
 
 void ScreenController::logLine() {
@@ -126,8 +138,8 @@ void ScreenController::logLine() {
     const QString line =
         QStringLiteral("%1 keyboard=%2 mouse=%3 black=%4 clock=%5 stop=%6")
             .arg(QLatin1String(modeName(view.mode)))
-            .arg(input_.keyboardLocked() ? 1 : 0)
-            .arg(input_.mouseLocked() ? 1 : 0)
+            .arg(grab_.keyboardHeld() ? 1 : 0)
+            .arg(grab_.pointerHeld() ? 1 : 0)
             .arg(view.black ? 1 : 0)
             .arg(view.endsAt.isValid() ? QLatin1String("left") : QLatin1String("run"))
             .arg(view.ownSession ? 1 : 0);

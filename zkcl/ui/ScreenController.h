@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/ClientTexts.h"
-#include "ui/InputLock.h"
+#include "ui/WindowGrab.h"
 
 #include <QObject>
 #include <QVector>
@@ -15,9 +15,9 @@ class ClientEngine;
 class LockWindow;
 class SessionPanel;
 
-// Puts the engine's view on the screens: a lock window on every screen and the input locked
-// while the computer is locked, the session panel while it is not. It also gives the engine its
-// clock, once a second.
+// Puts the engine's view on the screens: a lock window on every screen, holding the keyboard and
+// the mouse, while the computer is locked, the session panel while it is not. It also gives the
+// engine its clock, once a second.
 class ScreenController : public QObject {
     Q_OBJECT
 public:
@@ -32,10 +32,11 @@ private:
     void tick();
     void rebuildLockWindows();
     void logLine();
+    LockWindow* mainLockWindow() const;
 
     ClientEngine& engine_;
     const ClientTexts& texts_;
-    InputLock input_;
+    WindowGrab grab_;
     QVector<LockWindow*> lockWindows_;
     SessionPanel* panel_;
     QTimer* timer_;

@@ -1,22 +1,23 @@
 // Restart, shutdown and the clock against stand-ins for logind and timedated on a private bus
 // of the test's own, and with no bus at all.
 #include "desktop/PowerControl.h"
+#include "zkcl/desktop/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QMutex>
-#include <QProcess>
 #include <QSemaphore>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <memory>
 
 using namespace zk::cl;
+using namespace zk::cl::test;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,6 +92,12 @@ public Q_SLOTS:
     QString CanPowerOff() { return can(u"CanPowerOff"_s); }
     void Reboot(bool interactive) { act(u"Reboot"_s, interactive); }
     void PowerOff(bool interactive) { act(u"PowerOff"_s, interactive); }
+    void TerminateUser(uint uid) {
+        script_.record(u"TerminateUser(%1)"_s.arg(uid));
+        if (!script_.refusal().isEmpty()) {
+            sendErrorReply(QDBusError::AccessDenied, script_.refusal());
+        }
+    }
 
 private:
     QString can(const QString& method) {
@@ -140,6 +147,7 @@ private Q_SLOTS:
     void logindDecides_data();
     void logindDecides();
     void silentLogindIsReported();
+    void sessionEndsForTheOwnUser();
     void missingServicesAreReported();
     void clockGetsUtcMicroseconds_data();
     void clockGetsUtcMicroseconds();
@@ -151,8 +159,7 @@ private Q_SLOTS:
 private:
     bool registerServices();
 
-    QTemporaryDir dir_;
-    QProcess bus_;
+    PrivateBus bus_;
     QString address_;
     Script logind_;
     Script timedated_;
@@ -165,30 +172,8 @@ void TestPowerControl::initTestCase() {
     // A zone three hours east of UTC without summer time, so that the clock's conversion shows.
     qputenv("TZ", "ZKT-3");
 
-    const QString daemon = QStandardPaths::findExecutable(u"dbus-daemon"_s);
-    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is needed (Debian package dbus)");
-    QVERIFY(dir_.isValid());
-    QFile config(dir_.filePath(u"bus.conf"_s));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write(
-        u"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-        "<auth>EXTERNAL</auth><policy context=\"default\">"
-        "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-        "<allow own=\"*\"/></policy></busconfig>\n"_s.arg(dir_.filePath(u"bus"_s))
-            .toUtf8());
-    config.close();
-
-    bus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bus_.start(daemon,
-               {u"--config-file="_s + config.fileName(), u"--nofork"_s, u"--print-address"_s});
-    QVERIFY2(bus_.waitForStarted(), qPrintable(bus_.errorString()));
-    while (!bus_.canReadLine()) {
-        QVERIFY2(bus_.waitForReadyRead(10000), "dbus-daemon printed no address");
-    }
-    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
-    QVERIFY(!address_.isEmpty());
+    QVERIFY2(bus_.error().isEmpty(), qPrintable(bus_.error()));
+    address_ = bus_.address();
 
     fakeLogind_ = std::make_unique<FakeLogind>(logind_);
     fakeTimedated_ = std::make_unique<FakeTimedated>(timedated_);
@@ -227,8 +212,6 @@ void TestPowerControl::cleanupTestCase() {
     QDBusConnection::disconnectFromBus(kServices);
     servicesThread_.quit();
     servicesThread_.wait();
-    bus_.terminate();
-    bus_.waitForFinished();
 }
 
 void TestPowerControl::logindDecides_data() {
@@ -302,6 +285,20 @@ void TestPowerControl::silentLogindIsReported() {
     QVERIFY2(result.message.startsWith(
                  u"restart refused by logind: org.freedesktop.DBus.Error.NoReply"_s),
              qPrintable(result.message));
+}
+
+void TestPowerControl::sessionEndsForTheOwnUser() {
+    const PowerResult ended = PowerControl().endSession();
+    QCOMPARE(logind_.takeCalls(), QStringList{u"TerminateUser(%1)"_s.arg(getuid())});
+    QVERIFY(ended.done);
+    QCOMPARE(ended.message, u"the session's end accepted by logind"_s);
+
+    logind_.setRefusal(u"Access denied"_s);
+    const PowerResult refused = PowerControl().endSession();
+    QVERIFY(!refused.done);
+    QCOMPARE(refused.message,
+             u"ending the session refused by logind: "
+             u"org.freedesktop.DBus.Error.AccessDenied: Access denied"_s);
 }
 
 void TestPowerControl::missingServicesAreReported() {

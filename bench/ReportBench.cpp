@@ -84,6 +84,8 @@ long peakKilobytes() {
 double copySeconds(const test::TestDatabase& db, const QString& folder) {
     static const char* const queries[] = {
         "\"spzk_repGeneral\"('2031-01-01', '2031-02-01', ' ')",
+        "\"spzk_repJournal\"('2031-01-01', '2031-02-01', ' ')",
+        "\"spzk_repCharts\"('2031-01-01', '2031-02-01', ' ')",
         "\"spzk_repLogs\"()",
         "\"spzk_repDetails\"('2031-01-01', '2031-02-01', ' ')",
         "\"spzk_repJournalOp\"('2031-01-01', '2031-02-01', ' ')",
@@ -195,6 +197,11 @@ void runReportBench() {
     if (!monthMade) {
         return;
     }
+    // The month's page stays beside the program for a person to open.
+    const QString kept =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/period-report-month.html");
+    QFile::remove(kept);
+    QFile::copy(files.page, kept);
     const double copyAgain = copySeconds(db, folder.path());
     const double copy = std::min(copyFirst, copyAgain);
     std::printf(

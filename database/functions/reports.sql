@@ -50,9 +50,10 @@ COMMENT ON FUNCTION zk_report_operator(text) IS
     'The login an operator filter names, or NULL for every operator (a NULL or blank filter).';
 GO
 
-CREATE OR REPLACE FUNCTION zk_report_cash(period_begin timestamp without time zone,
-                                          period_end timestamp without time zone)
-RETURNS TABLE (kind text, idcomputers integer, idusers integer, summa numeric)
+CREATE OR REPLACE FUNCTION zk_report_cash_moments(period_begin timestamp without time zone,
+                                                  period_end timestamp without time zone)
+RETURNS TABLE (kind text, idcomputers integer, idusers integer, summa numeric,
+               moment timestamp without time zone)
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
 AS $$
@@ -60,36 +61,70 @@ AS $$
 BEGIN
     RETURN QUERY
     -- a guest pays each part at the desk and settles the rest at the stop
-    SELECT 'time'::text, p.idcomputers, p.operator, p.money
+    SELECT 'time'::text, p.idcomputers, p.operator, p.money, coalesce(p.paid, p.moment)
       FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
      WHERE s.idclients IS NULL AND s.idtarifs <> 0
        AND coalesce(p.paid, p.moment) > period_begin AND coalesce(p.paid, p.moment) <= period_end
     UNION ALL
     -- a post-paid session that nobody settled owes its cost: no cash came in
-    SELECT 'time', s.idcomputers, coalesce(s.stopoperator, s.operator), s.cost - s.payed
+    SELECT 'time', s.idcomputers, coalesce(s.stopoperator, s.operator), s.cost - s.payed, coalesce(s.settled, s.stop)
       FROM sessions s
      WHERE s.idclients IS NULL AND s.stopped = 1 AND s.idtarifs <> 0 AND s.cost <> s.payed
        AND s.owed = 0
        AND coalesce(s.settled, s.stop) > period_begin AND coalesce(s.settled, s.stop) <= period_end
     UNION ALL
     -- time bought from an account moves no cash: the top-up did
-    SELECT 'accounttime', p.idcomputers, p.operator, p.money
+    SELECT 'accounttime', p.idcomputers, p.operator, p.money, coalesce(p.paid, p.moment)
       FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
      WHERE s.idclients IS NOT NULL
        AND coalesce(p.paid, p.moment) > period_begin AND coalesce(p.paid, p.moment) <= period_end
     UNION ALL
-    SELECT 'goods', NULL::integer, g.operator, g.summa
+    SELECT 'goods', NULL::integer, g.operator, g.summa, g.moment
       FROM servicessold g
      WHERE g.moment > period_begin AND g.moment <= period_end
     UNION ALL
-    SELECT m.kind, NULL::integer, m.operator, m.summa
+    SELECT m.kind, NULL::integer, m.operator, m.summa, m.moment
       FROM accountsmoney m
      WHERE m.kind IN ('pay', 'return')
        AND m.moment > period_begin AND m.moment <= period_end;
 END
 $$;
+COMMENT ON FUNCTION zk_report_cash_moments(timestamp without time zone, timestamp without time zone) IS
+    'Every movement of money in (begin, end] and the moment it counts at: kind time (guests'' session parts when paid, and cost - payed of guests'' sessions stopped, when settled, but for a post-paid cost owed), accounttime (session parts paid from an account, no cash), goods, pay and return (money paid onto and back from accounts, signed), with the computer (NULL for goods and accounts) and the operator.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_report_cash(period_begin timestamp without time zone,
+                                          period_end timestamp without time zone)
+RETURNS TABLE (kind text, idcomputers integer, idusers integer, summa numeric)
+LANGUAGE sql STABLE
+SET search_path = public, pg_temp
+AS $$
+    SELECT c.kind, c.idcomputers, c.idusers, c.summa FROM zk_report_cash_moments(period_begin, period_end) c
+$$;
 COMMENT ON FUNCTION zk_report_cash(timestamp without time zone, timestamp without time zone) IS
-    'Every movement of money in (begin, end]: kind time (guests'' session parts when paid, and cost - payed of guests'' sessions stopped, but for a post-paid cost owed), accounttime (session parts paid from an account, no cash), goods, pay and return (money paid onto and back from accounts, signed), with the computer (NULL for goods and accounts) and the operator.';
+    'zk_report_cash_moments without the moments: what the totals of a period sum.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_report_use(period_begin timestamp without time zone,
+                                         period_end timestamp without time zone)
+RETURNS TABLE (idcomputers integer, idsessions integer, idusers integer,
+               used_from timestamp without time zone, used_to timestamp without time zone)
+LANGUAGE plpgsql STABLE
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    -- each part of a session covers the time from its sale to its stop; repairs are no use
+    RETURN QUERY
+    SELECT p.idcomputers, p.idsessions, p.operator,
+           greatest(p.moment, period_begin), least(p.stop, period_end)
+      FROM sessionsadd p JOIN sessions s ON s.id = p.idsessions
+     WHERE tsrange(p.moment, p.stop, '[)') && tsrange(period_begin, period_end, '(]')
+       AND s.idtarifs <> 0;
+END
+$$;
+COMMENT ON FUNCTION zk_report_use(timestamp without time zone, timestamp without time zone) IS
+    'The paid use of computers in (begin, end]: every part of a session not on the repair tariff that overlaps the period, with its computer, session and the operator who sold it, cut to the period.';
 GO
 
 CREATE OR REPLACE FUNCTION "spzk_Operators"("begin" timestamp without time zone,
@@ -165,15 +200,11 @@ BEGIN
             -- the minutes each computer was in use within the period
             SELECT k.number,
                    count(DISTINCT p.idsessions) AS sessions,
-                   sum(extract(epoch FROM least(p.stop, v_end) - greatest(p.moment, v_begin)))::bigint / 60
-                       AS minutes
-              FROM sessionsadd p
-              JOIN sessions s ON s.id = p.idsessions
+                   sum(extract(epoch FROM p.used_to - p.used_from))::bigint / 60 AS minutes
+              FROM zk_report_use(v_begin, v_end) p
               JOIN computers k ON k.id = p.idcomputers
-              JOIN users u ON u.id = p.operator
-             WHERE tsrange(p.moment, p.stop, '[)') && tsrange(v_begin, v_end, '(]')
-               AND s.idtarifs <> 0
-               AND (v_operator IS NULL OR u.name = v_operator)
+              JOIN users u ON u.id = p.idusers
+             WHERE (v_operator IS NULL OR u.name = v_operator)
                AND (v_comp IS NULL OR k.number = v_comp)
              GROUP BY k.number
         ), kinds (kind, position) AS (
@@ -394,4 +425,107 @@ END
 $$;
 COMMENT ON FUNCTION "spzk_repServices"(timestamp without time zone, timestamp without time zone, text) IS
     'Requires fnMainReport. Goods sold in (begin, end], by the name and price they were sold at: pieces and sum. 22023 when end lies before begin, 22004 for NULL.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_report_step(period_begin timestamp without time zone,
+                                          period_end timestamp without time zone)
+RETURNS text
+LANGUAGE sql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+    -- a picture stays readable: a day by hours, a month by days, a year by weeks, longer by months
+    SELECT CASE WHEN period_end - period_begin <= interval '1 day' THEN 'hour'
+                WHEN period_end - period_begin <= interval '62 days' THEN 'day'
+                WHEN period_end - period_begin <= interval '366 days' THEN 'week'
+                ELSE 'month' END
+$$;
+COMMENT ON FUNCTION zk_report_step(timestamp without time zone, timestamp without time zone) IS
+    'The step by which the pictures of a period report group time: hour for a period of at most a day, day for at most 62 days, week for at most 366 days, else month.';
+GO
+
+CREATE OR REPLACE FUNCTION "spzk_repCharts"("begin" timestamp without time zone,
+                                            "end" timestamp without time zone,
+                                            "OperatorName" text DEFAULT NULL,
+                                            "CompNumber" integer DEFAULT NULL)
+RETURNS TABLE (chart text, bucket timestamp without time zone, hour integer, computer integer, kind text,
+               amount numeric, capacity numeric)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_begin    timestamp without time zone := "spzk_repCharts"."begin";
+    v_end      timestamp without time zone := "spzk_repCharts"."end";
+    v_operator text := zk_report_operator("spzk_repCharts"."OperatorName");
+    v_comp     integer := "spzk_repCharts"."CompNumber";
+    v_step     text := zk_report_step("spzk_repCharts"."begin", "spzk_repCharts"."end");
+    v_row_step text := CASE WHEN v_step = 'hour' THEN 'day' ELSE v_step END;
+    v_last     timestamp without time zone;
+    v_seats    bigint;
+BEGIN
+    PERFORM zk_require_report(v_begin, v_end);
+    IF v_end = v_begin THEN
+        RETURN;
+    END IF;
+    -- a moment on the period's end belongs to the last step, not to one of its own
+    v_last := date_trunc(v_step, v_end - interval '1 microsecond');
+    SELECT count(*) INTO v_seats
+      FROM computers k WHERE k.isdelete = 0 AND (v_comp IS NULL OR k.number = v_comp);
+    RETURN QUERY
+        WITH hours AS (
+            SELECT h.h, extract(epoch FROM least(h.h + interval '1 hour', v_end) - greatest(h.h, v_begin)) AS covered
+              FROM generate_series(date_trunc('hour', v_begin), v_end - interval '1 microsecond',
+                                   interval '1 hour') AS h(h)
+        ), used AS (
+            SELECT p.used_from, p.used_to
+              FROM zk_report_use(v_begin, v_end) p
+              JOIN computers k ON k.id = p.idcomputers
+              JOIN users u ON u.id = p.idusers
+             WHERE (v_operator IS NULL OR u.name = v_operator)
+               AND (v_comp IS NULL OR k.number = v_comp)
+               AND p.used_to > p.used_from
+        ), busy AS (
+            SELECT h.h, sum(extract(epoch FROM least(p.used_to, h.h + interval '1 hour') - greatest(p.used_from, h.h)))
+                       AS seconds
+              FROM used p
+             CROSS JOIN LATERAL generate_series(date_trunc('hour', p.used_from), p.used_to - interval '1 microsecond',
+                                                interval '1 hour') AS h(h)
+             GROUP BY h.h
+        ), cash AS (
+            SELECT least(date_trunc(v_step, c.moment), v_last) AS bucket,
+                   CASE WHEN c.kind IN ('pay', 'return') THEN 'accounts' ELSE c.kind END AS kind, c.summa
+              FROM zk_report_cash_moments(v_begin, v_end) c
+              JOIN users u ON u.id = c.idusers
+              LEFT JOIN computers k ON k.id = c.idcomputers
+             WHERE c.kind <> 'accounttime'
+               AND (v_operator IS NULL OR u.name = v_operator)
+               AND (v_comp IS NULL OR k.number = v_comp)
+        ), steps AS (
+            SELECT s.s AS bucket FROM generate_series(date_trunc(v_step, v_begin), v_last, ('1 ' || v_step)::interval) s(s)
+        ), kinds (kind, place) AS (
+            VALUES ('time', 1), ('goods', 2), ('accounts', 3)
+        )
+        SELECT x.chart, x.bucket, x.hour, x.computer, x.kind, x.amount, x.capacity
+          FROM (SELECT 'occupancy' AS chart, 1 AS place, date_trunc(v_row_step, h.h) AS bucket,
+                       extract(hour FROM h.h)::integer AS hour, NULL::integer AS computer, NULL::text AS kind,
+                       round(coalesce(sum(b.seconds), 0)) AS amount, round(sum(h.covered) * v_seats) AS capacity,
+                       0 AS kindplace
+                  FROM hours h LEFT JOIN busy b ON b.h = h.h
+                 GROUP BY date_trunc(v_row_step, h.h), extract(hour FROM h.h)
+                UNION ALL
+                SELECT 'money', 2, s.bucket,
+                       CASE WHEN v_step = 'hour' THEN extract(hour FROM s.bucket)::integer END, NULL, k.kind,
+                       coalesce((SELECT sum(c.summa) FROM cash c WHERE c.bucket = s.bucket AND c.kind = k.kind), 0),
+                       NULL, k.place
+                  FROM steps s CROSS JOIN kinds k
+                UNION ALL
+                -- every computer, so that the idle ones show
+                SELECT 'computer', 3, NULL, NULL, k.number, NULL, NULL, NULL, 0
+                  FROM computers k
+                 WHERE k.isdelete = 0 AND (v_comp IS NULL OR k.number = v_comp)) x
+         ORDER BY x.place, x.bucket, x.hour, x.computer, x.kindplace;
+END
+$$;
+COMMENT ON FUNCTION "spzk_repCharts"(timestamp without time zone, timestamp without time zone, text, integer) IS
+    'Requires fnMainReport. What the pictures of the period report (begin, end] show beside its tables, with the filters of spzk_repGeneral and from the same definitions: chart occupancy, per step of rows (a day, or the week or month of zk_report_step) and hour of the day, amount the seconds of paid use of the computers in it and capacity the seconds the club''s computers (not removed, or the one filtered) could have been used in it; chart money, per step of zk_report_step (hour set when the step is an hour) and kind (time: guests'' cash for time; goods; accounts: paid onto accounts less paid back), the cash; chart computer, one row per computer not removed. 22023 when end lies before begin, 22004 for NULL.';
 GO

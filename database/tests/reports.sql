@@ -10,6 +10,9 @@ CALL chk.signature('"spzk_Computers"()', '', 'TABLE(number integer)');
 CALL chk.signature('"spzk_repGeneral"(timestamp without time zone, timestamp without time zone, text, integer)',
     'begin timestamp without time zone, "end" timestamp without time zone, "OperatorName" text DEFAULT NULL::text, "CompNumber" integer DEFAULT NULL::integer',
     'TABLE(section text, name text, count bigint, minutes bigint, summa numeric, currency text)');
+CALL chk.signature('"spzk_repCharts"(timestamp without time zone, timestamp without time zone, text, integer)',
+    'begin timestamp without time zone, "end" timestamp without time zone, "OperatorName" text DEFAULT NULL::text, "CompNumber" integer DEFAULT NULL::integer',
+    'TABLE(chart text, bucket timestamp without time zone, hour integer, computer integer, kind text, amount numeric, capacity numeric)');
 CALL chk.signature('"spzk_repLogs"()', '',
     'TABLE(moment timestamp without time zone, priority integer, operator text, message text)');
 
@@ -21,7 +24,7 @@ DECLARE
 BEGIN
     FOREACH v_call IN ARRAY ARRAY[
         '"spzk_Operators"(%s, %s)', '"spzk_repGeneral"(%s, %s, '' '', NULL)',
-        '"spzk_repDetails"(%s, %s, '' '', NULL)', '"spzk_repJournalOp"(%s, %s, '' '')',
+        '"spzk_repCharts"(%s, %s, '' '', NULL)', '"spzk_repDetails"(%s, %s, '' '', NULL)', '"spzk_repJournalOp"(%s, %s, '' '')',
         '"spzk_repRepair"(%s, %s, '' '', NULL)', '"spzk_repUncontrol"(%s, %s, NULL)',
         '"spzk_repUncontrolClub"(%s, %s)', '"spzk_repServices"(%s, %s, '' '')'] LOOP
         CALL chk.expect('staff', 'SELECT * FROM ' || format(v_call, '''2031-01-01''', '''2031-01-02'''), '42501');
@@ -174,13 +177,91 @@ DECLARE
         [$q$SELECT operator, action FROM "spzk_repJournalOp"('2031-03-01', '2031-03-02', '$q$ || chk.value('gone') || $q$')$q$,
          format('(%s,logon)', chk.value('gone'))],
         [$q$SELECT DISTINCT currency FROM "spzk_repGeneral"('2031-03-01', '2031-03-02', NULL, NULL)$q$, '(EUR)'],
-        [$q$SELECT count(*) FROM "spzk_repLogs"()$q$, format('(%s)', (SELECT count(*) FROM logs))]];
+        [$q$SELECT count(*) FROM "spzk_repLogs"()$q$, format('(%s)', (SELECT count(*) FROM logs))],
+        -- the pictures' own shape: the day's hours of use against the seats, and
+        -- a sale on the period's very end in its last hour, not in one of its own
+        [$q$SELECT count(*), min(hour), max(hour), sum(capacity) FROM "spzk_repCharts"('2031-03-01', '2031-03-02', NULL, NULL)
+             WHERE chart = 'occupancy'$q$, format('(24,0,23,%s)', 86400 * (SELECT count(*) FROM computers WHERE isdelete = 0))],
+        [$q$SELECT hour, amount FROM "spzk_repCharts"('2031-03-01', '2031-03-02', NULL, NULL)
+             WHERE chart = 'occupancy' AND amount > 0$q$, '(10,3600) | (11,5400) | (13,3600)'],
+        [$q$SELECT hour, amount, capacity FROM "spzk_repCharts"('2031-03-01 10:30', '2031-03-01 11:15', NULL, 11)
+             WHERE chart = 'occupancy'$q$, '(10,1800,1800) | (11,900,900)'],
+        [$q$SELECT hour, kind, amount::float8 FROM "spzk_repCharts"('2031-03-01', '2031-03-02', NULL, NULL)
+             WHERE chart = 'money' AND amount <> 0$q$,
+         '(10,time,10) | (10,goods,3) | (11,time,16) | (12,accounts,50) | (15,goods,1.5) | (16,goods,4) | (17,accounts,-5)'],
+        [$q$SELECT hour, kind, amount::float8 FROM "spzk_repCharts"('2031-03-01', '2031-03-01 16:00', NULL, NULL)
+             WHERE chart = 'money' AND amount <> 0 AND hour >= 15$q$, '(15,goods,5.5)'],
+        [$q$SELECT count(DISTINCT bucket), count(*) FILTER (WHERE hour IS NOT NULL) FROM "spzk_repCharts"('2031-02-01', '2031-04-01', NULL, NULL)
+             WHERE chart = 'money'$q$, '(59,0)'],
+        [$q$SELECT count(*) FROM "spzk_repCharts"('2031-03-01', '2031-03-01', NULL, NULL)$q$, '(0)'],
+        [$q$SELECT computer FROM "spzk_repCharts"('2031-03-01', '2031-03-02', NULL, NULL) WHERE chart = 'computer' AND computer > 10$q$,
+         '(11) | (12) | (13) | (14) | (15) | (16) | (18)']];
     v_got text;
 BEGIN
     FOR i IN 1 .. array_length(v_cases, 1) LOOP
         v_got := chk.rows(v_cases[i][1]);
         IF v_got IS DISTINCT FROM v_cases[i][2] THEN
             RAISE EXCEPTION 'FAIL: % gave %, expected %', v_cases[i][1], v_got, v_cases[i][2];
+        END IF;
+    END LOOP;
+END
+$$;
+
+-- The pictures are drawn from the same definitions as the tables: for every
+-- filter, and for a day as for two months, the money by step sums to the
+-- income by kind and the paid use to the computers' minutes.
+CREATE FUNCTION chk.charts_agree(p_from timestamp, p_to timestamp, p_operator text, p_comp integer)
+RETURNS void
+LANGUAGE plpgsql
+AS $$
+DECLARE
+    v_charts  text;
+    v_general text;
+BEGIN
+    CALL chk.act_as('boss');
+    SELECT string_agg(format('%s %s', k.kind, coalesce((SELECT sum(c.amount) FROM "spzk_repCharts"(p_from, p_to, p_operator, p_comp) c
+                                                        WHERE c.chart = 'money' AND c.kind = k.kind), 0)), ' | ' ORDER BY k.kind)
+             || format(' | minutes %s', (SELECT coalesce(sum(c.amount), 0)::bigint / 60
+                                           FROM "spzk_repCharts"(p_from, p_to, p_operator, p_comp) c WHERE c.chart = 'occupancy'))
+      INTO v_charts
+      FROM (VALUES ('accounts'), ('goods'), ('time')) k(kind);
+    SELECT format('accounts %s | goods %s | time %s | minutes %s',
+                  sum(g.summa) FILTER (WHERE g.section = 'income' AND g.name IN ('pay', 'return')),
+                  sum(g.summa) FILTER (WHERE g.section = 'income' AND g.name = 'goods'),
+                  sum(g.summa) FILTER (WHERE g.section = 'income' AND g.name = 'time'),
+                  coalesce(sum(g.minutes) FILTER (WHERE g.section = 'computer'), 0))
+      INTO v_general
+      FROM "spzk_repGeneral"(p_from, p_to, p_operator, p_comp) g;
+    RESET SESSION AUTHORIZATION;
+    IF v_charts IS DISTINCT FROM v_general THEN
+        RAISE EXCEPTION 'FAIL: charts of (%, %] for operator % computer %: % against the tables %',
+            p_from, p_to, p_operator, p_comp, v_charts, v_general;
+    END IF;
+END
+$$;
+
+DO $$
+BEGIN
+    PERFORM chk.charts_agree(p.from_moment, p.to_moment, o.operator, o.comp)
+       FROM (VALUES ('2031-03-01'::timestamp, '2031-03-02'::timestamp), ('2031-03-01 10:30', '2031-03-01 13:30'),
+                    ('2031-02-01', '2031-04-01'), ('2030-01-01', '2032-01-01')) p(from_moment, to_moment)
+      CROSS JOIN (VALUES (NULL::text, NULL::integer), (chk.value('gone'), NULL), (NULL, 12), ('nobody', NULL))
+                 o(operator, comp);
+END
+$$;
+
+-- The step of the pictures by the period's length.
+DO $$
+DECLARE
+    v_cases text[][] := ARRAY[
+        ['2031-03-01', '2031-03-02', 'hour'], ['2031-03-01', '2031-03-02 00:00:01', 'day'],
+        ['2031-01-01', '2031-03-04', 'day'], ['2031-01-01', '2031-03-05', 'week'],
+        ['2031-01-01', '2032-01-02', 'week'], ['2031-01-01', '2032-01-03', 'month']];
+BEGIN
+    FOR i IN 1 .. array_length(v_cases, 1) LOOP
+        IF zk_report_step(v_cases[i][1]::timestamp, v_cases[i][2]::timestamp) IS DISTINCT FROM v_cases[i][3] THEN
+            RAISE EXCEPTION 'FAIL: the step of (%, %] is %', v_cases[i][1], v_cases[i][2],
+                zk_report_step(v_cases[i][1]::timestamp, v_cases[i][2]::timestamp);
         END IF;
     END LOOP;
 END

@@ -51,7 +51,7 @@ void ReportJob::run() {
     try {
         writeFileWhole(files_.styleSheet, request_.styleSheet);
         // The page is drawn while the rows arrive, so a broken style sheet is found at once.
-        ReportPage page(files_);
+        ReportPage page(files_, request_.chartTexts);
         writeDocument(connection, page);
         throwIfCancelled();
         page.finish();

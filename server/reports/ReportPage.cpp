@@ -1,6 +1,7 @@
 #include "reports/ReportPage.h"
 
 #include "reports/ColumnSums.h"
+#include "reports/ReportChartSvg.h"
 #include "reports/ReportDocument.h"
 
 #include <libxml/HTMLtree.h>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zk {
@@ -81,7 +83,8 @@ int writeToFile(void* file, const char* data, int length) {
 
 class ReportPage::Maker {
 public:
-    Maker(const ReportFiles& files, int sliceRows) : files_(files), sliceRows_(sliceRows) {
+    Maker(const ReportFiles& files, ReportChartTexts chartTexts, int sliceRows)
+        : files_(files), chartTexts_(std::move(chartTexts)), sliceRows_(sliceRows) {
         for (const xsltSecurityOption option :
              {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
               XSLT_SECPREF_WRITE_NETWORK}) {
@@ -101,6 +104,9 @@ public:
         period_ = xmlNewChild(frameRoot_, nullptr, xml("PERIOD"), nullptr);
         for (const auto& [name, value] : attributes) {
             xmlNewProp(period_, xml(name.constData()), xml(value.constData()));
+            if (name == "currency") {
+                currency_ = value;
+            }
         }
         if (section_) {
             // The heading came with the first row of the first section.
@@ -110,6 +116,11 @@ public:
     }
 
     void beginSection(const QByteArray& name, const QList<QByteArray>& fields) {
+        charts_.beginSection(name, fields);
+        picturesOnly_ = ReportChartData::picturesOnly(name);
+        if (picturesOnly_) {
+            return;
+        }
         section_ = std::make_unique<Section>();
         section_->name = name;
         section_->fields = fields;
@@ -125,6 +136,10 @@ public:
     }
 
     void row(const std::vector<const char*>& values) {
+        charts_.row(values);
+        if (picturesOnly_) {
+            return;
+        }
         Section& section = *section_;
         xmlNode* row = xmlNewChild(section.sliceRows, nullptr, xml("ROW"), nullptr);
         for (size_t c = 0; c < values.size() && c < size_t(section.fields.size()); ++c) {
@@ -135,7 +150,11 @@ public:
         }
     }
 
-    void endSection() { finishSection(); }
+    void endSection() {
+        if (!std::exchange(picturesOnly_, false)) {
+            finishSection();
+        }
+    }
 
     void writePage() {
         const Doc page = transform(frame_.get(), nullptr);
@@ -151,13 +170,20 @@ public:
         if (!out.open(QIODevice::WriteOnly)) {
             throw pageError(out.errorString());
         }
-        static const QByteArray marker("<!--zk-rows ");
+        // The sheet marks where the long sections' rows and the pictures go.
+        static const QByteArray marker("<!--zk-");
         qsizetype from = 0;
         for (qsizetype at; (at = frame.indexOf(marker, from)) >= 0;) {
             const qsizetype end = frame.indexOf("-->", at);
+            if (end < 0) {
+                break;
+            }
             write(out, frame.mid(from, at - from));
-            const QByteArray section = frame.mid(at + marker.size(), end - at - marker.size());
-            if (const auto part = parts_.find(section); part != parts_.end()) {
+            const QByteArray mark = frame.mid(at + marker.size(), end - at - marker.size());
+            if (mark == "charts") {
+                write(out, drawReportCharts(charts_, chartTexts_, currency_));
+            } else if (const auto part = parts_.find(mark.mid(5));
+                       mark.startsWith("rows ") && part != parts_.end()) {
                 copyPart(*part->second, out);
             }
             from = end + 3;
@@ -282,6 +308,7 @@ private:
     }
 
     const ReportFiles& files_;
+    const ReportChartTexts chartTexts_;
     const int sliceRows_;
     std::unique_ptr<xsltSecurityPrefs, PrefsDeleter> prefs_{xsltNewSecurityPrefs()};
     std::unique_ptr<xsltStylesheet, SheetDeleter> sheet_;
@@ -290,16 +317,19 @@ private:
     xmlNode* period_ = nullptr;
     std::unique_ptr<Section> section_;
     std::map<QByteArray, std::unique_ptr<QTemporaryFile>> parts_;
+    ReportChartData charts_;
+    bool picturesOnly_ = false;
+    QByteArray currency_;
 };
 
-ReportPage::ReportPage(const ReportFiles& files, int sliceRows) {
+ReportPage::ReportPage(const ReportFiles& files, ReportChartTexts chartTexts, int sliceRows) {
     // libxml2 sets up its globals once, before any thread parses.
     static std::once_flag initialised;
     std::call_once(initialised, xmlInitParser);
     lastXmlError().clear();
     xmlSetGenericErrorFunc(nullptr, collectXmlError);
     xsltSetGenericErrorFunc(nullptr, collectXmlError);
-    maker_ = std::make_unique<Maker>(files, std::max(1, sliceRows));
+    maker_ = std::make_unique<Maker>(files, std::move(chartTexts), std::max(1, sliceRows));
 }
 
 ReportPage::~ReportPage() = default;

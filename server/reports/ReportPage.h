@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportChartSvg.h"
 #include "reports/ReportFiles.h"
 
 #include <QByteArray>
@@ -18,11 +19,14 @@ constexpr int kReportSliceRows = 2000;
 // style sheet's ROW templates and kept in a file of its own, while the rest of the page sees one
 // row in place of that section's rows, carrying the sums of its numbers for the totals; so the
 // memory it takes does not grow with the report. The general totals are always drawn whole. The
-// style sheet may read and write no other file and reach no network. Throws ReportError.
+// style sheet may read and write no other file and reach no network. Where the sheet writes the
+// comment zk-charts the page gets the report's pictures, drawn from the same rows (see
+// ReportChartData). Throws ReportError.
 class ReportPage {
 public:
     // Reads the style sheet.
-    explicit ReportPage(const ReportFiles& files, int sliceRows = kReportSliceRows);
+    explicit ReportPage(const ReportFiles& files, ReportChartTexts chartTexts = {},
+                        int sliceRows = kReportSliceRows);
     ~ReportPage();
     ReportPage(const ReportPage&) = delete;
     ReportPage& operator=(const ReportPage&) = delete;

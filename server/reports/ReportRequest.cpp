@@ -28,6 +28,7 @@ QVector<ReportSection> reportSections(const ReportRequest& request) {
         {"GENERALREPORT", reportCall("spzk_repGeneral", request, kOperator | kComputer)},
         // What left the till outside the tariff, and who let it, is in every report.
         {"LEDGERREPORT", reportCall("spzk_repJournal", request, kOperator)},
+        {"CHARTREPORT", reportCall("spzk_repCharts", request, kOperator | kComputer)},
         {"LOGREPORT", ProcCall(QStringLiteral("spzk_repLogs"))},
     };
     if (request.details) {

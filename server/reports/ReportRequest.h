@@ -2,6 +2,7 @@
 
 #include "datetime/zkdatetime.h"
 #include "gateway/ProcCall.h"
+#include "reports/ReportChartSvg.h"
 #include "reports/ReportDocument.h"
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ struct ReportRequest {
     bool details = true;          // the detailed sections too
     ReportHeading heading;
     QByteArray styleSheet;  // UTF-8
+    // Read where the request is made: the report is made on a thread of its own.
+    ReportChartTexts chartTexts = ReportChartTexts::translated();
 };
 
 // One section of the document and the call whose rows fill it.
@@ -28,8 +31,9 @@ struct ReportSection {
     ProcCall call;
 };
 
-// The sections in the order the document holds them: the totals and the log, and with details
-// the sessions, the journal, repairs, silent computers and club, and goods.
+// The sections in the order the document holds them: the totals, the ledger journal, the rows
+// of the pictures and the log, and with details the sessions, the journal, repairs, silent
+// computers and club, and goods.
 QVector<ReportSection> reportSections(const ReportRequest& request);
 
 }  // namespace zk

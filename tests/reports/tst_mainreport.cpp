@@ -169,9 +169,15 @@ void TestMainReport::menuMakesTheDayIntoAPageAndNotesIt() {
           QStringLiteral("Total cash"), QStringLiteral("Repairs"),
           QStringLiteral("Money outside the tariff"),
           QStringLiteral("early stop, money given back"), QStringLiteral("4.50"),
-          QStringLiteral("stopped &lt;early&gt;")}) {
+          QStringLiteral("stopped &lt;early&gt;"), Translate("repChartOccupancy"),
+          Translate("repChartOperators")}) {
         QVERIFY2(page.contains(expected), qPrintable(expected));
     }
+    // The pictures stand between the totals and the lists, one of each kind.
+    QCOMPARE(page.count(QStringLiteral("<svg ")), 4);
+    QVERIFY(page.indexOf(QStringLiteral("<svg ")) > page.indexOf(QStringLiteral("Total cash")));
+    QVERIFY(page.indexOf(QStringLiteral("<svg ")) <
+            page.indexOf(QStringLiteral("Money outside the tariff")));
 
     const QString browsed = pageInBrowser(
         day.cacheFile("zkreport.html"),
@@ -181,7 +187,8 @@ void TestMainReport::menuMakesTheDayIntoAPageAndNotesIt() {
           QStringLiteral("<tr class=\"total\">\\s*<td>Total cash</td>\\s*<td class=\"n\">3</td>"
                          "\\s*<td class=\"n\">63.00&nbsp;EUR</td>"),
           QStringLiteral("<td>Tea &lt;&amp;&gt; \"hot\"</td>"),
-          QStringLiteral("<td>bell &lt;b&gt;&amp;amp; 🍰</td>")}) {
+          QStringLiteral("<td>bell &lt;b&gt;&amp;amp; 🍰</td>"),
+          QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"zk-chart\"")}) {
         QVERIFY2(browsed.contains(QRegularExpression(expected)), qPrintable(expected));
     }
 
@@ -225,6 +232,10 @@ void TestMainReport::filtersListTheDaysOperatorsAndComputers() {
     QVERIFY(!document.contains(QStringLiteral("<DETAILREPORT>")));
     QVERIFY(!document.contains(QStringLiteral("section=\"computer\"")));
     QCOMPARE(readAll(day.cacheFile("zkreport.xsl")), Translate("repXSL"));
+    // The short report too shows the money outside the tariff, and the pictures.
+    const QString page = readAll(day.cacheFile("zkreport.html"));
+    QVERIFY(page.contains(QStringLiteral("Money outside the tariff")));
+    QCOMPARE(page.count(QStringLiteral("<svg ")), 4);
 }
 
 void TestMainReport::periodEndingBeforeItStartsIsRefused() {

@@ -154,7 +154,7 @@ void TestMainReportModel::requestCarriesFiltersAndHeading() {
         tags << QLatin1String(section.tag);
     }
     QCOMPARE(tags.join(u' '),
-             QStringLiteral("GENERALREPORT LEDGERREPORT LOGREPORT DETAILREPORT JOURNALOPREPORT "
+             QStringLiteral("GENERALREPORT LEDGERREPORT CHARTREPORT LOGREPORT DETAILREPORT JOURNALOPREPORT "
                             "REPAIRREPORT UNCONTROLREPORT UNCONTROLCLUBREPORT SERVICESREPORT"));
     QCOMPARE(reportSections(all).first().call.classicText(),
              QStringLiteral("spzk_repGeneral @begin='1 mar 2031 8:0:0', @end='2 mar 2031 0:0:0', "
@@ -174,7 +174,7 @@ void TestMainReportModel::requestCarriesFiltersAndHeading() {
     QCOMPARE(one.heading.computer, QStringLiteral("12"));
     QCOMPARE(one.styleSheet, Translate("repXSL").toUtf8());
     const QVector<ReportSection> plain = reportSections(one);
-    QCOMPARE(plain.size(), 3);
+    QCOMPARE(plain.size(), 4);
     QCOMPARE(plain.first().call.classicText(),
              QStringLiteral("spzk_repGeneral @begin='1 mar 2031 8:0:0', @end='2 mar 2031 0:0:0', "
                             "@OperatorName=N'O''Brien', @CompNumber=12"));

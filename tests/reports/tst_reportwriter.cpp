@@ -451,7 +451,7 @@ void TestReportWriter::slicedPageIsTheWholePage() {
         writeFileWhole(files.styleSheet, Translate(sheet).toUtf8());
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        ReportPage page(files, sliceRows);
+        ReportPage page(files, {}, sliceRows);
         ReportDocument document(out, ::heading(), QLocale::c(), &page);
         const auto section = [&](const char* tag, const QVector<DbColumn>& columns, int rows,
                                  const auto& cells) {

@@ -154,8 +154,9 @@ void TestMainReportModel::requestCarriesFiltersAndHeading() {
         tags << QLatin1String(section.tag);
     }
     QCOMPARE(tags.join(u' '),
-             QStringLiteral("GENERALREPORT LEDGERREPORT CHARTREPORT LOGREPORT DETAILREPORT JOURNALOPREPORT "
-                            "REPAIRREPORT UNCONTROLREPORT UNCONTROLCLUBREPORT SERVICESREPORT"));
+             QStringLiteral(
+                 "GENERALREPORT LEDGERREPORT CHARTREPORT LOGREPORT DETAILREPORT JOURNALOPREPORT "
+                 "REPAIRREPORT UNCONTROLREPORT UNCONTROLCLUBREPORT SERVICESREPORT"));
     QCOMPARE(reportSections(all).first().call.classicText(),
              QStringLiteral("spzk_repGeneral @begin='1 mar 2031 8:0:0', @end='2 mar 2031 0:0:0', "
                             "@OperatorName=N' '"));

@@ -165,10 +165,26 @@ COMMENT ON FUNCTION zk_account_move(integer, numeric, text, integer, timestamp w
     'Adds the signed amount to the balance of the account id_account (and to its summary for kind pay) and records the movement with its kind, session, moment, operator and the balance after it; returns that balance. No checks beyond the account''s existence (P0002).';
 GO
 
+CREATE OR REPLACE FUNCTION zk_account_discount(acc accounts)
+RETURNS integer
+LANGUAGE sql STABLE
+SET search_path = public, pg_temp
+AS $$
+    -- A privileged account has its own discount; any other the table's row
+    -- with the greatest summary it has reached.
+    SELECT CASE WHEN acc.isprivileged THEN acc.privilegeddiscount
+                ELSE coalesce((SELECT d.discount FROM accountsdiscount d
+                                WHERE d.summary <= acc.summary
+                                ORDER BY d.summary DESC LIMIT 1), 0) END
+$$;
+COMMENT ON FUNCTION zk_account_discount(accounts) IS
+    'The percent off the price of time for the account acc: its privilegeddiscount when it is privileged, else the discount of the row of accountsdiscount with the greatest summary not above its summary, 0 when there is none.';
+GO
+
 CREATE OR REPLACE FUNCTION "AccountsSelect"("number" integer DEFAULT NULL)
 RETURNS TABLE (id integer, name text, haspassword boolean, email text, phone text, balance numeric,
                isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer,
-               "zeroBalance" numeric, summary numeric)
+               "zeroBalance" numeric, summary numeric, discount integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -179,7 +195,7 @@ BEGIN
     -- (account_logon.sql) and only the management reads codes
     RETURN QUERY
         SELECT a.id, a.name, a.password <> '', a.email, a.phone, a.balance, a.isenabled, a.isblocked,
-               a.isprivileged, a.privilegeddiscount, a.zerobalance, a.summary
+               a.isprivileged, a.privilegeddiscount, a.zerobalance, a.summary, zk_account_discount(a)
           FROM accounts a
          WHERE a.isdelete = 0
            AND ("AccountsSelect"."number" IS NULL OR a.id = "AccountsSelect"."number")
@@ -187,7 +203,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsSelect"(integer) IS
-    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). haspassword is true once a password is set; the password and the security codes themselves are never returned. Any Zelkar login.';
+    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). haspassword is true once a password is set; the password and the security codes themselves are never returned. discount is the percent off the price of time the account buys now (zk_account_discount). Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsCodesSelect"("number" integer)

@@ -792,6 +792,49 @@ COMMENT ON FUNCTION zk_time_for_money_stop(jsonb, jsonb, boolean, double precisi
     'The planned stop of a session that money buys from start, to the millisecond as the desk sets it: start plus zk_time_for_money.';
 GO
 
+-- An account's discount takes a percentage off the price of its time. The
+-- desk sets a stop by what money buys and the database checks that stop by
+-- the same engine, so the discount works on the money: money buys what
+-- money * 100 / (100 - discount) buys at the full price, and a cost is
+-- price * (100 - discount) / 100. Both are the desk's own doubles, so the
+-- checks stay exact; without a discount the money is left as it is.
+CREATE OR REPLACE FUNCTION zk_discounted_price(price double precision, discount integer)
+RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF discount = 0 THEN
+        RETURN price;
+    END IF;
+    RETURN price * (100 - discount)::double precision / 100::double precision;
+END
+$$;
+COMMENT ON FUNCTION zk_discounted_price(double precision, integer) IS
+    'What an account with discount percent off pays for time whose price is price: price * (100 - discount) / 100, price itself without a discount, as the desk''s DiscountedPrice computes it.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_money_before_discount(money double precision, discount integer)
+RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    IF discount = 0 THEN
+        RETURN money;
+    END IF;
+    -- Free time has no price to divide by: it lasts as long as the most a
+    -- sum of money may be (zk_require_money) buys.
+    IF discount >= 100 THEN
+        RETURN 1e9::double precision;
+    END IF;
+    RETURN money * 100::double precision / (100 - discount)::double precision;
+END
+$$;
+COMMENT ON FUNCTION zk_money_before_discount(double precision, integer) IS
+    'The money at the full price that money buys for an account with discount percent off: money * 100 / (100 - discount), money itself without a discount, and 1e9 (the largest sum) when the time is free; as the desk''s MoneyBeforeDiscount computes it.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_cost_of_span(tariff jsonb, options jsonb, vip boolean, "end" timestamp without time zone,
                                            start timestamp without time zone)
 RETURNS double precision

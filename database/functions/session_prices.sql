@@ -46,7 +46,7 @@ GO
 
 CREATE OR REPLACE FUNCTION zk_require_sale(tariff jsonb, id_comp integer, whole integer, postpay smallint,
                                            payed numeric, start timestamp without time zone,
-                                           stop timestamp without time zone)
+                                           stop timestamp without time zone, discount integer)
 RETURNS void
 LANGUAGE plpgsql STABLE
 SET search_path = public, pg_temp
@@ -64,7 +64,7 @@ BEGIN
         SELECT e.v INTO v_packet FROM jsonb_array_elements(tariff -> 'variants') WITH ORDINALITY e (v, n)
          WHERE (e.v ->> 'id')::integer = whole AND (e.v ->> 'ispacket')::boolean
          ORDER BY e.n DESC LIMIT 1;
-        v_price := round(zk_packet_price(tariff, v_options, whole, v_vip)::numeric, 2);
+        v_price := round(zk_discounted_price(zk_packet_price(tariff, v_options, whole, v_vip), discount)::numeric, 2);
         IF round(payed, 2) < v_price THEN
             PERFORM zk_off_tariff(format('the packet costs %s, not %s', v_price, payed));
         END IF;
@@ -78,15 +78,16 @@ BEGIN
                                          stop - start));
         END IF;
     ELSIF postpay = 0 THEN
-        v_bought := zk_time_for_money_stop(tariff, v_options, v_vip, payed::double precision, start);
+        v_bought := zk_time_for_money_stop(tariff, v_options, v_vip,
+                                           zk_money_before_discount(payed::double precision, discount), start);
         IF stop > v_bought THEN
             PERFORM zk_off_tariff(format('%s buys time until %s, not until %s', payed, v_bought, stop));
         END IF;
     END IF;
 END
 $$;
-COMMENT ON FUNCTION zk_require_sale(jsonb, integer, integer, smallint, numeric, timestamp without time zone, timestamp without time zone) IS
-    'Raises ZK004 when a sale on computer id_comp at tariff is not what the tariff gives: a packet (whole) paid below its price (to the cent) or lasting longer than its window, or a prepaid sum whose stop lies after the one that payed buys from start. A post-paid session is priced at its stop.';
+COMMENT ON FUNCTION zk_require_sale(jsonb, integer, integer, smallint, numeric, timestamp without time zone, timestamp without time zone, integer) IS
+    'Raises ZK004 when a sale on computer id_comp at tariff, to an account with discount percent off (0 for a guest), is not what the tariff gives: a packet (whole) paid below its discounted price (to the cent) or lasting longer than its window, or a prepaid sum whose stop lies after the one that payed buys from start at the discount. A post-paid session is priced at its stop.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_cost(id_session integer, stop timestamp without time zone, summa numeric)
@@ -122,7 +123,9 @@ BEGIN
     END IF;
     -- the desk prices the whole session from its start, by the tariff it was sold at
     v_bought := zk_time_for_money_stop(coalesce(v_s.tariff, zk_tariff_snapshot(v_s.idtarifs)), zk_pricing_options(),
-                                       zk_session_vip(id_session), (v_s.payed + summa)::double precision, v_s.start);
+                                       zk_session_vip(id_session),
+                                       zk_money_before_discount((v_s.payed + summa)::double precision, v_s.discount),
+                                       v_s.start);
     IF newstop > v_bought THEN
         PERFORM zk_off_tariff(format('%s in all buys session %s time until %s, not until %s', v_s.payed + summa,
                                      id_session, v_bought, newstop));
@@ -130,5 +133,5 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION zk_require_added(integer, numeric, timestamp without time zone) IS
-    'Raises ZK004 when newstop, the stop a desk sets after adding summa to the prepaid sum session id_session, lies after the stop that all its money buys from its start by the tariff it was sold at.';
+    'Raises ZK004 when newstop, the stop a desk sets after adding summa to the prepaid sum session id_session, lies after the stop that all its money buys from its start by the tariff and at the discount it was sold at.';
 GO

@@ -44,8 +44,9 @@ BEGIN
     SELECT * INTO v_s FROM sessions s WHERE s.id = id_session;
     IF v_s.idtarifs <> 0 THEN
         v_tariff := coalesce(v_s.tariff, zk_tariff_snapshot(v_s.idtarifs));
-        v_span := zk_cost_of_span(v_tariff, v_options, zk_session_vip(id_session),
-                                  least(at_stop, v_s.stop), v_s.start);
+        v_span := zk_discounted_price(zk_cost_of_span(v_tariff, v_options, zk_session_vip(id_session),
+                                                      least(at_stop, v_s.stop), v_s.start),
+                                      v_s.discount);
         -- a packet costs its price, unless the club gives change for one
         -- used for less than it cost
         IF v_s.whole <> 0 AND (NOT coalesce((v_options ->> 'EnableChangeForPackets')::boolean, false)
@@ -63,7 +64,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION zk_session_cost(integer, timestamp without time zone) IS
-    'The cost of the session id_session if it ends at at_stop (not after its planned stop), as the desk prices it: the time by the tariff it was sold at (a packet at its price), the pages and the traffic at the club''s prices, rounded up to the tariff''s money step.';
+    'The cost of the session id_session if it ends at at_stop (not after its planned stop), as the desk prices it: the time by the tariff and less the account''s discount it was sold at (a packet at its price), the pages and the traffic at the club''s prices, rounded up to the tariff''s money step.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_stop_overdue(upto timestamp without time zone)

@@ -17,6 +17,8 @@
 -- A session of a prepaid account (idclients set) is paid from the account
 -- in the same transaction: the first payment and every added sum are taken
 -- off the balance, and at the stop the money not used goes back to it.
+-- Its time costs less by the account's discount as it was at the sale,
+-- kept with the session (zk_account_discount, zk_discounted_price).
 
 CREATE OR REPLACE FUNCTION zk_lock_current_part(id_part integer, id_session integer)
 RETURNS sessionsadd
@@ -81,6 +83,7 @@ DECLARE
     v_repair  text;
     v_tariff  jsonb;
     v_account accounts%ROWTYPE;
+    v_discount integer := 0;
 BEGIN
     PERFORM zk_require_not_manager('sessions');
     v_tarif := zk_require_value("SessionsGo"."idTarif", 'idTarif');
@@ -142,6 +145,7 @@ BEGIN
                 USING ERRCODE = '22023';
         END IF;
         PERFORM zk_require_funds(v_account, v_payed);
+        v_discount := zk_account_discount(v_account);
     END IF;
 
     IF NOT EXISTS (SELECT 1 FROM tarifs t WHERE t.id = v_tarif AND t.isdelete = 0) THEN
@@ -159,7 +163,7 @@ BEGIN
     IF v_tarif <> 0 THEN
         v_tariff := zk_tariff_snapshot(v_tarif);
         PERFORM zk_require_sale(v_tariff, v_comp, coalesce("SessionsGo"."whole", 0), v_postpay, v_payed,
-                                v_start, v_stop);
+                                v_start, v_stop, v_discount);
     END IF;
     -- The lock makes two starts on one computer, or a start and the removal
     -- of the computer, wait for each other.
@@ -179,10 +183,10 @@ BEGIN
     END IF;
 
     INSERT INTO sessions (idcomputers, idtarifs, idclients, whole, postpay, start, stop, payed, traffic,
-                          printed, description, minpenalty, operator, tariff)
+                          printed, description, minpenalty, operator, tariff, discount)
     VALUES (v_comp, v_tarif, v_client, "SessionsGo"."whole", v_postpay, v_start, v_stop, v_payed,
             "SessionsGo"."traffic", "SessionsGo"."printed", coalesce("SessionsGo"."descript", ''),
-            "SessionsGo"."minpenalty", v_user, v_tariff)
+            "SessionsGo"."minpenalty", v_user, v_tariff, v_discount)
     RETURNING id INTO v_session;
     INSERT INTO sessionsadd (idsessions, idcomputers, start, stop, money, moment, operator, paid)
     VALUES (v_session, v_comp, v_start, v_stop, v_payed, v_start, v_user, nullif(v_paid, v_start))
@@ -203,14 +207,15 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp without time zone, timestamp without time zone, numeric, integer, integer) IS
-    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 takes no money (22023 otherwise) and is recorded in the ledger journal: up to one minute it is a free minute and requires fnRemont1, longer a repair that requires fnRemontLong and a reason in descript (22023 when blank); any other tariff requires fnCompStart; 42501 for managers. The tariff as sold is kept with the session. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, a whole (packet) that is no packet variant of the tariff, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now, when it is paid) lies further from the database''s clock than MomentToleranceMinutes; ZK003 when that moment lies before the last close of a shift (in the close''s own second it counts after it). ZK004 when the tariff does not give the sale (zk_require_sale): a prepaid stop beyond what payed buys, a packet below its price or longer than its window.';
+    'Starts a session on the computer idComp and its first part (from start to the planned stop, money = payed); returns idSessions and idSessionsAdd. idClients 0 is a guest. Any other idClients is a prepaid account, which must exist and not be deleted (P0002), be enabled and not blocked (55000): payed is taken off its balance and recorded as a movement of kind session at start, refused with ZK001 (balance too low) when the balance would fall below the account''s zerobalance, and a post-paid session of an account is refused (22023). Tariff 0 takes no money (22023 otherwise) and is recorded in the ledger journal: up to one minute it is a free minute and requires fnRemont1, longer a repair that requires fnRemontLong and a reason in descript (22023 when blank); any other tariff requires fnCompStart; 42501 for managers. The tariff as sold is kept with the session, and so is the account''s discount (zk_account_discount), which takes its percent off the price of the session''s time. P0002 for an unknown tariff, computer or account; 22023 for stop before start, negative money or counts, a bad postpay flag, a whole (packet) that is no packet variant of the tariff, or a computer that already has a session not stopped whose current part overlaps the new one; 22004 for NULL. summa is checked but the part''s money is payed. ZK002 for a login outside the management group when start (for a packet, the moment of start to stop nearest to now, when it is paid) lies further from the database''s clock than MomentToleranceMinutes; ZK003 when that moment lies before the last close of a shift (in the close''s own second it counts after it). ZK004 when the tariff does not give the sale (zk_require_sale): a prepaid stop beyond what payed buys at the account''s discount, a packet below its discounted price or longer than its window.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsSelect"("now" timestamp without time zone)
 RETURNS TABLE ("idComp" integer, "idClients" integer, "idTarif" integer, "start" timestamp without time zone,
                "stop" timestamp without time zone, "postpay" integer, "payed" numeric, "description" text,
                "printed" integer, "traffic" bigint, "summa" numeric, "started" timestamp without time zone,
-               "whole" integer, "minpenalty" integer, "idSessionsAdd" integer, "idSessions" integer)
+               "whole" integer, "minpenalty" integer, "idSessionsAdd" integer, "idSessions" integer,
+               "discount" integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -227,7 +232,7 @@ BEGIN
     RETURN QUERY
         SELECT a.idcomputers, coalesce(s.idclients, 0), s.idtarifs, a.start, a.stop, s.postpay::integer,
                m.money, s.description, s.printed, s.traffic, m.money, s.start, s.whole, s.minpenalty,
-               a.id, s.id
+               a.id, s.id, s.discount::integer
           FROM (SELECT DISTINCT ON (r.idsessions) r.*
                   FROM sessionsadd r
                  WHERE tsrange(r.moment, r.stop, '[)') @> v_now
@@ -242,7 +247,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "SessionsSelect"(timestamp without time zone) IS
-    'The sessions running at now, one row each: those with a part that occupies its computer over [moment, stop) with now inside (a session whose stop is now is over). idComp, idSessionsAdd, start and stop are that part''s; payed and summa are the money of the session''s parts that began by now; started is the session''s start; idClients is 0 for a guest. Any Zelkar login.';
+    'The sessions running at now, one row each: those with a part that occupies its computer over [moment, stop) with now inside (a session whose stop is now is over). idComp, idSessionsAdd, start and stop are that part''s; payed and summa are the money of the session''s parts that began by now; started is the session''s start; idClients is 0 for a guest; discount is the percent off the price of its time it was sold at. Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "SessionsUpdate"("idSessions" integer, "traffic" bigint, "printed" integer, "idSessionsAdd" integer,

@@ -5,7 +5,7 @@
 
 CALL chk.signature('"AccountsSelect"(integer)',
                    'number integer DEFAULT NULL::integer',
-                   'TABLE(id integer, name text, haspassword boolean, email text, phone text, balance numeric, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric)');
+                   'TABLE(id integer, name text, haspassword boolean, email text, phone text, balance numeric, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric, discount integer)');
 CALL chk.signature('"AccountsCodesSelect"(integer)', 'number integer', 'TABLE(seccodes text)');
 CALL chk.signature('"AccountsNew"(text)', 'seccodes text', 'TABLE(id integer)');
 CALL chk.signature('"AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric)',
@@ -145,7 +145,7 @@ BEGIN
     CALL chk.act_as('boss');
     SELECT n.id INTO v_id FROM "AccountsNew"(repeat('0123', 20)) n;
     SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
-    IF v_got IS DISTINCT FROM ROW(v_id, '', false, '', '', 0.0000, true, false, false, 0, 0.0000, 0.0000)::text THEN
+    IF v_got IS DISTINCT FROM ROW(v_id, '', false, '', '', 0.0000, true, false, false, 0, 0.0000, 0.0000, 0)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: a new account is %', v_got;
     END IF;
@@ -154,7 +154,7 @@ BEGIN
     PERFORM "AccountsUnblock"(v_id);
     SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
     IF v_got IS DISTINCT FROM ROW(v_id, 'chk new', false, 'e@x', '+7 1', 7.0000, false, false, true, 15,
-                                  -12.5000, 7.0000)::text THEN
+                                  -12.5000, 7.0000, 15)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: an updated account is %', v_got;
     END IF;
@@ -170,7 +170,7 @@ BEGIN
     -- the list: every account not deleted, in number order; one number
     -- gives its row, or none for a deleted or unknown account
     SELECT array_agg(s.id ORDER BY n) INTO v_ids FROM "AccountsSelect"() WITH ORDINALITY AS s (id, name, haspassword,
-        email, phone, balance, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, n);
+        email, phone, balance, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, discount, n);
     SELECT format('%s %s %s', (SELECT count(*) FROM "AccountsSelect"(902)), (SELECT count(*) FROM "AccountsSelect"(999999)),
                   (SELECT count(*) FROM "AccountsSelect"(901)))
       INTO v_got;

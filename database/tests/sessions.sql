@@ -4,7 +4,7 @@
 \ir setup.sql
 
 CALL chk.signature('"SessionsSelect"(timestamp)', 'now timestamp without time zone',
-                   'TABLE("idComp" integer, "idClients" integer, "idTarif" integer, start timestamp without time zone, stop timestamp without time zone, postpay integer, payed numeric, description text, printed integer, traffic bigint, summa numeric, started timestamp without time zone, whole integer, minpenalty integer, "idSessionsAdd" integer, "idSessions" integer)');
+                   'TABLE("idComp" integer, "idClients" integer, "idTarif" integer, start timestamp without time zone, stop timestamp without time zone, postpay integer, payed numeric, description text, printed integer, traffic bigint, summa numeric, started timestamp without time zone, whole integer, minpenalty integer, "idSessionsAdd" integer, "idSessions" integer, discount integer)');
 CALL chk.signature('"SessionsGo"(integer, integer, integer, integer, bigint, integer, numeric, text, timestamp, timestamp, numeric, integer, integer)',
                    '"idClients" integer, "idComp" integer, "idTarif" integer, postpay integer, traffic bigint, printed integer, payed numeric, descript text, start timestamp without time zone, stop timestamp without time zone, summa numeric, whole integer, minpenalty integer',
                    'TABLE("idSessions" integer, "idSessionsAdd" integer)');

@@ -5,6 +5,11 @@
 #include <QUdpSocket>
 
 namespace zk {
+namespace {
+
+constexpr int kLoggedRefusals = 100;
+
+}  // namespace
 
 GateAgent::GateAgent(const GateSettings& settings, AllowedSet& set, QObject* parent)
     : QObject(parent),
@@ -12,6 +17,9 @@ GateAgent::GateAgent(const GateSettings& settings, AllowedSet& set, QObject* par
       set_(set),
       socket_(new QUdpSocket(this)),
       check_(new QTimer(this)) {
+    if (settings_.clubKey) {
+        seals_.emplace(*settings_.clubKey);
+    }
     connect(socket_, &QUdpSocket::readyRead, this, &GateAgent::readPending);
     connect(check_, &QTimer::timeout, this, [this] {
         if (!set_.check()) {
@@ -33,8 +41,11 @@ bool GateAgent::start() {
         return false;
     }
     check_->start(std::max(1, settings_.checkSeconds) * 1000);
-    qInfo("zkgate: listening on port %u for the club server at %s", unsigned(settings_.port),
-          qPrintable(settings_.serverAddress.toString()));
+    qInfo(
+        "zkgate: listening on port %u for the club server at %s (%s); a computer is let out "
+        "for %d seconds after each word of the server",
+        unsigned(settings_.port), qPrintable(settings_.serverAddress.toString()),
+        seals_ ? "signed datagrams only" : "unsigned", set_.leaseSeconds());
     return true;
 }
 
@@ -46,7 +57,7 @@ void GateAgent::readPending() {
         const QNetworkDatagram datagram = socket_->receiveDatagram();
         ++datagrams;
         if (const std::optional<GateCommand> command =
-                take(datagram.data(), datagram.senderAddress())) {
+                take(datagram.data(), datagram.senderAddress(), datagram.destinationAddress())) {
             // The last message for a computer is the one in force.
             wanted[command->address.toString()] = command->allow;
             ++taken;
@@ -63,7 +74,8 @@ void GateAgent::readPending() {
     }
 }
 
-std::optional<GateCommand> GateAgent::take(const QByteArray& datagram, const QHostAddress& sender) {
+std::optional<GateCommand> GateAgent::take(const QByteArray& datagram, const QHostAddress& sender,
+                                           const QHostAddress& own) {
     if (!sender.isEqual(settings_.serverAddress, QHostAddress::TolerantConversion)) {
         ++counts_.strangers;
         // One line per stranger: a flood from one address must not flood the log.
@@ -74,13 +86,32 @@ std::optional<GateCommand> GateAgent::take(const QByteArray& datagram, const QHo
         }
         return std::nullopt;
     }
-    std::optional<GateCommand> command = parseGateCommand(datagram);
+    const std::optional<QByteArray> text = unseal(datagram, own);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::optional<GateCommand> command = parseGateCommand(*text);
     if (!command) {
         ++counts_.malformed;
         qWarning("zkgate: dropped a datagram of %lld bytes that is no internet message",
                  qint64(datagram.size()));
     }
     return command;
+}
+
+std::optional<QByteArray> GateAgent::unseal(const QByteArray& datagram, const QHostAddress& own) {
+    if (!seals_) {
+        return withoutSeal(datagram);
+    }
+    const ServerSealCheck::Result result = seals_->take(datagram, own);
+    if (result.verdict != ServerSealCheck::Verdict::Taken) {
+        if (++counts_.unsealed <= kLoggedRefusals) {
+            qWarning("zkgate: dropped a datagram of the server's address: %s",
+                     qPrintable(ServerSealCheck::verdictText(result.verdict)));
+        }
+        return std::nullopt;
+    }
+    return result.text;
 }
 
 }  // namespace zk

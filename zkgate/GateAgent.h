@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/ServerSealCheck.h"
 #include "zkgate/AllowedSet.h"
 #include "zkgate/GateCommand.h"
 
@@ -20,6 +21,8 @@ struct GateSettings {
     // Only the club server may open or close the internet.
     QHostAddress serverAddress = QHostAddress::LocalHost;
     int checkSeconds = 10;  // how often the set is looked for, so a restart of nftables heals
+    // With the club key only the server's sealed, fresh datagrams count.
+    std::optional<LinkKey> clubKey;
 };
 
 // Takes the club server's internet messages and keeps the allowed set in step with them.
@@ -31,6 +34,7 @@ public:
         qint64 strangers = 0;
         qint64 malformed = 0;
         qint64 failed = 0;
+        qint64 unsealed = 0;  // with the club key: unsigned, forged, replayed or of an old start
     };
 
     GateAgent(const GateSettings& settings, AllowedSet& set, QObject* parent = nullptr);
@@ -47,7 +51,11 @@ private:
     // Takes every datagram waiting and applies them together.
     void readPending();
     // The command of a datagram from the server, or nothing (counted and logged) for any other.
-    std::optional<GateCommand> take(const QByteArray& datagram, const QHostAddress& sender);
+    // `own` is the address the datagram was sent to.
+    std::optional<GateCommand> take(const QByteArray& datagram, const QHostAddress& sender,
+                                    const QHostAddress& own);
+    // The datagram without its seal, or nothing (counted and logged) when the club key refuses it.
+    std::optional<QByteArray> unseal(const QByteArray& datagram, const QHostAddress& own);
 
     GateSettings settings_;
     AllowedSet& set_;
@@ -55,6 +63,7 @@ private:
     QTimer* check_;
     Counts counts_;
     QSet<QString> strangersLogged_;
+    std::optional<ServerSealCheck> seals_;
 };
 
 }  // namespace zk

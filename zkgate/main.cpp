@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 int main(int argc, char** argv) {
@@ -44,12 +45,32 @@ int main(int argc, char** argv) {
     }
     settings.checkSeconds =
         std::clamp(file.value(QStringLiteral("CheckSeconds"), 10).toInt(), 1, 3600);
+    const QString key = file.value(QStringLiteral("Key")).toString().trimmed();
+    if (!key.isEmpty()) {
+        if (QFileInfo(options.value(configOption)).permissions() &
+            (QFileDevice::ReadOther | QFileDevice::WriteOther)) {
+            qCritical("zkgate: %s holds the club key and must not be readable by others",
+                      qPrintable(options.value(configOption)));
+            return 2;
+        }
+        settings.clubKey = zk::LinkKey::fromBase64(key.toLatin1());
+        if (!settings.clubKey) {
+            qCritical("zkgate: Key in %s must be the club key: 32 bytes in base64",
+                      qPrintable(options.value(configOption)));
+            return 2;
+        }
+    }
+    // The server speaks every five seconds; a lease shorter than a few ticks would let a computer
+    // out only by fits.
+    const int leaseSeconds = std::clamp(
+        file.value(QStringLiteral("LeaseSeconds"), zk::AllowedSet::kDefaultLeaseSeconds).toInt(),
+        15, 3600);
 
     zk::NftProgram nft(
         file.value(QStringLiteral("Nft"), QStringLiteral("/usr/sbin/nft")).toString());
     zk::AllowedSet set(
         nft, file.value(QStringLiteral("Table"), QStringLiteral("zelkar")).toString(),
-        file.value(QStringLiteral("Set"), QStringLiteral("club_allowed")).toString());
+        file.value(QStringLiteral("Set"), QStringLiteral("club_allowed")).toString(), leaseSeconds);
     zk::GateAgent agent(settings, set);
     if (!agent.start()) {
         return 1;

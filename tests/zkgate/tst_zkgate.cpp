@@ -1,5 +1,7 @@
-// The gateway agent: which datagrams it takes, the nft commands it gives, and how it heals a set
-// that vanished. A recording runner stands in for nft.
+// The gateway agent: which datagrams it takes, the nft commands it gives, how it heals a set that
+// vanished, and how a computer's lease on the internet runs out when the desk falls silent. A
+// recording runner stands in for nft and a settable clock for the time.
+#include "protocol/LinkSeal.h"
 #include "zkgate/AllowedSet.h"
 #include "zkgate/GateAgent.h"
 #include "zkgate/GateCommand.h"
@@ -35,12 +37,25 @@ public:
     QStringList take() { return std::exchange(commands, {}); }
 };
 
+quint16 freePort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress(u"127.0.0.1"_s), 0);
+    return probe.localPort();
+}
+
 const QString kMake =
-    u"add table inet t|add set inet t s { type ipv4_addr ; }|flush set inet t s"_s;
+    u"add table inet t|add set inet t s { type ipv4_addr ; flags timeout ; }|flush set inet t s"_s;
 
 QStringList made(const QStringList& elements = {}) {
     return kMake.split(u'|') + elements;
 }
+
+// A set whose clock the test moves; leases of 30 seconds.
+struct LeasedSet {
+    RecordingNft nft;
+    qint64 nowMs = 1000;
+    AllowedSet set{nft, u"t"_s, u"s"_s, 30, [this] { return nowMs; }};
+};
 
 }  // namespace
 
@@ -52,7 +67,9 @@ private Q_SLOTS:
     void changesOnlyWhatChanged();
     void setIsMadeAgainWhenItVanished();
     void setIsRefilledWhenItLostAddresses();
+    void leaseLapsesWhenTheDeskFallsSilent();
     void agentTakesOnlyTheServer();
+    void keyedAgentTakesOnlySealedFreshDatagrams();
 };
 
 void TestZkGate::parsesOnlyPlainAddresses_data() {
@@ -85,8 +102,9 @@ void TestZkGate::parsesOnlyPlainAddresses() {
 }
 
 void TestZkGate::changesOnlyWhatChanged() {
-    RecordingNft nft;
-    AllowedSet set(nft, u"t"_s, u"s"_s);
+    LeasedSet leased;
+    RecordingNft& nft = leased.nft;
+    AllowedSet& set = leased.set;
     QVERIFY(set.rebuild());
     QCOMPARE(nft.take(), made());
     const QHostAddress a(u"10.0.0.2"_s);
@@ -98,52 +116,55 @@ void TestZkGate::changesOnlyWhatChanged() {
     QVERIFY(set.allow(b));
     QVERIFY(set.deny(a));
     QVERIFY(set.deny(a));
-    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.2 }"_s,
-                                      u"add element inet t s { 10.0.0.3 }"_s,
+    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.2 timeout 30s }"_s,
+                                      u"add element inet t s { 10.0.0.3 timeout 30s }"_s,
                                       u"delete element inet t s { 10.0.0.2 }"_s}));
     QVERIFY(!set.isAllowed(a));
     QVERIFY(set.isAllowed(b));
 
     // A burst costs one nft run to add and one to delete, whatever its size.
     QVERIFY(set.apply({{u"10.0.0.2"_s, true}, {u"10.0.0.4"_s, true}, {u"10.0.0.9"_s, false}}));
-    QCOMPARE(nft.take(), QStringList{u"add element inet t s { 10.0.0.2, 10.0.0.4 }"_s});
+    QCOMPARE(nft.take(), QStringList{u"add element inet t s { 10.0.0.2 timeout 30s, "
+                                     "10.0.0.4 timeout 30s }"_s});
     QVERIFY(set.apply({{u"10.0.0.2"_s, false},
                        {u"10.0.0.3"_s, false},
                        {u"10.0.0.4"_s, true},
                        {u"10.0.0.5"_s, true}}));
-    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.5 }"_s,
+    QCOMPARE(nft.take(), (QStringList{u"add element inet t s { 10.0.0.5 timeout 30s }"_s,
                                       u"delete element inet t s { 10.0.0.2, 10.0.0.3 }"_s}));
     QVERIFY(set.apply({}));
     QVERIFY(nft.take().isEmpty());
 }
 
 void TestZkGate::setIsMadeAgainWhenItVanished() {
-    RecordingNft nft;
-    AllowedSet set(nft, u"t"_s, u"s"_s);
+    LeasedSet leased;
+    RecordingNft& nft = leased.nft;
+    AllowedSet& set = leased.set;
     QVERIFY(set.rebuild());
     QVERIFY(set.allow(QHostAddress(u"10.0.0.2"_s)));
     nft.take();
 
     // nftables restarted: the set is gone, so the next change makes it again, whole.
-    nft.failing = u"add element inet t s { 10.0.0.3 }"_s;
+    nft.failing = u"add element inet t s { 10.0.0.3"_s;
     QVERIFY(!set.allow(QHostAddress(u"10.0.0.3"_s)));  // nft keeps refusing
     nft.failing.clear();
     QVERIFY(set.check());
     nft.take();
     nft.failing = u"list set"_s;
     QVERIFY(set.check());
-    QCOMPARE(nft.take(),
-             QStringList{u"list set inet t s"_s} + made({u"add element inet t s { 10.0.0.2 }"_s,
-                                                         u"add element inet t s { 10.0.0.3 }"_s}));
+    QCOMPARE(nft.take(), QStringList{u"list set inet t s"_s} +
+                             made({u"add element inet t s { 10.0.0.2 timeout 30s }"_s,
+                                   u"add element inet t s { 10.0.0.3 timeout 30s }"_s}));
     nft.failing = u"delete element"_s;
     QVERIFY(set.deny(QHostAddress(u"10.0.0.2"_s)));
     QCOMPARE(nft.take(), QStringList{u"delete element inet t s { 10.0.0.2 }"_s} +
-                             made({u"add element inet t s { 10.0.0.3 }"_s}));
+                             made({u"add element inet t s { 10.0.0.3 timeout 30s }"_s}));
 }
 
 void TestZkGate::setIsRefilledWhenItLostAddresses() {
-    RecordingNft nft;
-    AllowedSet set(nft, u"t"_s, u"s"_s);
+    LeasedSet leased;
+    RecordingNft& nft = leased.nft;
+    AllowedSet& set = leased.set;
     QVERIFY(set.rebuild());
     QVERIFY(set.allow(QHostAddress(u"10.0.0.2"_s)));
     QVERIFY(set.allow(QHostAddress(u"10.0.0.3"_s)));
@@ -151,20 +172,60 @@ void TestZkGate::setIsRefilledWhenItLostAddresses() {
     // nftables came back from its configuration with the set empty.
     nft.listing = u"table inet t {\n\tset s {\n\t\ttype ipv4_addr\n\t}\n}\n"_s;
     QVERIFY(set.check());
-    QCOMPARE(nft.take(),
-             (QStringList{u"list set inet t s"_s, u"add element inet t s { 10.0.0.2 }"_s,
-                          u"add element inet t s { 10.0.0.3 }"_s}));
+    QCOMPARE(nft.take(), (QStringList{u"list set inet t s"_s,
+                                      u"add element inet t s { 10.0.0.2 timeout 30s }"_s,
+                                      u"add element inet t s { 10.0.0.3 timeout 30s }"_s}));
     // A hand edit left a stray address and took one away.
     nft.listing =
         u"table inet t {\n\tset s {\n\t\ttype ipv4_addr\n\t\telements = { "
         "10.0.0.3, 10.0.0.9 }\n\t}\n}\n"_s;
     QVERIFY(set.check());
-    QCOMPARE(nft.take(),
-             (QStringList{u"list set inet t s"_s, u"add element inet t s { 10.0.0.2 }"_s,
-                          u"delete element inet t s { 10.0.0.9 }"_s}));
+    QCOMPARE(nft.take(), (QStringList{u"list set inet t s"_s,
+                                      u"add element inet t s { 10.0.0.2 timeout 30s }"_s,
+                                      u"delete element inet t s { 10.0.0.9 }"_s}));
     nft.listing = u"\t\telements = { 10.0.0.2, 10.0.0.3 }\n"_s;
     QVERIFY(set.check());
     QCOMPARE(nft.take(), QStringList{u"list set inet t s"_s});
+}
+
+void TestZkGate::leaseLapsesWhenTheDeskFallsSilent() {
+    LeasedSet leased;
+    RecordingNft& nft = leased.nft;
+    AllowedSet& set = leased.set;
+    const QHostAddress a(u"10.0.0.2"_s);
+    QVERIFY(set.rebuild());
+    nft.take();
+    QVERIFY(set.allow(a));
+    QCOMPARE(nft.take(), QStringList{u"add element inet t s { 10.0.0.2 timeout 30s }"_s});
+
+    // The server repeats itself every five seconds: the lease is renewed once half has passed,
+    // in one transaction that takes the element out and puts it back with a fresh time-out.
+    leased.nowMs += 5000;
+    QVERIFY(set.allow(a));
+    QVERIFY(nft.take().isEmpty());
+    leased.nowMs += 11000;
+    QVERIFY(set.allow(a));
+    QCOMPARE(nft.take(), QStringList{u"add element inet t s { 10.0.0.2 timeout 30s } ; "
+                                     "delete element inet t s { 10.0.0.2 } ; "
+                                     "add element inet t s { 10.0.0.2 timeout 30s }"_s});
+    // nftables restarted: the element comes back with what is left of its lease, not a new one.
+    leased.nowMs += 10000;
+    QVERIFY(set.check());
+    QCOMPARE(nft.take(), (QStringList{u"list set inet t s"_s,
+                                      u"add element inet t s { 10.0.0.2 timeout 20s }"_s}));
+    QVERIFY(set.isAllowed(a));
+
+    // The desk died: nothing renews the lease, the kernel drops the element, and the agent
+    // neither mends it back nor makes it again.
+    leased.nowMs += 20000;
+    QVERIFY(!set.isAllowed(a));
+    QVERIFY(set.check());
+    QCOMPARE(nft.take(), QStringList{u"list set inet t s"_s});
+    QVERIFY(set.rebuild());
+    QCOMPARE(nft.take(), made());
+    // A desk that speaks again lets the computer out again.
+    QVERIFY(set.allow(a));
+    QCOMPARE(nft.take(), QStringList{u"add element inet t s { 10.0.0.2 timeout 30s }"_s});
 }
 
 void TestZkGate::agentTakesOnlyTheServer() {
@@ -216,6 +277,54 @@ void TestZkGate::agentTakesOnlyTheServer() {
         QVERIFY(set.isAllowed(QHostAddress(u"10.0.1.%1"_s.arg(i))));
     }
     QVERIFY(nft.commands.size() <= 250);  // only the changes, and those in bursts
+}
+
+void TestZkGate::keyedAgentTakesOnlySealedFreshDatagrams() {
+    RecordingNft nft;
+    AllowedSet set(nft, u"t"_s, u"s"_s);
+    const QHostAddress gateway(u"127.0.0.1"_s);
+    GateSettings settings;
+    settings.listenAddress = gateway;
+    settings.port = freePort();
+    settings.serverAddress = QHostAddress(u"127.0.0.9"_s);
+    const LinkKey club = *LinkKey::fromBase64("MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY=");
+    settings.clubKey = club;
+    GateAgent agent(settings, set);
+    QVERIFY(agent.start());
+    QSignalSpy handled(&agent, &GateAgent::datagramHandled);
+    QUdpSocket server;
+    QVERIFY(server.bind(settings.serverAddress, 0));
+    const auto sealed = [&](const QByteArray& text, quint64 start, quint64 counter) {
+        return sealDatagram(text, club.forStart(start), {start, counter}, LinkDirection::ToPeer,
+                            gateway.toString());
+    };
+    // Each datagram alone, so that each is applied before the next.
+    const auto send = [&](const QByteArray& datagram) {
+        const qsizetype before = handled.size();
+        server.writeDatagram(datagram, gateway, settings.port);
+        return QTest::qWaitFor([&] { return handled.size() > before; }, 10000);
+    };
+    const QHostAddress computer(u"10.0.0.5"_s);
+
+    QVERIFY(send(sealed("inet_block=10.0.0.5", 4, 10)));
+    QVERIFY(send("inet_unblock=10.0.0.5"));
+    QVERIFY(send(sealed("inet_unblock=10.0.0.5", 4, 10)));  // replayed
+    QVERIFY(send(sealed("inet_unblock=10.0.0.5", 4, 9)));   // out of order
+    QVERIFY(send(sealed("inet_unblock=10.0.0.5", 3, 99)));  // an earlier start
+    QByteArray forged = sealed("inet_unblock=10.0.0.6", 4, 11);
+    forged.replace("10.0.0.6", "10.0.0.5");
+    QVERIFY(send(forged));
+    QVERIFY(send(sealed("inet_unblock=10.0.0.5", 4, 12).chopped(1)));
+    QVERIFY(!set.isAllowed(computer));
+    QCOMPARE(agent.counts().unsealed, 6);
+
+    QVERIFY(send(sealed("inet_unblock=10.0.0.5", 4, 13)));
+    QVERIFY(set.isAllowed(computer));
+    // A restarted server's first datagram carries its new start.
+    QVERIFY(send(sealed("inet_block=10.0.0.5", 5, 1)));
+    QVERIFY(!set.isAllowed(computer));
+    QCOMPARE(agent.counts().applied, 3);
+    QCOMPARE(agent.counts().unsealed, 6);
 }
 
 QTEST_GUILESS_MAIN(TestZkGate)

@@ -30,6 +30,7 @@ void TAccount::ReadRow(const ResultSet& rows, int r) {
     privilegedDiscount = int(rows.integer(r, QStringLiteral("privilegedDiscount")));
     zeroBalance = rows.number(r, QStringLiteral("zeroBalance"));
     summary = rows.number(r, QStringLiteral("summary"));
+    discount = int(rows.integer(r, QStringLiteral("discount")));
 }
 
 void TAccount::Reload(Gateway& gateway) {

@@ -27,6 +27,7 @@ public:
     bool isblocked = false;
     bool isprivileged = false;
     int privilegedDiscount = 0;
+    int discount = 0;  // percent off its time now, as the database decides it
     double zeroBalance = 0;
     bool isdeleted = false;
 

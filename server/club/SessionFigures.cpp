@@ -3,6 +3,7 @@
 #include "base/MoneyCompare.h"
 #include "lang/ZKlangutils.h"
 #include "options/TOptions.h"
+#include "tariffs/Discount.h"
 #include "tariffs/TariffEngine.h"
 
 namespace zk {
@@ -21,7 +22,7 @@ SessionMoney sessionMoney(const TSession& s, const TTarif& tariff, bool vip,
                           const TOptions& options, TDateTime now) {
     SessionMoney m;
     const TDateTime end = std::min(now, s.stop);
-    const double c = CostOfSpan(tariff, options, vip, end, s.start);
+    const double c = DiscountedPrice(CostOfSpan(tariff, options, vip, end, s.start), s.discount);
     m.costSoFar = s.isPacket() && (!options.EnableChangeForPackets || s.summa <= c) ? s.summa : c;
     m.timeCost = s.isRepair() ? 0.0 : m.costSoFar + (s.payed - s.summa);
     m.printCost = printCost(s.printed, options);
@@ -37,7 +38,8 @@ SessionMoney sessionMoney(const TSession& s, const TTarif& tariff, bool vip,
 
 TDateTime computedStop(const TSession& s, const TTarif& tariff, bool vip, const TOptions& options) {
     const double money = s.payed - trafficCost(s.traffic, options) - printCost(s.printed, options);
-    return s.start + TimeForMoney(tariff, options, vip, money, s.start);
+    return s.start +
+           TimeForMoney(tariff, options, vip, MoneyBeforeDiscount(money, s.discount), s.start);
 }
 
 QString moneyText(double sum) {

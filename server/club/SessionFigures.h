@@ -19,6 +19,7 @@ struct SessionMoney {
 
 SessionMoney sessionMoney(const TSession& session, const TTarif& tariff, bool vip,
                           const TOptions& options, TDateTime now);
+// The time of an account's session costs less by its discount; traffic and pages do not.
 // Where the money of a money session runs out, after its traffic and printing are paid.
 TDateTime computedStop(const TSession& session, const TTarif& tariff, bool vip,
                        const TOptions& options);

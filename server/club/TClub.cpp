@@ -5,6 +5,7 @@
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "protocol/Wire.h"
+#include "tariffs/Discount.h"
 #include "tariffs/TariffEngine.h"
 
 namespace zk {
@@ -14,6 +15,7 @@ TSession sessionFromRow(const ResultSet& rows, int r) {
     TSession s;
     s.idComp = int(rows.integer(r, QStringLiteral("idComp")));
     s.idClients = int(rows.integer(r, QStringLiteral("idClients")));
+    s.discount = int(rows.integer(r, QStringLiteral("discount")));
     s.idTarif = int(rows.integer(r, QStringLiteral("idTarif")));
     s.start = rows.dateTime(r, QStringLiteral("start"));
     s.stop = rows.dateTime(r, QStringLiteral("stop"));
@@ -262,7 +264,7 @@ void TClub::AddMoney(TComputer& computer, double sum) {
     TSession& s = *computer.session;
     s.summa += sum;
     s.stop = s.start + TimeForMoney(TarifsGetIndex(s.idTarif), core_.options(), computer.vip,
-                                    s.summa, s.start);
+                                    MoneyBeforeDiscount(s.summa, s.discount), s.start);
     core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsAddMoney"))
                                  .integer(QStringLiteral("idSessions"), s.idSessions)
                                  .integer(QStringLiteral("idSessionsAdd"), s.idSessionsAdd)

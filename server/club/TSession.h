@@ -11,6 +11,7 @@ namespace zk {
 struct TSession {
     int idSessions = 0;
     int idClients = 0;  // 0: a guest
+    int discount = 0;   // percent off the price of its time, as sold to its account
     QString description;
     int whole = 0;
     int postpay = 0;

@@ -7,6 +7,7 @@
 #include "lang/ZKlangutils.h"
 #include "link/ClientLink.h"
 #include "protocol/Wire.h"
+#include "tariffs/Discount.h"
 #include "tariffs/TariffEngine.h"
 
 #include <QRandomGenerator>
@@ -97,10 +98,17 @@ QString ClientAuthorization::tariffList() const {
 
 QString ClientAuthorization::accountAnswer(int accountIndex) const {
     if (accountIndex < 0) {
-        return QStringLiteral("0//0");
+        return QStringLiteral("0//0/0");
     }
     const TAccount& a = accounts_.at(accountIndex);
-    return QString::number(a.balance, 'g', 15) + u'/' + a.name + u'/' + QString::number(a.id);
+    return QString::number(a.balance, 'g', 15) + u'/' + a.name + u'/' + QString::number(a.id) +
+           u'/' + QString::number(a.discount);
+}
+
+double ClientAuthorization::timeBought(const TComputer& c, int tariffId, int discount, double sum,
+                                       TDateTime start) {
+    return TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip,
+                        MoneyBeforeDiscount(sum, discount), start);
 }
 
 int ClientAuthorization::tariffByName(const QString& name) const {
@@ -213,12 +221,13 @@ void ClientAuthorization::askCost(TComputer& c, const QString& value) {
                     accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
         return;
     }
+    const int index = accounts_.IndexOfNumber(c.auth.account);
+    const int discount = index < 0 ? 0 : accounts_.at(index).discount;
     const double sum = ParseMoney(GetParam(value, 1));
     const TDateTime start = core_.gateway().ServerNow().wholeSecond();
-    const TDateTime end =
-        start + TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, start);
+    const TDateTime end = start + timeBought(c, tariffId, discount, sum, start);
     send(c, wire::assign(wire::kAuthRetCostTime2) + FormatWireDate(start) + u'/' +
-                FormatWireDate(end) + QStringLiteral("/0"));
+                FormatWireDate(end) + u'/' + QString::number(discount));
 }
 
 void ClientAuthorization::order(TComputer& c, const QString& value) {
@@ -235,13 +244,18 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
                     accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
         return;
     }
+    // The database sells at the account's discount as it is now, so the stop is set by it too.
+    const int index = accounts_.IndexOfNumber(c.auth.account);
+    if (index >= 0) {
+        accounts_.at(index).Reload(core_.gateway());
+    }
     TSession s;
     s.idClients = c.auth.account;
+    s.discount = index < 0 ? 0 : accounts_.at(index).discount;
     s.idComp = c.id;
     s.idTarif = tariffId;
     s.start = s.started = core_.gateway().ServerNow().wholeSecond();
-    s.stop = s.start +
-             TimeForMoney(club_.TarifsGetIndex(tariffId), core_.options(), c.vip, sum, s.start);
+    s.stop = s.start + timeBought(c, tariffId, s.discount, sum, s.start);
     s.payed = s.summa = sum;
     club_.SessionFill(s, c.vip);
     try {
@@ -252,7 +266,6 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
         }
         // The database refused (too little money, account blocked): the customer sees his
         // account again and the operator reads why; no box opens from here.
-        const int index = accounts_.IndexOfNumber(c.auth.account);
         if (index >= 0) {
             accounts_.at(index).Reload(core_.gateway());
         }

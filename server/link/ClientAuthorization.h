@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datetime/zkdatetime.h"
 #include "link/LogonThrottle.h"
 #include "link/PasswordChecks.h"
 
@@ -30,6 +31,7 @@ public:
     void handle(int computerIndex, const QString& name, const QString& value);
 
     QString tariffList() const;
+    // balance/name/number/discount percent, as the account screen shows them.
     QString accountAnswer(int accountIndex) const;
 
 private:
@@ -45,6 +47,9 @@ private:
     void order(TComputer& computer, const QString& value);
     void stopOrdered(TComputer& computer);
     int tariffByName(const QString& name) const;  // the tariff id, or -1
+    // How long sum lasts from start on this computer for an account with `discount` percent off.
+    double timeBought(const TComputer& computer, int tariffId, int discount, double sum,
+                      TDateTime start);
     void send(const TComputer& computer, const QString& body);
     void afterChange();
 

@@ -8,6 +8,7 @@
 #include "lang/ZKlangutils.h"
 #include "link/ClientAuthorization.h"
 #include "link/ClientLink.h"
+#include "protocol/ZKProtocol.h"
 #include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(loadTestLanguage()); }
     void init() { ZK_REQUIRE_DATABASE(); }
     void customerOrdersAndStopsFromTheBalance();
+    void discountShowsAndBuysMoreTime();
     void threeWrongLogonsCloseTheScreen();
     void refusedOrdersAndStrangersChangeNothing();
     void customerStopsOnlyHisOwnSession();
@@ -125,13 +127,15 @@ void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
     QCOMPARE(c.reply(1, "auth_failedpass2"),
              QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
     c.sim->logOn(1, QString::number(c.alex).prepend(u'0'), QStringLiteral("s3cret"));
-    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    QCOMPARE(c.reply(1, "auth_gostate2"),
+             QStringLiteral("auth_gostate2=100/Alex/%1/0").arg(c.alex));
     QCOMPARE(c.computer(1).auth.state, int(kAuthLoggedOn));
 
     c.sim->askTariffs(1);
     QCOMPARE(c.reply(1, "auth_rettarifs2"), QStringLiteral("auth_rettarifs2=Day"));
     c.sim->askCost(1, QStringLiteral("Day-night packet"), QStringLiteral("30"));
-    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    QCOMPARE(c.reply(1, "auth_gostate2"),
+             QStringLiteral("auth_gostate2=100/Alex/%1/0").arg(c.alex));
     c.sim->askCost(1, QStringLiteral("Day"), QStringLiteral("30"));
     QVERIFY(c.reply(1, "auth_retcosttime2").endsWith(QStringLiteral("/0")));
 
@@ -155,6 +159,36 @@ void TestAuthorization::customerOrdersAndStopsFromTheBalance() {
     QVERIFY2(refunded.toDouble() > 90, qPrintable(refunded));  // only the minutes used were paid
     QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")),
              QStringLiteral("1"));
+    QVERIFY(c.ui.errors.isEmpty());
+}
+
+void TestAuthorization::discountShowsAndBuysMoreTime() {
+    Club c;
+    // A privileged account's own discount counts, not the table's row.
+    c.db.admin(QStringLiteral("INSERT INTO accountsdiscount (summary, discount) VALUES (0, 10)"));
+    c.db.admin(QStringLiteral("UPDATE accounts SET isprivileged = true, privilegeddiscount = 50 "
+                              "WHERE id = $1::integer"),
+               {QString::number(c.alex)});
+    c.accounts.LoadAccounts(c.core.gateway());
+    c.authorization.allowLogon({c.computer(1).id});
+    c.reply(1, "auth_gostate1");
+    c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    QCOMPARE(c.reply(1, "auth_gostate2"),
+             QStringLiteral("auth_gostate2=100/Alex/%1/50").arg(c.alex));
+
+    // 30 at 60 an hour buys an hour at half the price.
+    c.sim->askCost(1, QStringLiteral("Day"), QStringLiteral("30"));
+    const QStringList answer = c.reply(1, "auth_retcosttime2").section(u'=', 1).split(u'/');
+    QCOMPARE(answer.size(), 3);
+    QCOMPARE(answer[2], QStringLiteral("50"));
+    QCOMPARE(ParseWireDate(answer[0]).secsTo(ParseWireDate(answer[1])), 3600);
+
+    c.sim->order(1, QStringLiteral("Day"), QStringLiteral("30"));
+    QCOMPARE(c.reply(1, "auth_gostate3"), QStringLiteral("auth_gostate3"));
+    QCOMPARE(c.balance(c.alex), QStringLiteral("70.00"));
+    const TSession& s = *c.computer(1).session;
+    QCOMPARE(s.discount, 50);
+    QCOMPARE(qRound((s.stop - s.start) * 1440), 60);
     QVERIFY(c.ui.errors.isEmpty());
 }
 
@@ -189,7 +223,7 @@ void TestAuthorization::refusedOrdersAndStrangersChangeNothing() {
     c.sim->logOn(3, QStringLiteral("Poor"), QStringLiteral("pw"));
     QVERIFY(!c.reply(3, "auth_gostate2").isEmpty());
     c.sim->order(3, QStringLiteral("Day"), QStringLiteral("30"));
-    QCOMPARE(c.reply(3, "auth_gostate2"), QStringLiteral("auth_gostate2=10/Poor/%1").arg(c.poor));
+    QCOMPARE(c.reply(3, "auth_gostate2"), QStringLiteral("auth_gostate2=10/Poor/%1/0").arg(c.poor));
     QVERIFY(!c.computer(3).busy);
     QVERIFY(!c.events.filter(Translate(QStringLiteral("AuthOrderRefused"))).isEmpty());
     QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
@@ -228,11 +262,13 @@ void TestAuthorization::refusedStopKeepsTheSessionRunning() {
     Club c;
     c.orderAs(1, QStringLiteral("Alex"), QStringLiteral("s3cret"), QStringLiteral("30"));
     QVERIFY(c.computer(1).busy);
+    // The right goes before the desk hears of it: the database refuses the stop itself.
+    c.core.gateway().changes().stop();
     c.db.admin(QStringLiteral(
         "UPDATE functions SET roperators = 0, radmins = 0 WHERE name = 'fnCompStop'"));
 
     c.sim->stop(1);
-    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=70/Alex/%1").arg(c.alex));
+    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=70/Alex/%1/0").arg(c.alex));
     QVERIFY(c.events.last().startsWith(Translate("AuthStopFailed")));
     QVERIFY(c.computer(1).busy);
     QCOMPARE(c.stoppedSessions(), 0);
@@ -291,7 +327,7 @@ void TestAuthorization::databaseFailuresFromTheNetworkBecomeEvents() {
     // The order is refused and so is the log entry that tells the operator why.
     c.db.admin(QStringLiteral("ALTER TABLE logs RENAME TO logs_away"));
     c.sim->order(3, QStringLiteral("Day"), QStringLiteral("30"));
-    QCOMPARE(c.reply(3, "auth_gostate2"), QStringLiteral("auth_gostate2=10/Poor/%1").arg(c.poor));
+    QCOMPARE(c.reply(3, "auth_gostate2"), QStringLiteral("auth_gostate2=10/Poor/%1/0").arg(c.poor));
     c.db.admin(QStringLiteral("ALTER TABLE logs_away RENAME TO logs"));
     QVERIFY(!c.events.filter(Translate(QStringLiteral("AuthOrderRefused"))).isEmpty());
     QCOMPARE(c.icons.last(), int(kIconError));  // why the log entry failed
@@ -317,7 +353,8 @@ void TestAuthorization::accountMadeByTheManagementLogsOn() {
     c.authorization.allowLogon({c.computer(2).id});
     c.reply(2, "auth_gostate1");
     c.sim->logOn(2, QStringLiteral("Newbie"), QStringLiteral("n3w pass"));
-    QCOMPARE(c.reply(2, "auth_gostate2"), QStringLiteral("auth_gostate2=40/Newbie/%1").arg(number));
+    QCOMPARE(c.reply(2, "auth_gostate2"),
+             QStringLiteral("auth_gostate2=40/Newbie/%1/0").arg(number));
 }
 
 void TestAuthorization::passwordChangedAtTheOfficeCountsAtOnce() {
@@ -338,7 +375,8 @@ void TestAuthorization::passwordChangedAtTheOfficeCountsAtOnce() {
     QCOMPARE(c.reply(1, "auth_failedpass2"),
              QStringLiteral("auth_failedpass2=Incorrect name or password ..."));
     c.sim->logOn(1, QString::number(c.alex), QStringLiteral("n3w pass"));
-    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    QCOMPARE(c.reply(1, "auth_gostate2"),
+             QStringLiteral("auth_gostate2=100/Alex/%1/0").arg(c.alex));
 }
 
 void TestAuthorization::failedTriesOfANameWaitAMinuteKnownOrNot() {
@@ -367,7 +405,8 @@ void TestAuthorization::failedTriesOfANameWaitAMinuteKnownOrNot() {
     c.db.admin(
         QStringLiteral("UPDATE accountlogonfailures SET failed = failed - interval '1 min'"));
     c.sim->logOn(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
-    QCOMPARE(c.reply(1, "auth_gostate2"), QStringLiteral("auth_gostate2=100/Alex/%1").arg(c.alex));
+    QCOMPARE(c.reply(1, "auth_gostate2"),
+             QStringLiteral("auth_gostate2=100/Alex/%1/0").arg(c.alex));
     QVERIFY(c.ui.errors.isEmpty());
 }
 

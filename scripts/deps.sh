@@ -8,6 +8,7 @@ packages=(
     libpq-dev postgresql-15 postgresql-client-15
     libsodium-dev libgcrypt20-dev libx11-dev libxcb1-dev libxslt1-dev
     libbenchmark-dev xvfb xdotool openbox xsltproc socat chromium nftables dbus-daemon
+    systemd passwd util-linux
     clang libclang-rt-14-dev lld
     python3
 )

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <csignal>
 
 namespace zk::cl::test {
@@ -22,19 +25,24 @@ ZkclProcess::~ZkclProcess() {
 
 bool ZkclProcess::start() {
     QDir().mkpath(configHome() + QStringLiteral("/zkcl"));
-    QFile config(configHome() + QStringLiteral("/zkcl/zkcl.conf"));
+    QFile config(settingsFile());
     if (!config.open(QIODevice::WriteOnly)) {
         return false;
     }
     config.write(QStringLiteral("[server]\naddress=%1\nport=%2\n[client]\naddress=%3\nport=%4\n"
-                                "language=%5\n")
+                                "language=%5\n[customer]\nuser=%6\nclean=%7\n")
                      .arg(setup_.serverAddress)
                      .arg(setup_.serverPort)
                      .arg(setup_.address)
                      .arg(setup_.port)
-                     .arg(setup_.language)
+                     .arg(setup_.language,
+                          setup_.customerUser.isEmpty()
+                              ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
+                              : setup_.customerUser,
+                          setup_.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"))
                      .toUtf8());
     config.close();
+    config.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), setup_.display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -44,7 +52,8 @@ bool ZkclProcess::start() {
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("XDG_SESSION_TYPE"));
     process_.setProcessEnvironment(env);
-    process_.start(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkcl"), {});
+    process_.start(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkcl"),
+                   {QStringLiteral("--config"), settingsFile()});
     return process_.waitForStarted(10000);
 }
 

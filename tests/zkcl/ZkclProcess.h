@@ -20,6 +20,9 @@ public:
         QString language = QStringLiteral("en");
         // No system bus by default: restarting and the clock must fail with a log line, not act.
         QString systemBus = QStringLiteral("unix:path=/nonexistent");
+        // The customer user; empty for the test's own, whose desktop is not cleared.
+        QString customerUser;
+        bool cleanDesktop = false;
     };
 
     explicit ZkclProcess(Setup setup);
@@ -39,6 +42,7 @@ public:
     // Every line so far, for a failed check's message.
     QString log() const { return lines_.join(u'\n'); }
     QString configHome() const { return dir_.filePath(QStringLiteral("config")); }
+    QString settingsFile() const { return configHome() + QStringLiteral("/zkcl/zkcl.conf"); }
     QString stateFile() const { return dir_.filePath(QStringLiteral("state/zkcl/state.ini")); }
 
 private:

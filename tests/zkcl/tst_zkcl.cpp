@@ -311,7 +311,8 @@ void TestZkcl::strangersAndGarbageNeverUnlock() {
     QVERIFY(c.lockShown(1));
     QVERIFY(!c.client(1).lines().join(u'\n').contains(QLatin1String(kUnlocked)));
 
-    // The operator's remote management closes the client, which tells its watchdog to stay away.
+    // The operator's remote management closes the client: it says so with its exit status, and
+    // its service comes back locked.
     c.link().SendToClient(QStringLiteral("127.0.0.2"), QStringLiteral("closeclient"));
     const int code = c.client(1).waitForExit(10000);
     QVERIFY2(code == 64, qPrintable(QString::number(code) + u'\n' + c.client(1).log()));

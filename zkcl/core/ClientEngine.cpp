@@ -213,10 +213,20 @@ void ClientEngine::lock(const QString& letters, const QDateTime& now) {
     view_.endsAt = QDateTime();
     view_.unlockedAt = QDateTime();
     view_.closingTime = false;
+    unlockWaiting_ = false;
+    Q_EMIT lockDecided();
 }
 
 void ClientEngine::unlock(const QDateTime& now) {
     if (view_.mode == ClientView::Mode::Unlocked) {
+        return;
+    }
+    if (!desktopReady_) {
+        if (!unlockWaiting_) {
+            qCInfo(lcEngine) << "the desktop is being cleared: unlocking once it is ready";
+        }
+        unlockWaiting_ = true;
+        view_.screenDeadline = QDateTime();
         return;
     }
     qCInfo(lcEngine) << "unlocked";
@@ -350,6 +360,15 @@ void ClientEngine::inputHeldElsewhere() {
                            " ending the customer's session";
     send_(wire::assign(wire::kRetInfo) + kInputHeldElsewhere);
     system_.endSession();
+}
+
+void ClientEngine::setDesktopReady(bool ready, const QDateTime& now) {
+    desktopReady_ = ready;
+    if (ready && unlockWaiting_) {
+        unlockWaiting_ = false;
+        unlock(now);
+        changed();
+    }
 }
 
 void ClientEngine::changed() {

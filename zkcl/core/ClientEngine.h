@@ -48,6 +48,11 @@ public:
     // on getting the customer's input. The server hears of it, and the customer's session is
     // ended, which ends that program's hold with it.
     void inputHeldElsewhere();
+
+    // Whether a customer may have the desktop: not while the last customer's programs and files
+    // are being cleared away. An unlock waits meanwhile, and happens once the desktop is ready,
+    // unless a lock came in between.
+    void setDesktopReady(bool ready, const QDateTime& now);
     // What the server's event list shows then.
     static constexpr QLatin1StringView kInputHeldElsewhere{
         "another program held the keyboard or the mouse against the lock; the session of the "
@@ -57,6 +62,9 @@ Q_SIGNALS:
     void viewChanged();
     // The options changed and should be kept for the next start.
     void optionsChanged();
+    // A lock was decided, by the server or by the client itself: whoever had the desktop has
+    // lost it. Said again with every lock the server repeats.
+    void lockDecided();
 
 private:
     void lock(const QString& letters, const QDateTime& now);
@@ -78,6 +86,8 @@ private:
     QDateTime lastTick_;
     QDateTime sessionEndedAt_;
     bool restartDone_ = false;
+    bool desktopReady_ = true;
+    bool unlockWaiting_ = false;
     QString askedTariff_;
     QString askedSum_;
     qint64 askedSeconds_ = 0;

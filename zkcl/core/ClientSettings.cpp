@@ -3,15 +3,36 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace zk::cl {
 namespace {
 
+// The folder systemd made for the service (StateDirectory=), else the user's state folder, for
+// a client started by hand.
 QString stateDir() {
+    const QString service = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+    if (!service.isEmpty()) {
+        return service;
+    }
     const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
     return (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/state") : xdg) +
            QStringLiteral("/zkcl");
+}
+
+// Why someone other than root or the client could change the file, or empty.
+QString changeableByOthers(const QFileInfo& file) {
+    if (file.ownerId() != 0 && file.ownerId() != geteuid()) {
+        return QStringLiteral("%1 belongs to user %2, who may change it: it must be root's")
+            .arg(file.filePath())
+            .arg(file.ownerId());
+    }
+    if (file.permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
+        return QStringLiteral("%1 may be changed by other users: make it mode 640").arg(
+            file.filePath());
+    }
+    return QString();
 }
 
 bool readPort(const QSettings& ini, const QString& key, quint16* port, QString* error) {
@@ -42,20 +63,46 @@ bool readAddress(const QSettings& ini, const QString& key, QHostAddress* address
     return true;
 }
 
+void readCustomer(const QSettings& ini, ClientSettings* s, QString* error) {
+    s->customerUser = ini.value(QStringLiteral("customer/user")).toString().trimmed();
+    const QString clean = ini.value(QStringLiteral("customer/clean")).toString().toLower();
+    if (clean == QLatin1String("false") || clean == QLatin1String("no") ||
+        clean == QLatin1String("0")) {
+        s->cleanDesktop = false;
+    } else if (!clean.isEmpty() && clean != QLatin1String("true") &&
+               clean != QLatin1String("yes") && clean != QLatin1String("1")) {
+        *error = QStringLiteral("customer/clean must be true or false");
+        return;
+    }
+    const QString homeTemplate = ini.value(QStringLiteral("customer/template")).toString();
+    if (!homeTemplate.isEmpty()) {
+        if (!QDir::isAbsolutePath(homeTemplate)) {
+            *error = QStringLiteral("customer/template must be an absolute path");
+            return;
+        }
+        s->homeTemplate = QDir::cleanPath(homeTemplate);
+    }
+}
+
 }  // namespace
 
 QString ClientSettings::defaultConfigPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/zkcl/zkcl.conf");
+    return QStringLiteral("/etc/zelkar/zkcl.conf");
 }
 
 ClientSettings ClientSettings::load(const QString& path, QString* error) {
     ClientSettings s;
     s.statePath = stateDir() + QStringLiteral("/state.ini");
     s.logPath = stateDir() + QStringLiteral("/zkcl.log");
+    s.desktopStatePath = stateDir() + QStringLiteral("/desktop");
     error->clear();
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo file(path);
+    if (!file.exists()) {
         *error = QStringLiteral("no settings file %1").arg(path);
+        return s;
+    }
+    *error = changeableByOthers(file);
+    if (!error->isEmpty()) {
         return s;
     }
     const QSettings ini(path, QSettings::IniFormat);
@@ -84,6 +131,7 @@ ClientSettings ClientSettings::load(const QString& path, QString* error) {
     if (language == QLatin1String("ru")) {
         s.language = language;
     }
+    readCustomer(ini, &s, error);
     return s;
 }
 

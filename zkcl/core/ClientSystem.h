@@ -17,12 +17,13 @@ public:
     virtual void killTask(const QString& name) = 0;
     virtual void reboot() = 0;
     virtual void powerOff() = 0;
-    // Ends the session of the user the client runs as, with every program of it.
+    // Ends the customer user's sessions, with every program of them.
     virtual void endSession() = 0;
     virtual void setClock(const QDateTime& localTime) = 0;
     virtual void playSound(const QString& name) = 0;
     virtual void uninstall() = 0;
-    // Ends the client; 64 tells the watchdog that this was asked for.
+    // Ends the client; 64 says that this was asked for. The service manager starts it again
+    // all the same, locked: the server cannot switch the lock of a computer off.
     virtual void quit(int exitCode) = 0;
 };
 

@@ -3,8 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-#include <unistd.h>
-
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -103,14 +101,14 @@ PowerResult PowerControl::powerOff() const {
     return askLogind(busAddress_, u"shutdown"_s, u"CanPowerOff"_s, u"PowerOff"_s);
 }
 
-PowerResult PowerControl::endSession() const {
+PowerResult PowerControl::endSessionsOf(uint uid) const {
     BusLine bus(busAddress_);
     if (!bus.connected()) {
         return {false, u"the session cannot be ended, no system bus: "_s + bus.error()};
     }
     const QDBusMessage reply = bus.call(u"org.freedesktop.login1"_s, u"/org/freedesktop/login1"_s,
                                         u"org.freedesktop.login1.Manager"_s, u"TerminateUser"_s,
-                                        {QVariant::fromValue(uint(getuid()))});
+                                        {QVariant::fromValue(uid)});
     if (failed(reply)) {
         return {false, u"ending the session refused by logind: "_s + describe(reply)};
     }

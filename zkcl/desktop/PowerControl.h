@@ -11,10 +11,11 @@ struct PowerResult {
     QString message;
 };
 
-// Restarts and switches off the club computer and ends the user's session through logind, and
-// sets its clock through timedated, on the system D-Bus. Both decide through polkit whether the
-// session's user may, so the client needs no privileges of its own. Every call waits at most a
-// couple of seconds for an answer, since the client's windows wait with it.
+// Restarts and switches off the club computer and ends the customer's sessions through logind,
+// and sets its clock through timedated, on the system D-Bus. Both decide through polkit whether
+// the client's service user may (the club's polkit rules allow it just these), so the client
+// needs no privileges of its own for them. Every call waits at most a couple of seconds for an
+// answer, since the client's windows wait with it.
 class PowerControl {
 public:
     // The system bus from DBUS_SYSTEM_BUS_ADDRESS when it is set, else the standard socket.
@@ -24,9 +25,8 @@ public:
 
     PowerResult reboot() const;
     PowerResult powerOff() const;
-    // Asks logind to end every session of the user this process runs as, which it allows a
-    // user for his own sessions without asking polkit.
-    PowerResult endSession() const;
+    // Asks logind to end every session of the user `uid`, with every program of them.
+    PowerResult endSessionsOf(uint uid) const;
     // `localTime` is the club server's wall-clock time; dates outside 2000 to 2100 are refused
     // without asking anyone.
     PowerResult setClock(const QDateTime& localTime) const;

@@ -62,9 +62,9 @@ bool CustomerPrograms::isSessionProgram(const QString& executable) {
     return sessionPrograms().contains(mergedUsrPath(executable));
 }
 
-CustomerPrograms::CustomerPrograms(const QList<RunningProcess>& processes, qint64 clientPid,
-                                   qint64 initPid)
-    : clientPid_(clientPid), initPid_(initPid) {
+CustomerPrograms::CustomerPrograms(const QList<RunningProcess>& processes, qint64 customerUid,
+                                   qint64 clientPid, qint64 initPid)
+    : customerUid_(customerUid), clientPid_(clientPid), initPid_(initPid) {
     QHash<qint64, RunningProcess> byPid;
     QList<qint64> pending{clientPid};
     for (const RunningProcess& process : processes) {
@@ -73,7 +73,6 @@ CustomerPrograms::CustomerPrograms(const QList<RunningProcess>& processes, qint6
             pending << process.pid;
         }
     }
-    customerUid_ = byPid.value(clientPid).uid;
     // What the session stands on: walked up through parents and session leaders.
     while (!pending.isEmpty()) {
         const qint64 pid = pending.takeLast();

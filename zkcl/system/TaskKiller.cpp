@@ -29,9 +29,11 @@ QString failure(qint64 pid, int error) {
 
 }  // namespace
 
-TaskKiller::TaskKiller(QStringList protectedNames, qint64 ownPid, qint64 initPid, QString procRoot)
+TaskKiller::TaskKiller(QStringList protectedNames, qint64 ownPid, qint64 customerUid,
+                       qint64 initPid, QString procRoot)
     : protectedNames_(std::move(protectedNames)),
       ownPid_(ownPid),
+      customerUid_(customerUid),
       initPid_(initPid),
       procRoot_(std::move(procRoot)) {}
 
@@ -50,8 +52,9 @@ QString TaskKiller::refusal(const QString& name) const {
 }
 
 // The command name in /proc/<pid>/comm is deliberately not consulted: the kernel cuts it to 15
-// characters and any program may rename itself, so it could name the wrong process; and a
-// process whose executable is hidden from us belongs to another user, whom we may not signal.
+// characters and any program may rename itself, so it could name the wrong process. The client
+// runs as a user of its own and reads the customer's executables with CAP_SYS_PTRACE; one still
+// hidden from it is left alone.
 KillResult TaskKiller::kill(const QString& name) const {
     KillResult result;
     result.problem = refusal(name);
@@ -62,7 +65,7 @@ KillResult TaskKiller::kill(const QString& name) const {
     QStringList problems;
     bool found = false;
     const QList<RunningProcess> processes = everyProcess(procRoot_);
-    const CustomerPrograms customer(processes, ownPid_, initPid_);
+    const CustomerPrograms customer(processes, customerUid_, ownPid_, initPid_);
     for (const RunningProcess& process : processes) {
         if (process.executable.isEmpty() || executableName(process.executable) != name) {
             continue;

@@ -32,9 +32,10 @@ class TaskKiller {
 public:
     static constexpr std::chrono::milliseconds kGrace{3000};
 
-    // `ownPid` is the client, whose user is the customer; it and `initPid` are never signalled,
-    // whatever their name. `procRoot` is where the processes are looked up.
-    TaskKiller(QStringList protectedNames, qint64 ownPid, qint64 initPid = 1,
+    // `customerUid` is the user the customer's desktop runs as, whose programs alone are ended
+    // (-1: nobody's). `ownPid` is the client; it and `initPid` are never signalled, whatever
+    // their name. `procRoot` is where the processes are looked up.
+    TaskKiller(QStringList protectedNames, qint64 ownPid, qint64 customerUid, qint64 initPid = 1,
                QString procRoot = QStringLiteral("/proc"));
 
     // Sends SIGTERM to every program of the customer's whose executable's file name is exactly
@@ -50,6 +51,7 @@ private:
 
     QStringList protectedNames_;
     qint64 ownPid_;
+    qint64 customerUid_;
     qint64 initPid_;
     QString procRoot_;
 };

@@ -1,6 +1,6 @@
 #include "ui/LocalSystem.h"
 
-#include "desktop/Installation.h"
+#include "desktop/CleanDesktop.h"
 #include "desktop/SoundFiles.h"
 
 #include <QCoreApplication>
@@ -12,6 +12,8 @@
 #ifdef ZKCL_WITH_SOUND
 #include <QSoundEffect>
 #endif
+
+#include <pwd.h>
 
 namespace zk::cl {
 namespace {
@@ -31,10 +33,22 @@ void logResult(const PowerResult& result) {
     }
 }
 
+// -1 for a user the system does not know: then nobody's programs are ended.
+qint64 uidOf(const QString& user) {
+    const passwd* account = getpwnam(user.toLocal8Bit().constData());
+    if (account == nullptr) {
+        qCWarning(lcSystem).noquote() << "there is no customer user" << user;
+        return -1;
+    }
+    return account->pw_uid;
+}
+
 }  // namespace
 
-LocalSystem::LocalSystem(QObject* parent)
-    : QObject(parent), killer_(protectedNames(), QCoreApplication::applicationPid()) {}
+LocalSystem::LocalSystem(const QString& customerUser, QObject* parent)
+    : QObject(parent),
+      customerUid_(uidOf(customerUser)),
+      killer_(protectedNames(), QCoreApplication::applicationPid(), customerUid_) {}
 
 QString LocalSystem::version() {
     return QStringLiteral(ZKCL_VERSION);
@@ -80,7 +94,11 @@ void LocalSystem::powerOff() {
 }
 
 void LocalSystem::endSession() {
-    logResult(power_.endSession());
+    if (desktop_) {
+        desktop_->endSessions();
+    } else if (customerUid_ >= 0) {
+        logResult(power_.endSessionsOf(uint(customerUid_)));
+    }
 }
 
 void LocalSystem::setClock(const QDateTime& localTime) {
@@ -103,10 +121,11 @@ void LocalSystem::playSound(const QString& name) {
 #endif
 }
 
+// The lock is a system service that only the computer's administrator may switch off: the
+// client ends as asked and the service manager starts it again, locked.
 void LocalSystem::uninstall() {
-    for (const QString& line : Installation().uninstall()) {
-        qCInfo(lcSystem).noquote() << line;
-    }
+    qCInfo(lcSystem) << "the client is a service of the system's: the administrator removes it"
+                        " (systemctl disable --now zkcl.service)";
 }
 
 void LocalSystem::quit(int exitCode) {

@@ -11,12 +11,15 @@ class QSoundEffect;
 
 namespace zk::cl {
 
+class CleanDesktop;
+
 // The club computer itself, as the engine's requests reach it: the reports read from the
-// system, processes ended, logind and timedated asked, the shipped sounds played.
+// system, the customer's processes ended, logind and timedated asked, the shipped sounds played.
 class LocalSystem : public QObject, public ClientSystem {
     Q_OBJECT
 public:
-    explicit LocalSystem(QObject* parent = nullptr);
+    // `customerUser`: the user the customer's desktop runs as.
+    explicit LocalSystem(const QString& customerUser, QObject* parent = nullptr);
 
     QString extendedInfo() override;
     QString hardwareList() override;
@@ -31,12 +34,17 @@ public:
     void quit(int exitCode) override;
 
     static QString version();
+    // From now on the customer's sessions end through `desktop`, which clears them as between
+    // two customers.
+    void endSessionsThrough(CleanDesktop* desktop) { desktop_ = desktop; }
 
 private:
+    qint64 customerUid_;
     SystemReport report_;
     TaskKiller killer_;
     PowerControl power_;
     QSoundEffect* sound_ = nullptr;
+    CleanDesktop* desktop_ = nullptr;
 };
 
 }  // namespace zk::cl

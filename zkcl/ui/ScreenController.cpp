@@ -45,12 +45,15 @@ ScreenController::ScreenController(ClientEngine& engine, const ClientTexts& text
     connect(app, &QGuiApplication::screenRemoved, this, &ScreenController::rebuildLockWindows);
     connect(timer_, &QTimer::timeout, this, &ScreenController::tick);
     connect(&grab_, &WindowGrab::changed, this, &ScreenController::logLine);
+    connect(&grab_, &WindowGrab::changed, this, &ScreenController::lockHeldChanged);
     connect(&grab_, &WindowGrab::heldElsewhere, &engine_, &ClientEngine::inputHeldElsewhere);
     timer_->start(1000);
     rebuildLockWindows();
 }
 
 ScreenController::~ScreenController() {
+    // The grab lets go as it is destroyed, after this object's members: nothing here may hear it.
+    disconnect(&grab_, nullptr, this, nullptr);
     qDeleteAll(lockWindows_);
     delete panel_;
 }

@@ -27,6 +27,11 @@ public:
     // A text the lock windows show instead of the server's, e.g. that the client is not set up.
     void setFixedMessage(const QString& text);
     void render();
+    // Whether the lock windows hold the keyboard and the mouse.
+    bool lockHeld() const { return grab_.keyboardHeld() && grab_.pointerHeld(); }
+
+Q_SIGNALS:
+    void lockHeldChanged();
 
 private:
     void tick();

@@ -3,6 +3,8 @@
 #include "core/ClientEngine.h"
 #include "core/ClientSettings.h"
 #include "core/ServerLink.h"
+#include "desktop/CleanDesktop.h"
+#include "desktop/ServiceManagerNotice.h"
 #include "ui/ClientLog.h"
 #include "ui/ClientTexts.h"
 #include "ui/LocalSystem.h"
@@ -15,6 +17,8 @@
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTimer>
+
+#include <memory>
 
 using namespace zk;
 using namespace zk::cl;
@@ -41,6 +45,50 @@ void saveOptions(const ClientOptions& options, const QString& statePath) {
     }
 }
 
+// Clears the customer's desktop whenever the computer locks after a customer had it, and keeps
+// the engine from unlocking until that is done.
+CleanDesktop* followTheDesktop(ClientEngine& engine, const ClientSettings& settings,
+                               QObject* owner) {
+    auto* desktop = new CleanDesktop(settings.customerUser, settings.desktopStatePath,
+                                     PowerControl::systemBusAddress(), CleanDesktop::kRetry, owner);
+    engine.setDesktopReady(desktop->ready(), QDateTime::currentDateTime());
+    QObject::connect(desktop, &CleanDesktop::readyChanged, &engine, [&engine](bool ready) {
+        engine.setDesktopReady(ready, QDateTime::currentDateTime());
+    });
+    QObject::connect(&engine, &ClientEngine::lockDecided, desktop, &CleanDesktop::computerLocked);
+    QObject::connect(&engine, &ClientEngine::viewChanged, desktop, [&engine, desktop] {
+        if (!engine.view().locked()) {
+            desktop->customerHasDesktop();
+        }
+    });
+    desktop->resume();
+    return desktop;
+}
+
+// Tells systemd that the service has started once the lock holds keyboard and mouse and the
+// last customer's desktop is clear: the display manager starts the customer's session only then.
+void tellReadyWhenLocked(const ScreenController& screens, const CleanDesktop* desktop,
+                         QObject* owner) {
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [&screens, desktop, told] {
+        if (*told || !screens.lockHeld() || (desktop && !desktop->ready())) {
+            return;
+        }
+        *told = true;
+        const QString failure = ServiceManagerNotice::send("READY=1");
+        if (failure.isEmpty()) {
+            qCInfo(lcMain) << "the lock is up";
+        } else {
+            qCWarning(lcMain).noquote() << "systemd cannot be told that the lock is up:" << failure;
+        }
+    };
+    QObject::connect(&screens, &ScreenController::lockHeldChanged, owner, tell);
+    if (desktop) {
+        QObject::connect(desktop, &CleanDesktop::readyChanged, owner, tell);
+    }
+    tell();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,11 +109,14 @@ int main(int argc, char** argv) {
 
     QString problem;
     const ClientSettings settings = ClientSettings::load(parser.value(configOption), &problem);
+    if (problem.isEmpty() && settings.customerUser.isEmpty()) {
+        problem = QStringLiteral("customer/user is missing in %1").arg(parser.value(configOption));
+    }
     startClientLog(settings.logPath);
     qCInfo(lcMain).noquote() << "zkcl" << LocalSystem::version() << "starting";
 
     const ClientTexts texts = ClientTexts::forLanguage(settings.language);
-    LocalSystem system;
+    LocalSystem system(settings.customerUser);
     ServerLink link(settings);
     ClientEngine engine(loadOptions(settings.statePath), system,
                         [&link](const QString& body) { link.send(body); });
@@ -75,8 +126,15 @@ int main(int argc, char** argv) {
     if (!problem.isEmpty()) {
         qCWarning(lcMain).noquote() << problem;
         screens.setFixedMessage(texts.notConfigured.arg(problem));
+        tellReadyWhenLocked(screens, nullptr, &app);
         return app.exec();
     }
+    CleanDesktop* desktop =
+        settings.cleanDesktop ? followTheDesktop(engine, settings, &app) : nullptr;
+    if (desktop) {
+        system.endSessionsThrough(desktop);
+    }
+    tellReadyWhenLocked(screens, desktop, &app);
     QObject::connect(&engine, &ClientEngine::optionsChanged, &engine,
                      [&] { saveOptions(engine.options(), settings.statePath); });
     QObject::connect(&link, &ServerLink::received, &engine, [&](const DecodedMessage& m) {

@@ -12,8 +12,6 @@
 #include <QTimeZone>
 #include <QtTest>
 
-#include <unistd.h>
-
 #include <memory>
 
 using namespace zk::cl;
@@ -147,7 +145,7 @@ private Q_SLOTS:
     void logindDecides_data();
     void logindDecides();
     void silentLogindIsReported();
-    void sessionEndsForTheOwnUser();
+    void sessionsEndForTheCustomer();
     void missingServicesAreReported();
     void clockGetsUtcMicroseconds_data();
     void clockGetsUtcMicroseconds();
@@ -287,14 +285,14 @@ void TestPowerControl::silentLogindIsReported() {
              qPrintable(result.message));
 }
 
-void TestPowerControl::sessionEndsForTheOwnUser() {
-    const PowerResult ended = PowerControl().endSession();
-    QCOMPARE(logind_.takeCalls(), QStringList{u"TerminateUser(%1)"_s.arg(getuid())});
+void TestPowerControl::sessionsEndForTheCustomer() {
+    const PowerResult ended = PowerControl().endSessionsOf(1234);
+    QCOMPARE(logind_.takeCalls(), QStringList{u"TerminateUser(1234)"_s});
     QVERIFY(ended.done);
     QCOMPARE(ended.message, u"the session's end accepted by logind"_s);
 
     logind_.setRefusal(u"Access denied"_s);
-    const PowerResult refused = PowerControl().endSession();
+    const PowerResult refused = PowerControl().endSessionsOf(1234);
     QVERIFY(!refused.done);
     QCOMPARE(refused.message,
              u"ending the session refused by logind: "

@@ -11,11 +11,12 @@ namespace {
 
 constexpr qint64 kCustomer = 1000;
 constexpr qint64 kRoot = 0;
+constexpr qint64 kClientUser = 998;
 constexpr qint64 kClient = 520;
 
-// A club computer with a display manager, the customer's service manager running the client
-// through a wrapper script, and an Openbox session with a terminal and games. An empty
-// executable is one /proc does not show to the customer.
+// A club computer with a display manager, the club client as a service of the system's under a
+// user of its own, and an Openbox session with a terminal and games, the customer's service
+// manager beside it. An empty executable is one /proc does not show.
 QList<RunningProcess> clubComputer() {
     return {
         {1, u"/usr/lib/systemd/systemd"_s, 0, 1, kRoot},
@@ -25,8 +26,8 @@ QList<RunningProcess> clubComputer() {
         {500, u"/usr/lib/systemd/systemd"_s, 1, 500, kCustomer},  // the user's manager
         {510, u"/bin/dbus-daemon"_s, 500, 510, kCustomer},
         {515, u"/usr/bin/pipewire"_s, 500, 515, kCustomer},
-        {530, u"/usr/bin/dash"_s, 500, 530, kCustomer},  // the client's wrapper
-        {kClient, u"/usr/local/bin/zkcl"_s, 530, 530, kCustomer},
+        {530, u"/usr/bin/dash"_s, 500, 530, kCustomer},  // a wrapper script the customer runs
+        {kClient, u"/usr/local/bin/zkcl"_s, 1, kClient, kClientUser},
         {600, u"/usr/bin/bash"_s, 420, 600, kCustomer},  // the X session's leader
         {610, u"/usr/bin/openbox"_s, 600, 600, kCustomer},
         {700, u"/usr/bin/xterm"_s, 610, 600, kCustomer},
@@ -48,7 +49,7 @@ class TestCustomerPrograms : public QObject {
 private Q_SLOTS:
     void decidesByWhatProcSays_data();
     void decidesByWhatProcSays();
-    void unknownClientEndsNothing();
+    void unknownCustomerEndsNothing();
 };
 
 void TestCustomerPrograms::decidesByWhatProcSays_data() {
@@ -57,7 +58,7 @@ void TestCustomerPrograms::decidesByWhatProcSays_data() {
 
     QTest::newRow("the system's first process") << qint64(1) << u"first process"_s;
     QTest::newRow("the client") << kClient << u"club client"_s;
-    QTest::newRow("the client's wrapper") << qint64(530) << u"club client runs under it"_s;
+    QTest::newRow("a script of the user's manager") << qint64(530) << QString();
     QTest::newRow("the user's service manager") << qint64(500) << u"part of the desktop"_s;
     QTest::newRow("the session bus, by its merged path") << qint64(510) << u"desktop session"_s;
     QTest::newRow("the window manager") << qint64(610) << u"desktop session"_s;
@@ -80,7 +81,7 @@ void TestCustomerPrograms::decidesByWhatProcSays() {
     QFETCH(qint64, pid);
     QFETCH(QString, refusal);
     const QList<RunningProcess> processes = clubComputer();
-    const CustomerPrograms customer(processes, kClient, 1);
+    const CustomerPrograms customer(processes, kCustomer, kClient, 1);
     const auto process = std::find_if(processes.cbegin(), processes.cend(),
                                       [pid](const RunningProcess& p) { return p.pid == pid; });
     QVERIFY(process != processes.cend());
@@ -93,11 +94,10 @@ void TestCustomerPrograms::decidesByWhatProcSays() {
     }
 }
 
-void TestCustomerPrograms::unknownClientEndsNothing() {
-    // Without the client's own entry the customer is unknown, and so are his programs.
-    QList<RunningProcess> processes = clubComputer();
-    processes.removeIf([](const RunningProcess& p) { return p.pid == kClient; });
-    const CustomerPrograms customer(processes, kClient, 1);
+void TestCustomerPrograms::unknownCustomerEndsNothing() {
+    // A customer user the system does not know owns no program.
+    const QList<RunningProcess> processes = clubComputer();
+    const CustomerPrograms customer(processes, -1, kClient, 1);
     for (const RunningProcess& process : processes) {
         QVERIFY2(!customer.refusal(process).isEmpty(), qPrintable(process.executable));
     }

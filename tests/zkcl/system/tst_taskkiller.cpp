@@ -75,8 +75,8 @@ void TestTaskKiller::refuses() {
                            QFile::encodeName(folder + u"/exe"_s).constData()),
                  0);
     }
-    const TaskKiller killer({u"zkcl"_s, u"zklock"_s}, QCoreApplication::applicationPid(), 1,
-                            proc.path());
+    const TaskKiller killer({u"zkcl"_s, u"zklock"_s}, QCoreApplication::applicationPid(), getuid(),
+                            1, proc.path());
     const KillResult result = killer.kill(name);
     QVERIFY(result.signalled.isEmpty());
     QVERIFY2(result.problem.contains(reason), qPrintable(result.problem));
@@ -95,7 +95,7 @@ void TestTaskKiller::endsByNameAndSparesTheProtected() {
     const auto init = started(program, {u"60"_s});
     QVERIFY(victim && self && init);
 
-    const TaskKiller killer({u"zkcl"_s}, self->processId(), init->processId());
+    const TaskKiller killer({u"zkcl"_s}, self->processId(), getuid(), init->processId());
     const KillResult result = killer.kill(name);
     QCOMPARE(result.signalled, QList<qint64>{victim->processId()});
     QVERIFY2(result.problem.contains(u"process %1 left alone"_s.arg(self->processId())),
@@ -127,7 +127,7 @@ void TestTaskKiller::endsInTwoStepsWhatIgnoresTheFirst() {
     QVERIFY(stubborn);
     QTRY_COMPARE(executableOf(stubborn->processId()), program);
 
-    const TaskKiller killer({u"zkcl"_s}, QCoreApplication::applicationPid());
+    const TaskKiller killer({u"zkcl"_s}, QCoreApplication::applicationPid(), getuid());
     const KillResult asked = killer.kill(QFileInfo(program).fileName());
     QCOMPARE(asked.signalled, QList<qint64>{stubborn->processId()});
     QVERIFY(asked.problem.isEmpty());

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "desktop/HomeResetUnit.h"
+#include "desktop/PowerControl.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+
+class QTimer;
+
+namespace zk::cl {
+
+// Gives every customer a desktop the last one never touched. Once the computer locks after a
+// customer had the desktop, the customer user's sessions are ended through logind and his home
+// is put back from the template by the reset unit; until that has worked the desktop is not
+// ready, and a failure is tried again. How far it got is kept in a file, so that a client that
+// falls meanwhile (the X server ends with the session) finishes the work when it starts again.
+class CleanDesktop : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kRetry{10};
+
+    // `stateFile` holds the stage; `busAddress` is the system bus.
+    CleanDesktop(const QString& user, QString stateFile, QString busAddress,
+                 std::chrono::milliseconds retry = kRetry, QObject* parent = nullptr);
+
+    // False from a customer's leaving until his programs and files are gone.
+    bool ready() const { return stage_ != Stage::Leaving; }
+
+    // At the client's start: a clearing that was cut short is done again, before anyone gets
+    // the desktop.
+    void resume();
+    // The customer has the desktop: from now on there is something to clear.
+    void customerHasDesktop();
+    // The computer was locked: whoever had the desktop has left it.
+    void computerLocked();
+    // The customer's sessions must end now, whatever the stage: they are cleared as between
+    // two customers.
+    void endSessions();
+
+Q_SIGNALS:
+    void readyChanged(bool ready);
+
+private:
+    enum class Stage { Clean, InUse, Leaving };
+
+    void setStage(Stage stage);
+    void clear();
+    void resetEnded(bool done, const QString& message);
+
+    QString user_;
+    QString stateFile_;
+    PowerControl logind_;
+    HomeResetUnit reset_;
+    QTimer* retry_;
+    Stage stage_ = Stage::Clean;
+    bool clearing_ = false;
+};
+
+}  // namespace zk::cl

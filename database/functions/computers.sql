@@ -5,7 +5,7 @@
 -- the list; its number is free again for a new computer.
 
 CREATE OR REPLACE FUNCTION "ComputersSelect"()
-RETURNS TABLE (id integer, number integer, ipaddress text, vip integer)
+RETURNS TABLE (id integer, number integer, ipaddress text, vip integer, signed integer)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -13,14 +13,14 @@ AS $$
 BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
-        SELECT c.id, c.number, c.ipaddress, c.isvip::integer
+        SELECT c.id, c.number, c.ipaddress, c.isvip::integer, c.signedlink::integer
           FROM computers c
          WHERE c.isdelete = 0
          ORDER BY c.number, c.id;
 END
 $$;
 COMMENT ON FUNCTION "ComputersSelect"() IS
-    'The computers that are not deleted, in number order: id, number, ipaddress and vip (1 for a VIP computer, else 0). Any Zelkar login.';
+    'The computers that are not deleted, in number order: id, number, ipaddress, vip (1 for a VIP computer, else 0) and signed (1 when the computer holds the club key and the link to it is signed). Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_free_number(num integer, except_id integer)
@@ -86,7 +86,7 @@ COMMENT ON FUNCTION zk_require_free_address(text, integer) IS
     'Raises 23505 when a computer other than except_id that is not deleted has the address addr.';
 GO
 
-CREATE OR REPLACE FUNCTION "ComputersAdd"("number" integer, "ipaddress" text, "vip" integer)
+CREATE OR REPLACE FUNCTION "ComputersAdd"("number" integer, "ipaddress" text, "vip" integer, "signed" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -95,22 +95,26 @@ DECLARE
     v_number  integer;
     v_address text;
     v_vip     smallint;
+    v_signed  smallint;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     v_number  := zk_require_value("ComputersAdd"."number", 'number');
     v_address := zk_require_address("ComputersAdd"."ipaddress");
     v_vip     := zk_require_flag("ComputersAdd"."vip", 'vip');
+    v_signed  := zk_require_flag("ComputersAdd"."signed", 'signed');
     PERFORM zk_require_free_number(v_number, NULL);
     PERFORM zk_require_free_address(v_address, NULL);
 
-    INSERT INTO computers (number, ipaddress, isvip) VALUES (v_number, v_address, v_vip);
+    INSERT INTO computers (number, ipaddress, isvip, signedlink)
+    VALUES (v_number, v_address, v_vip, v_signed);
 END
 $$;
-COMMENT ON FUNCTION "ComputersAdd"(integer, text, integer) IS
-    'Requires fnBossOptions. Adds a computer with this number, address and VIP flag (0/1). 23505 when a computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL. The running server sees it after the next logon.';
+COMMENT ON FUNCTION "ComputersAdd"(integer, text, integer, integer) IS
+    'Requires fnBossOptions. Adds a computer with this number, address, VIP flag and signed-link flag (0/1 each). 23505 when a computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL. The running server sees it after the next logon.';
 GO
 
-CREATE OR REPLACE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer)
+CREATE OR REPLACE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer,
+                                             "signed" integer)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -119,11 +123,13 @@ DECLARE
     v_number  integer;
     v_address text;
     v_vip     smallint;
+    v_signed  smallint;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     v_number  := zk_require_value("ComputersUpdate"."number", 'number');
     v_address := zk_require_address("ComputersUpdate"."ipaddress");
     v_vip     := zk_require_flag("ComputersUpdate"."vip", 'vip');
+    v_signed  := zk_require_flag("ComputersUpdate"."signed", 'signed');
 
     PERFORM 1 FROM computers c
      WHERE c.id = "ComputersUpdate"."idComp" AND c.isdelete = 0
@@ -136,12 +142,12 @@ BEGIN
     PERFORM zk_require_free_address(v_address, "ComputersUpdate"."idComp");
 
     UPDATE computers c
-       SET number = v_number, ipaddress = v_address, isvip = v_vip
+       SET number = v_number, ipaddress = v_address, isvip = v_vip, signedlink = v_signed
      WHERE c.id = "ComputersUpdate"."idComp";
 END
 $$;
-COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer) IS
-    'Requires fnBossOptions. Sets the number, address and VIP flag (0/1) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL.';
+COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer, integer) IS
+    'Requires fnBossOptions. Sets the number, address, VIP flag and signed-link flag (0/1 each) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "ComputersDelete"("idComp" integer)

@@ -3,43 +3,47 @@
 
 \ir setup.sql
 
-CALL chk.signature('"ComputersSelect"()', '', 'TABLE(id integer, number integer, ipaddress text, vip integer)');
-CALL chk.signature('"ComputersAdd"(integer, text, integer)', 'number integer, ipaddress text, vip integer', 'void');
-CALL chk.signature('"ComputersUpdate"(integer, integer, text, integer)',
-                   '"idComp" integer, number integer, ipaddress text, vip integer', 'void');
+CALL chk.signature('"ComputersSelect"()', '', 'TABLE(id integer, number integer, ipaddress text, vip integer, signed integer)');
+CALL chk.signature('"ComputersAdd"(integer, text, integer, integer)', 'number integer, ipaddress text, vip integer, signed integer', 'void');
+CALL chk.signature('"ComputersUpdate"(integer, integer, text, integer, integer)',
+                   '"idComp" integer, number integer, ipaddress text, vip integer, signed integer', 'void');
 CALL chk.signature('"ComputersDelete"(integer)', '"idComp" integer', 'void');
 
 CALL chk.expect('stranger', $$SELECT * FROM "ComputersSelect"()$$, '42501');
 CALL chk.expect('staff', $$SELECT * FROM "ComputersSelect"()$$, '00000');
 CALL chk.expect('boss', $$SELECT * FROM "ComputersSelect"()$$, '00000');
-CALL chk.expect('staff', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0)$$, '42501');
-CALL chk.expect('tech', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0)$$, '42501');
-CALL chk.expect('stranger', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0)$$, '42501');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0)$$, '00000');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(21, '10.0.2.99', 1)$$, '23505');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(17, '10.0.2.17', 1)$$, '00000');  -- 17 was removed
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '  ', 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, 'club-pc-22', 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.022', 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.0/24', 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '''; DROP TABLE computers; --', 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.21', 0)$$, '23505');  -- 21 has it
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(23, 'fd00::23', 0)$$, '00000');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.22', 2)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(NULL, '10.0.2.22', 0)$$, '22004');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, NULL, 0)$$, '22004');
-CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 11, '10.0.1.18', 0)$$, '23505');
-CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.180', 1)$$, '00000');  -- keeps its number
-CALL chk.expect('boss', $$SELECT "ComputersUpdate"(917, 19, '10.0.1.17', 0)$$, 'P0002');   -- removed
-CALL chk.expect('boss', $$SELECT "ComputersUpdate"(999999, 19, '10.0.1.19', 0)$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '', 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.11', 0)$$, '23505');  -- 11 has it
-CALL chk.expect('staff', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.18', 0)$$, '42501');
+CALL chk.expect('staff', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0, 0)$$, '42501');
+CALL chk.expect('tech', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0, 0)$$, '42501');
+CALL chk.expect('stranger', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0, 0)$$, '42501');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(21, '10.0.2.21', 0, 1)$$, '00000');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(21, '10.0.2.99', 1, 0)$$, '23505');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(17, '10.0.2.17', 1, 0)$$, '00000');  -- 17 was removed
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '  ', 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, 'club-pc-22', 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.022', 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.0/24', 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '''; DROP TABLE computers; --', 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.21', 0, 0)$$, '23505');  -- 21 has it
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(23, 'fd00::23', 0, 0)$$, '00000');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.22', 2, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(NULL, '10.0.2.22', 0, 0)$$, '22004');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, NULL, 0, 0)$$, '22004');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.22', 0, 2)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(22, '10.0.2.22', 0, NULL)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 11, '10.0.1.18', 0, 0)$$, '23505');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.180', 1, 0)$$, '00000');  -- keeps its number
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(911, 11, '10.0.1.11', 0, 1)$$, '00000');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(911, 11, '10.0.1.11', 0, -1)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(917, 19, '10.0.1.17', 0, 0)$$, 'P0002');   -- removed
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(999999, 19, '10.0.1.19', 0, 0)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '', 0, 0)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.11', 0, 0)$$, '23505');  -- 11 has it
+CALL chk.expect('staff', $$SELECT "ComputersUpdate"(918, 18, '10.0.1.18', 0, 0)$$, '42501');
 CALL chk.expect('staff', $$SELECT "ComputersDelete"(918)$$, '42501');
 CALL chk.expect('boss', $$SELECT "ComputersDelete"(901)$$, '55006');  -- a session runs on it
 CALL chk.expect('boss', $$SELECT "ComputersDelete"(918)$$, '00000');
 CALL chk.expect('boss', $$SELECT "ComputersDelete"(918)$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "ComputersAdd"(18, '10.0.1.18', 0)$$, '00000');  -- the number is free again
+CALL chk.expect('boss', $$SELECT "ComputersAdd"(18, '10.0.1.18', 0, 0)$$, '00000');  -- the number is free again
 
 -- The list in number order without the removed computers; a removed
 -- computer keeps its row as it was.
@@ -48,11 +52,12 @@ DECLARE
     v_got text;
 BEGIN
     CALL chk.act_as('staff');
-    SELECT string_agg(format('%s %s %s', l.number, l.ipaddress, l.vip), ', ' ORDER BY l.n) INTO v_got
-      FROM "ComputersSelect"() WITH ORDINALITY AS l (id, number, ipaddress, vip, n);
+    SELECT string_agg(format('%s %s %s%s', l.number, l.ipaddress, l.vip,
+                             CASE l.signed WHEN 1 THEN ' signed' ELSE '' END), ', ' ORDER BY l.n) INTO v_got
+      FROM "ComputersSelect"() WITH ORDINALITY AS l (id, number, ipaddress, vip, signed, n);
     RESET SESSION AUTHORIZATION;
-    IF v_got IS DISTINCT FROM '1 10.0.0.1 0, 2 10.0.0.2 0, 11 10.0.1.11 0, 12 10.0.1.12 0, 13 10.0.1.13 0, '
-                              '14 10.0.1.14 0, 15 10.0.1.15 0, 16 10.0.1.16 0, 17 10.0.2.17 1, 18 10.0.1.18 0, 21 10.0.2.21 0, '
+    IF v_got IS DISTINCT FROM '1 10.0.0.1 0, 2 10.0.0.2 0, 11 10.0.1.11 0 signed, 12 10.0.1.12 0, 13 10.0.1.13 0, '
+                              '14 10.0.1.14 0, 15 10.0.1.15 0, 16 10.0.1.16 0, 17 10.0.2.17 1, 18 10.0.1.18 0, 21 10.0.2.21 0 signed, '
                               '23 fd00::23 0' THEN
         RAISE EXCEPTION 'FAIL: ComputersSelect gave %', v_got;
     END IF;

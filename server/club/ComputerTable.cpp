@@ -16,6 +16,7 @@ TComputer computerOfRow(const ResultSet& rows, int r) {
     c.number = int(rows.integer(r, QStringLiteral("number")));
     c.ip = rows.text(r, QStringLiteral("ipaddress"));
     c.vip = rows.integer(r, QStringLiteral("vip")) == 1;
+    c.signedLink = rows.integer(r, QStringLiteral("signed")) == 1;
     return c;
 }
 

@@ -10,7 +10,7 @@ class Gateway;
 class TConsole;
 class ResultSet;
 
-// A computer as ComputersSelect gives it: id, number, address and VIP flag.
+// A computer as ComputersSelect gives it: id, number, address, VIP and signed-link flags.
 TComputer computerOfRow(const ResultSet& rows, int row);
 
 // The club's computers in database order, loaded after every logon.

@@ -33,6 +33,9 @@ struct TComputer {
     int number = 0;
     QString ip;
     bool vip = false;
+    // Runs our club client with the club key: what the desk sends it is signed, and its unsigned
+    // answers are dropped.
+    bool signedLink = false;
     bool linked = true;
     int missedAnswers = 0;
     bool busy = false;

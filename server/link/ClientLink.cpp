@@ -2,6 +2,8 @@
 
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
+#include "gateway/Gateway.h"
+#include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 #include "options/Store.h"
 #include "protocol/Wire.h"
@@ -33,15 +35,50 @@ void ClientLink::updateEndpoint() {
     }
     if (gateway.IsConnected() && !core_.isManager()) {
         settings_ = LinkSettings::fromRegistry(core_.registry());
-        if (!endpoint_.isOpen() && !endpoint_.open(settings_.serverPort)) {
-            core_.console().Add(kIconError, kPriorityAction,
-                                Translate("ErrUdpPortBusy") + QStringLiteral(" [") +
-                                    QString::number(settings_.serverPort) + u']');
+        if (!endpoint_.isOpen()) {
+            if (endpoint_.open(settings_.serverPort)) {
+                beginSigning();
+            } else {
+                core_.console().Add(kIconError, kPriorityAction,
+                                    Translate("ErrUdpPortBusy") + QStringLiteral(" [") +
+                                        QString::number(settings_.serverPort) + u']');
+            }
         }
     }
     if (!gateway.IsConnected()) {
         endpoint_.close();
+        signing_.end();
     }
+}
+
+void ClientLink::beginSigning() {
+    signing_.end();
+    const ResultSet rows = core_.gateway().OpenQuery(ProcCall(QStringLiteral("LinkStart")));
+    if (rows.rowCount() == 0) {
+        return;
+    }
+    const qint64 start = rows.integer(0, QStringLiteral("start"));
+    const std::optional<LinkKey> key =
+        LinkKey::fromBase64(rows.text(0, QStringLiteral("key")).toLatin1());
+    if (start > 0 && key) {
+        signing_.begin(quint64(start), *key);
+    }
+}
+
+bool ClientLink::sealsFor(const QString& address) const {
+    if (!signing_.active()) {
+        return false;
+    }
+    if (address == core_.options().UnixServerIP) {
+        return true;
+    }
+    const ComputerTable& computers = club_.computers();
+    for (int i = 0; i < computers.count(); ++i) {
+        if (computers.at(i).ip == address) {
+            return computers.at(i).signedLink;
+        }
+    }
+    return false;
 }
 
 void ClientLink::SendToClient(const QString& address, const QString& body) {
@@ -50,8 +87,10 @@ void ClientLink::SendToClient(const QString& address, const QString& body) {
     }
     const bool gatewayHost = address == core_.options().UnixServerIP;
     const QString text = isGatewayMessage(body) ? body : EncodeMessage(body);
+    const QByteArray datagram =
+        encodeWire(text, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
     endpoint_.send(address, gatewayHost ? settings_.gatewayPort : settings_.clientPort,
-                   encodeWire(text, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251));
+                   sealsFor(address) ? signing_.seal(datagram, address) : datagram);
 }
 
 void ClientLink::sendToAll(const QString& body) {
@@ -180,21 +219,45 @@ void ClientLink::FiveMinuteWarning() {
 void ClientLink::handleDatagram(const QByteArray& payload, const QString& sender) {
     core_.guarded(
         [&] {
-            const QString text =
-                decodeWire(payload, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
+            const WireEncoding encoding =
+                settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251;
             // With the gateway host at its default address the internet messages come back to our
             // own port; they are nobody's news and must not fill the event list.
-            if (isGatewayMessage(text)) {
+            if (isGatewayMessage(decodeWire(payload, encoding))) {
                 return;
             }
-            const DecodedMessage message = DecodeMessage(text);
             const int index = club_.ComputersGetIndexByIp(sender);
-            if (message.version != wire::kVersion || index < 0) {
+            if (index < 0) {
+                return;
+            }
+            const std::optional<QByteArray> answer =
+                openAnswer(club_.computers().at(index), payload, sender);
+            if (!answer) {
+                return;
+            }
+            const DecodedMessage message = DecodeMessage(decodeWire(*answer, encoding));
+            if (message.version != wire::kVersion) {
                 return;
             }
             dispatch(index, message);
         },
         ZKServerCore::FailureShown::Event);
+}
+
+std::optional<QByteArray> ClientLink::openAnswer(const TComputer& computer,
+                                                 const QByteArray& payload, const QString& sender) {
+    if (!signing_.active() || !computer.signedLink) {
+        return payload;
+    }
+    std::optional<QByteArray> answer = signing_.openAnswer(computer.id, payload, sender);
+    if (!answer) {
+        ++unsignedAnswers_;
+        if (unsignedNotices_.due(computer.id, nowMs())) {
+            core_.console().Add(kIconWarning, kPriorityAudit,
+                                ComputerDisplayName(computer) + u' ' + Translate("ClientUnsigned"));
+        }
+    }
+    return answer;
 }
 
 qint64 ClientLink::nowMs() {

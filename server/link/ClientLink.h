@@ -3,6 +3,7 @@
 #include "link/AnswerBook.h"
 #include "link/ClientEndpoint.h"
 #include "link/DatagramLimits.h"
+#include "link/LinkSigning.h"
 #include "link/NoticeThrottle.h"
 #include "protocol/ZKProtocol.h"
 
@@ -42,6 +43,10 @@ public:
     // Answers dropped because nobody asked for them, and datagrams beyond a computer's limits.
     qint64 unaskedAnswers() const { return answers_.dropped(); }
     qint64 datagramsOverLimit() const { return limits_.dropped(); }
+    // Answers from computers with a signed link that came unsigned, forged or replayed.
+    qint64 unsignedAnswers() const { return unsignedAnswers_; }
+    // Whether this start of the desk signs: the club has a key and the endpoint is open.
+    bool signing() const { return signing_.active(); }
 
     // One received datagram; public so that tests and the fuzzer can feed it directly.
     void handleDatagram(const QByteArray& payload, const QString& sender);
@@ -55,6 +60,15 @@ Q_SIGNALS:
 
 private:
     void dispatch(int index, const DecodedMessage& message);
+    // Asks the database for this start's number and key; unsigned when the club has no key.
+    void beginSigning();
+    // Whether what goes to this address is sealed: the gateway's and that of a computer with a
+    // signed link, while the desk signs.
+    bool sealsFor(const QString& address) const;
+    // The answer's text, or nothing (counted, and told) for an unsigned answer of a computer with
+    // a signed link.
+    std::optional<QByteArray> openAnswer(const TComputer& computer, const QByteArray& payload,
+                                         const QString& sender);
     // Takes the answer when the desk asked for it; tells the operator of one it did not ask for.
     bool answerAsked(const TComputer& computer, AnswerBook::Ask ask);
     qint64 nowMs();
@@ -70,6 +84,9 @@ private:
     DatagramLimits limits_;
     NoticeThrottle unaskedNotices_;
     NoticeThrottle overLimitNotices_;
+    LinkSigning signing_;
+    qint64 unsignedAnswers_ = 0;
+    NoticeThrottle unsignedNotices_;
 };
 
 }  // namespace zk

@@ -31,15 +31,17 @@ int ComputersPageModel::parseNumber(const QString& number) {
     return value;
 }
 
-void ComputersPageModel::add(const QString& number, const QString& ip, bool vip) {
+void ComputersPageModel::add(const QString& number, const QString& ip, bool vip, bool signedLink) {
     gateway_.ExecProc(ProcCall(QStringLiteral("ComputersAdd"))
                           .integer(QStringLiteral("number"), parseNumber(number))
                           .text(QStringLiteral("ipaddress"), ip)
-                          .integer(QStringLiteral("vip"), vip ? 1 : 0));
+                          .integer(QStringLiteral("vip"), vip ? 1 : 0)
+                          .integer(QStringLiteral("signed"), signedLink ? 1 : 0));
     reread();
 }
 
-void ComputersPageModel::update(int row, const QString& number, const QString& ip, bool vip) {
+void ComputersPageModel::update(int row, const QString& number, const QString& ip, bool vip,
+                                bool signedLink) {
     if (row < 0 || row >= rows_.size()) {
         return;
     }
@@ -47,7 +49,8 @@ void ComputersPageModel::update(int row, const QString& number, const QString& i
                           .integer(QStringLiteral("idComp"), rows_[row].id)
                           .integer(QStringLiteral("number"), parseNumber(number))
                           .text(QStringLiteral("ipaddress"), ip)
-                          .integer(QStringLiteral("vip"), vip ? 1 : 0));
+                          .integer(QStringLiteral("vip"), vip ? 1 : 0)
+                          .integer(QStringLiteral("signed"), signedLink ? 1 : 0));
     reread();
 }
 
@@ -62,6 +65,10 @@ void ComputersPageModel::remove(int row) {
 
 QString ComputersPageModel::vipText(bool vip) {
     return vip ? QStringLiteral("VIP Computer") : QString();
+}
+
+QString ComputersPageModel::signedLinkText(bool signedLink) {
+    return signedLink ? Translate(QStringLiteral("SignedLink")) : QString();
 }
 
 }  // namespace zk

@@ -23,12 +23,14 @@ public:
     static bool addEnabled(const QString& number, const QString& ip);
     // Each change reads the list again. A number that is no number throws std::invalid_argument
     // with a text for the operator; the database's refusals throw DbError.
-    void add(const QString& number, const QString& ip, bool vip);
-    void update(int row, const QString& number, const QString& ip, bool vip);
+    // signedLink: the computer runs our club client with the club key.
+    void add(const QString& number, const QString& ip, bool vip, bool signedLink);
+    void update(int row, const QString& number, const QString& ip, bool vip, bool signedLink);
     void remove(int row);
 
-    // The list's third column.
+    // The list's third and fourth columns.
     static QString vipText(bool vip);
+    static QString signedLinkText(bool signedLink);
 
 private:
     static int parseNumber(const QString& number);

@@ -18,12 +18,13 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kComputersPage, parent),
       core_(core),
       model_(core.gateway()),
-      lvComps_(reportList(this, "lvComps", 3)),
+      lvComps_(reportList(this, "lvComps", 4)),
       lblNumber_(named(new QLabel(this), "lblNumber")),
       lblIPaddr_(named(new QLabel(this), "lblIPaddr")),
       editNumber_(named(new QLineEdit(this), "editNumber")),
       editIPaddr_(named(new QLineEdit(this), "editIPaddr")),
       cbVip_(named(new QCheckBox(this), "cbVip")),
+      cbSignedLink_(named(new QCheckBox(this), "cbSignedLink")),
       butAdd_(named<QPushButton>(this, "butAdd", QString())),
       butUpdate_(named<QPushButton>(this, "butUpdate", QString())),
       butDelete_(named<QPushButton>(this, "butDelete", QString())) {
@@ -35,6 +36,7 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     grid->addWidget(lblIPaddr_, 2, 0);
     grid->addWidget(editIPaddr_, 2, 1);
     grid->addWidget(cbVip_, 3, 1);
+    grid->addWidget(cbSignedLink_, 4, 1);
     grid->addWidget(butAdd_, 1, 3);
     grid->addWidget(butUpdate_, 2, 3);
     grid->addWidget(butDelete_, 3, 3);
@@ -50,7 +52,8 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     connect(lvComps_, &QTreeWidget::itemClicked, this, &TframComputers::chooseRow);
     connect(butAdd_, &QPushButton::clicked, this, [this] {
         if (core_.guarded([this] {
-                model_.add(editNumber_->text(), editIPaddr_->text(), cbVip_->isChecked());
+                model_.add(editNumber_->text(), editIPaddr_->text(), cbVip_->isChecked(),
+                           cbSignedLink_->isChecked());
             })) {
             showList();
         }
@@ -60,7 +63,7 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
         if (row >= 0) {
             if (core_.guarded([this, row] {
                     model_.update(row, editNumber_->text(), editIPaddr_->text(),
-                                  cbVip_->isChecked());
+                                  cbVip_->isChecked(), cbSignedLink_->isChecked());
                 })) {
                 showList();
             }
@@ -78,10 +81,13 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
 
 void TframComputers::refresh() {
     lvComps_->setHeaderLabels({Translate(QStringLiteral("Number")), Translate(QStringLiteral("IP")),
-                               Translate(QStringLiteral("VIP"))});
+                               Translate(QStringLiteral("VIP")),
+                               Translate(QStringLiteral("SignedLink"))});
     lblNumber_->setText(Translate(QStringLiteral("Number")));
     lblIPaddr_->setText(Translate(QStringLiteral("IP")));
     cbVip_->setText(Translate(QStringLiteral("VIP")));
+    cbSignedLink_->setText(Translate(QStringLiteral("SignedLink")));
+    cbSignedLink_->setToolTip(Translate(QStringLiteral("SignedLinkHint")));
     butAdd_->setText(Translate(QStringLiteral("Add")));
     butUpdate_->setText(Translate(QStringLiteral("Update")));
     butDelete_->setText(Translate(QStringLiteral("Delete")));
@@ -93,13 +99,15 @@ void TframComputers::showList() {
     lvComps_->clear();
     for (const TComputer& r : model_.rows()) {
         new QTreeWidgetItem(lvComps_,
-                            {QString::number(r.number), r.ip, ComputersPageModel::vipText(r.vip)});
+                            {QString::number(r.number), r.ip, ComputersPageModel::vipText(r.vip),
+                             ComputersPageModel::signedLinkText(r.signedLink)});
     }
     butDelete_->setEnabled(false);
     butUpdate_->setEnabled(false);
     editNumber_->clear();
     editIPaddr_->clear();
     cbVip_->setChecked(false);
+    cbSignedLink_->setChecked(false);
 }
 
 int TframComputers::selectedRow() const {
@@ -117,6 +125,7 @@ void TframComputers::chooseRow() {
     editNumber_->setText(QString::number(r.number));
     editIPaddr_->setText(r.ip);
     cbVip_->setChecked(r.vip);
+    cbSignedLink_->setChecked(r.signedLink);
 }
 
 }  // namespace zk

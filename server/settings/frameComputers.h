@@ -13,7 +13,8 @@ namespace zk {
 
 class ZKServerCore;
 
-// The club's computers: number, address and VIP flag, added, changed and removed one at a time.
+// The club's computers: number, address, VIP flag and whether the link to them is signed, added,
+// changed and removed one at a time.
 class TframComputers : public SettingsPage {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ private:
     QLineEdit* editNumber_;
     QLineEdit* editIPaddr_;
     QCheckBox* cbVip_;
+    QCheckBox* cbSignedLink_;
     QPushButton* butAdd_;
     QPushButton* butUpdate_;
     QPushButton* butDelete_;

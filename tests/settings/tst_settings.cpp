@@ -179,29 +179,33 @@ void TestSettings::computersAreAddedChangedAndRemoved() {
     ComputersPageModel page(c.boss.gateway());
     page.reread();
     QVERIFY(page.rows().isEmpty());
-    page.add(u"1"_s, u"127.0.0.2"_s, false);
-    page.add(u" 2"_s, u"127.0.0.3"_s, true);
+    page.add(u"1"_s, u"127.0.0.2"_s, false, false);
+    page.add(u" 2"_s, u"127.0.0.3"_s, true, false);
     QCOMPARE(page.rows().size(), 2);
     QCOMPARE(page.rows()[1].number, 2);
     QCOMPARE(ComputersPageModel::vipText(page.rows()[1].vip), u"VIP Computer"_s);
 
     // What the operator may type wrongly: a clear refusal, nothing written.
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.add(u"two"_s, u"127.0.0.4"_s, false));
-    QCOMPARE(failureOf([&] { page.add(u"1"_s, u"127.0.0.9"_s, false); }), DbError::Kind::Duplicate);
-    QCOMPARE(failureOf([&] { page.add(u"3"_s, u"'; DROP TABLE computers; --"_s, false); }),
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             page.add(u"two"_s, u"127.0.0.4"_s, false, false));
+    QCOMPARE(failureOf([&] { page.add(u"1"_s, u"127.0.0.9"_s, false, false); }),
+             DbError::Kind::Duplicate);
+    QCOMPARE(failureOf([&] { page.add(u"3"_s, u"'; DROP TABLE computers; --"_s, false, false); }),
              DbError::Kind::InvalidValue);
     page.reread();
     QCOMPARE(page.rows().size(), 2);
 
-    page.update(1, u"2"_s, u"127.0.0.3"_s, false);
+    page.update(1, u"2"_s, u"127.0.0.3"_s, false, true);
     QVERIFY(!page.rows()[1].vip);
+    QVERIFY(page.rows()[1].signedLink);
+    QVERIFY(!page.rows()[0].signedLink);
     page.remove(0);
     QCOMPARE(page.rows().size(), 1);
     QCOMPARE(page.rows()[0].number, 2);
 
     Login staff(c.db, u"t_staff"_s);
     ComputersPageModel refused(staff.gateway());
-    QCOMPARE(failureOf([&] { refused.add(u"5"_s, u"127.0.0.5"_s, false); }),
+    QCOMPARE(failureOf([&] { refused.add(u"5"_s, u"127.0.0.5"_s, false, false); }),
              DbError::Kind::PermissionDenied);
 }
 

@@ -68,6 +68,10 @@ bool ClientSimulator::start(QString* error) {
     return true;
 }
 
+void ClientSimulator::giveKey(int computer, const LinkKey& clubKey) {
+    seals_.insert_or_assign(computer, ServerSealCheck(clubKey));
+}
+
 void ClientSimulator::setSilent(int computer, bool silent) {
     silent_[computer - 1] = silent;
 }
@@ -77,8 +81,16 @@ void ClientSimulator::setHardware(int computer, const QString& list) {
 }
 
 void ClientSimulator::send(int computer, const QString& body) {
-    const QByteArray bytes =
+    QByteArray bytes =
         encodeWire(EncodeMessage(body), settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
+    if (const auto seals = seals_.find(computer); seals != seals_.end()) {
+        const std::optional<QByteArray> sealed = seals->second.sealAnswer(bytes);
+        if (!sealed) {
+            heldBack_[computer].append(bytes);
+            return;
+        }
+        bytes = *sealed;
+    }
     sockets_[computer - 1]->writeDatagram(bytes, QHostAddress(settings_.serverHost),
                                           settings_.serverPort);
 }
@@ -111,8 +123,24 @@ void ClientSimulator::readPending(int computer) {
     QUdpSocket* socket = sockets_[computer - 1];
     while (socket->hasPendingDatagrams()) {
         const QNetworkDatagram datagram = socket->receiveDatagram(8192);
+        QByteArray bytes = datagram.data();
+        if (const auto seals = seals_.find(computer); seals != seals_.end()) {
+            const bool knewStart = seals->second.knowsStart();
+            const ServerSealCheck::Result taken =
+                seals->second.take(bytes, datagram.destinationAddress());
+            if (taken.verdict != ServerSealCheck::Verdict::Taken) {
+                continue;
+            }
+            bytes = taken.text;
+            if (!knewStart) {
+                for (const QByteArray& held : std::exchange(heldBack_[computer], {})) {
+                    socket->writeDatagram(*seals->second.sealAnswer(held),
+                                          QHostAddress(settings_.serverHost), settings_.serverPort);
+                }
+            }
+        }
         const QString message =
-            decodeWire(datagram.data(), settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
+            decodeWire(bytes, settings_.utf8 ? WireEncoding::Utf8 : WireEncoding::Cp1251);
         received_.append({computer, QDateTime::currentDateTime(), message});
         Q_EMIT messageReceived(computer, message);
         if (!silent_[computer - 1]) {

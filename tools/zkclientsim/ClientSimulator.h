@@ -4,7 +4,10 @@
 
 #include <QObject>
 #include <QVector>
+#include "protocol/ServerSealCheck.h"
 #include "protocol/Wire.h"
+
+#include <map>
 
 class QUdpSocket;
 
@@ -42,6 +45,10 @@ public:
     explicit ClientSimulator(SimulatorSettings settings, QObject* parent = nullptr);
     ~ClientSimulator() override;
 
+    // Before start(): the computer holds the club key, as our client with a key does. It takes
+    // only the server's sealed, fresh datagrams, seals what it sends, and announces itself once
+    // it has the server's start.
+    void giveKey(int computer, const LinkKey& clubKey);
     // Binds every computer and announces it with "restarting"; false when an address is taken.
     bool start(QString* error = nullptr);
 
@@ -79,6 +86,9 @@ private:
     QVector<bool> silent_;
     QVector<QString> hardware_;
     QVector<Received> received_;
+    // The keyed computers' checks, and what each holds back until it knows the server's start.
+    std::map<int, ServerSealCheck> seals_;
+    std::map<int, QList<QByteArray>> heldBack_;
 };
 
 }  // namespace zk

@@ -14,7 +14,28 @@ private Q_SLOTS:
     void load_data();
     void load();
     void missingFile();
+    void keyOnlyInAPrivateFile();
 };
+
+namespace {
+
+constexpr char kKey[] = "key=MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY=\n";
+
+QString writeSettings(const QTemporaryDir& dir, const QByteArray& ini,
+                      QFileDevice::Permissions mode) {
+    const QString path = dir.filePath(QStringLiteral("zkcl.conf"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write(ini);
+    file.setPermissions(mode);
+    return path;
+}
+
+constexpr auto kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+
+}  // namespace
 
 void TestClientSettings::load_data() {
     QTest::addColumn<QByteArray>("ini");
@@ -25,10 +46,15 @@ void TestClientSettings::load_data() {
     QTest::newRow("server only") << QByteArray("[server]\naddress=192.168.0.1\n") << QString()
                                  << QStringLiteral("0.0.0.0") << 3773 << false;
     QTest::newRow("everything")
-        << QByteArray(
-               "[server]\naddress=10.0.0.1\nport=4000\n[client]\naddress=10.0.0.7\n"
-               "port=4001\nencoding=utf8\nlanguage=ru\n")
+        << QByteArray("[server]\naddress=10.0.0.1\nport=4000\n") + kKey +
+               "[client]\naddress=10.0.0.7\nport=4001\nencoding=utf8\nlanguage=ru\n"
         << QString() << QStringLiteral("10.0.0.7") << 4000 << true;
+    QTest::newRow("key too short")
+        << QByteArray("[server]\naddress=10.0.0.1\nkey=MDEyMzQ1Njc4OWFiY2RlZg==\n")
+        << QStringLiteral("32 bytes in base64") << QString() << 0 << false;
+    QTest::newRow("key no base64")
+        << QByteArray("[server]\naddress=10.0.0.1\nkey=secret!\n")
+        << QStringLiteral("32 bytes in base64") << QString() << 0 << false;
     QTest::newRow("no server") << QByteArray("[client]\nport=3774\n")
                                << QStringLiteral("server/address is missing") << QString() << 0
                                << false;
@@ -51,11 +77,8 @@ void TestClientSettings::load() {
     QFETCH(QByteArray, ini);
     QFETCH(QString, error);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("zkcl.conf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(ini);
-    file.close();
+    const QString path = writeSettings(dir, ini, kPrivate);
+    QVERIFY(!path.isEmpty());
     QString problem;
     const ClientSettings s = ClientSettings::load(path, &problem);
     if (!error.isEmpty()) {
@@ -69,6 +92,7 @@ void TestClientSettings::load() {
     QCOMPARE(s.listenAddress.toString(), listen);
     QCOMPARE(int(s.serverPort), serverPort);
     QCOMPARE(s.encoding == WireEncoding::Utf8, utf8);
+    QCOMPARE(s.clubKey.has_value(), ini.contains("key="));
     QVERIFY(s.statePath.endsWith(QStringLiteral("/zkcl/state.ini")));
 }
 
@@ -76,6 +100,20 @@ void TestClientSettings::missingFile() {
     QString problem;
     ClientSettings::load(QStringLiteral("/nonexistent/zkcl.conf"), &problem);
     QVERIFY(problem.contains(QStringLiteral("no settings file")));
+}
+
+void TestClientSettings::keyOnlyInAPrivateFile() {
+    QTemporaryDir dir;
+    const QByteArray ini = QByteArray("[server]\naddress=10.0.0.1\n") + kKey;
+    QString problem;
+    ClientSettings::load(writeSettings(dir, ini, kPrivate | QFileDevice::ReadOther), &problem);
+    QVERIFY2(problem.contains(QStringLiteral("must not be readable by others")),
+             qPrintable(problem));
+    // Without a key the file may be read by anyone, as before.
+    ClientSettings::load(
+        writeSettings(dir, "[server]\naddress=10.0.0.1\n", kPrivate | QFileDevice::ReadOther),
+        &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestClientSettings)

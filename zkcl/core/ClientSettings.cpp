@@ -63,6 +63,26 @@ bool readAddress(const QSettings& ini, const QString& key, QHostAddress* address
     return true;
 }
 
+bool readKey(const QSettings& ini, const QString& path, std::optional<LinkKey>* key,
+             QString* error) {
+    const QString text = ini.value(QStringLiteral("server/key")).toString().trimmed();
+    if (text.isEmpty()) {
+        return true;
+    }
+    if (QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)) {
+        *error = QStringLiteral("%1 holds the club key and must not be readable by others "
+                                "(chmod 640)")
+                     .arg(path);
+        return false;
+    }
+    *key = LinkKey::fromBase64(text.toLatin1());
+    if (!*key) {
+        *error = QStringLiteral("server/key must be the club key: 32 bytes in base64");
+        return false;
+    }
+    return true;
+}
+
 void readCustomer(const QSettings& ini, ClientSettings* s, QString* error) {
     s->customerUser = ini.value(QStringLiteral("customer/user")).toString().trimmed();
     const QString clean = ini.value(QStringLiteral("customer/clean")).toString().toLower();
@@ -113,7 +133,8 @@ ClientSettings ClientSettings::load(const QString& path, QString* error) {
     if (!readAddress(ini, QStringLiteral("server/address"), &s.serverAddress, error) ||
         !readPort(ini, QStringLiteral("server/port"), &s.serverPort, error) ||
         !readAddress(ini, QStringLiteral("client/address"), &s.listenAddress, error) ||
-        !readPort(ini, QStringLiteral("client/port"), &s.listenPort, error)) {
+        !readPort(ini, QStringLiteral("client/port"), &s.listenPort, error) ||
+        !readKey(ini, path, &s.clubKey, error)) {
         return s;
     }
     if (s.serverAddress.isNull()) {

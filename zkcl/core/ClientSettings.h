@@ -1,9 +1,12 @@
 #pragma once
 
+#include "protocol/LinkKey.h"
 #include "protocol/ZKProtocol.h"
 
 #include <QHostAddress>
 #include <QString>
+
+#include <optional>
 
 namespace zk::cl {
 
@@ -16,6 +19,9 @@ struct ClientSettings {
     QHostAddress listenAddress = QHostAddress::AnyIPv4;
     quint16 listenPort = 3774;
     WireEncoding encoding = WireEncoding::Cp1251;
+    // The club key: with it only the server's signed, fresh datagrams count, and the answers are
+    // signed. The file that holds it must not be readable by others.
+    std::optional<LinkKey> clubKey;
     QString language = QStringLiteral("en");
     // The user the customer's desktop session runs as: whose programs "killtask=" may end and
     // whose sessions and home are cleared between customers. The client refuses to run without

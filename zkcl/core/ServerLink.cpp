@@ -12,6 +12,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcLink, "zkcl.link")
 
 constexpr int kLoggedStrangers = 100;
+constexpr int kLoggedRefusals = 100;
+constexpr int kHeldBack = 16;
 
 // The sender as a plain IPv4 address, also when the socket reports it IPv4-mapped.
 QHostAddress plainIPv4(const QHostAddress& address) {
@@ -25,6 +27,9 @@ QHostAddress plainIPv4(const QHostAddress& address) {
 ServerLink::ServerLink(const ClientSettings& settings, QObject* parent)
     : QObject(parent), settings_(settings), socket_(new QUdpSocket(this)) {
     connect(socket_, &QUdpSocket::readyRead, this, &ServerLink::readPending);
+    if (settings_.clubKey) {
+        seals_.emplace(*settings_.clubKey);
+    }
 }
 
 bool ServerLink::open(QString* error) {
@@ -39,8 +44,26 @@ bool ServerLink::open(QString* error) {
 }
 
 void ServerLink::send(const QString& body) {
-    socket_->writeDatagram(encodeWire(EncodeMessage(body), settings_.encoding),
-                           settings_.serverAddress, settings_.serverPort);
+    const QByteArray datagram = encodeWire(EncodeMessage(body), settings_.encoding);
+    if (seals_ && !seals_->knowsStart()) {
+        if (heldBack_.size() < kHeldBack) {
+            heldBack_.append(datagram);
+        }
+        return;
+    }
+    write(datagram);
+}
+
+void ServerLink::write(const QByteArray& datagram) {
+    if (!seals_) {
+        socket_->writeDatagram(datagram, settings_.serverAddress, settings_.serverPort);
+        return;
+    }
+    if (const std::optional<QByteArray> sealed = seals_->sealAnswer(datagram)) {
+        socket_->writeDatagram(*sealed, settings_.serverAddress, settings_.serverPort);
+    } else {
+        qCInfo(lcLink) << "an answer dropped: too many since the server's last datagram";
+    }
 }
 
 void ServerLink::readPending() {
@@ -52,11 +75,13 @@ void ServerLink::readPending() {
             qCInfo(lcLink) << "a datagram of" << size << "bytes dropped: too long";
             continue;
         }
-        take(datagram.data(), plainIPv4(datagram.senderAddress()));
+        take(datagram.data(), plainIPv4(datagram.senderAddress()),
+             plainIPv4(datagram.destinationAddress()));
     }
 }
 
-void ServerLink::take(const QByteArray& datagram, const QHostAddress& sender) {
+void ServerLink::take(const QByteArray& datagram, const QHostAddress& sender,
+                      const QHostAddress& own) {
     if (sender != settings_.serverAddress) {
         ++counts_.strangers;
         const QString who = sender.toString();
@@ -67,7 +92,11 @@ void ServerLink::take(const QByteArray& datagram, const QHostAddress& sender) {
         }
         return;
     }
-    const DecodedMessage message = DecodeMessage(decodeWire(datagram, settings_.encoding));
+    const std::optional<QByteArray> text = unseal(datagram, own);
+    if (!text) {
+        return;
+    }
+    const DecodedMessage message = DecodeMessage(decodeWire(*text, settings_.encoding));
     if (message.version != wire::kVersion || message.name.isEmpty()) {
         ++counts_.malformed;
         qCInfo(lcLink) << "a datagram that is no message dropped:" << datagram.left(40);
@@ -75,6 +104,27 @@ void ServerLink::take(const QByteArray& datagram, const QHostAddress& sender) {
     }
     ++counts_.taken;
     Q_EMIT received(message);
+}
+
+std::optional<QByteArray> ServerLink::unseal(const QByteArray& datagram, const QHostAddress& own) {
+    if (!seals_) {
+        return withoutSeal(datagram);
+    }
+    const bool knewStart = seals_->knowsStart();
+    const ServerSealCheck::Result result = seals_->take(datagram, own);
+    if (result.verdict != ServerSealCheck::Verdict::Taken) {
+        if (++counts_.unsealed <= kLoggedRefusals) {
+            qCInfo(lcLink).noquote()
+                << "a datagram dropped:" << ServerSealCheck::verdictText(result.verdict);
+        }
+        return std::nullopt;
+    }
+    if (!knewStart) {
+        for (const QByteArray& held : std::exchange(heldBack_, {})) {
+            write(held);
+        }
+    }
+    return result.text;
 }
 
 }  // namespace zk::cl

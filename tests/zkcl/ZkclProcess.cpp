@@ -29,8 +29,8 @@ bool ZkclProcess::start() {
     if (!config.open(QIODevice::WriteOnly)) {
         return false;
     }
-    config.write(QStringLiteral("[server]\naddress=%1\nport=%2\n[client]\naddress=%3\nport=%4\n"
-                                "language=%5\n[customer]\nuser=%6\nclean=%7\n")
+    config.write(QStringLiteral("[server]\naddress=%1\nport=%2\nkey=%8\n[client]\naddress=%3\n"
+                                "port=%4\nlanguage=%5\n[customer]\nuser=%6\nclean=%7\n")
                      .arg(setup_.serverAddress)
                      .arg(setup_.serverPort)
                      .arg(setup_.address)
@@ -39,8 +39,11 @@ bool ZkclProcess::start() {
                           setup_.customerUser.isEmpty()
                               ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
                               : setup_.customerUser,
-                          setup_.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"))
+                          setup_.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"),
+                          setup_.clubKey)
                      .toUtf8());
+    // As on a club computer: the key's file is readable by the client and root only.
+    config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     config.close();
     config.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

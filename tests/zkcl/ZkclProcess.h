@@ -23,6 +23,8 @@ public:
         // The customer user; empty for the test's own, whose desktop is not cleared.
         QString customerUser;
         bool cleanDesktop = false;
+        // The club key in base64; empty for an unsigned link.
+        QString clubKey;
     };
 
     explicit ZkclProcess(Setup setup);

@@ -6,6 +6,7 @@
 #include "core/ZKServerCore.h"
 #include "link/ClientAuthorization.h"
 #include "link/ClientLink.h"
+#include "protocol/LinkSeal.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
@@ -42,8 +43,17 @@ struct Club : TestServer {
     int alex = 0;
     int netTariffId = 0;
     quint16 gatewayPort = freeUdpPort();
+    // With a club key both computers are marked for a signed link and their clients hold it.
+    QString clubKey;
 
-    Club() : TestServer(Time::Running) {
+    explicit Club(const QString& key = QString()) : TestServer(Time::Running), clubKey(key) {
+        if (!clubKey.isEmpty()) {
+            db.admin(QStringLiteral("INSERT INTO linkkey (key) VALUES (decode($1, 'base64'))"),
+                     {clubKey});
+            db.admin(QStringLiteral("UPDATE computers SET signedlink = 1"));
+            // An earlier start of a desk, whose datagrams a forger might have kept.
+            db.admin(QStringLiteral("SELECT nextval('linkstarts')"));
+        }
         db.store(QStringLiteral("AccountSystem\\bEnabled"), QStringLiteral("1"));
         // Accounts and tariffs are read at the operator's logon.
         alex = ClubFixture::addAccount(db, QStringLiteral("Alex"), QStringLiteral("s3cret"), 100);
@@ -69,6 +79,7 @@ struct Club : TestServer {
         setup.address = QStringLiteral("127.0.0.%1").arg(n + 1);
         setup.port = ports.clientPort;
         setup.serverPort = ports.serverPort;
+        setup.clubKey = clubKey;
         clients[n - 1] = std::make_unique<ZkclProcess>(setup);
         return clients[n - 1]->start();
     }
@@ -133,6 +144,7 @@ private Q_SLOTS:
     void customerLogsOnOrdersAndStopsThroughTheForm();
     void crashedClientComesBackLocked();
     void strangersAndGarbageNeverUnlock();
+    void signedLinkObeysOnlyTheSealedServer();
     void gatewayAgentFollowsTheInternetFlag();
 };
 
@@ -313,6 +325,58 @@ void TestZkcl::strangersAndGarbageNeverUnlock() {
 
     // The operator's remote management closes the client: it says so with its exit status, and
     // its service comes back locked.
+    c.link().SendToClient(QStringLiteral("127.0.0.2"), QStringLiteral("closeclient"));
+    const int code = c.client(1).waitForExit(10000);
+    QVERIFY2(code == 64, qPrintable(QString::number(code) + u'\n' + c.client(1).log()));
+}
+
+void TestZkcl::signedLinkObeysOnlyTheSealedServer() {
+    const QString keyText = QStringLiteral("MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY=");
+    const LinkKey club = *LinkKey::fromBase64(keyText.toLatin1());
+    Club c(keyText);
+    QVERIFY(c.link().signing());
+    QVERIFY(c.startClient(1));
+    QVERIFY2(c.client(1).waitForLine(QLatin1String(kLocked)), qPrintable(c.client(1).log()));
+    // Its "restarting" waits for the server's first sealed datagram, and its answers count.
+    c.link().NotifyClients();
+    QTRY_COMPARE_WITH_TIMEOUT(c.computer(1).extendedInfo[1], QStringLiteral("3.7.2103.0"), 10000);
+    QCOMPARE(c.link().unsignedAnswers(), 0);
+
+    // Anyone who sends from the server's own address, without the key or with old datagrams.
+    const QHostAddress computer(QStringLiteral("127.0.0.2"));
+    QUdpSocket forger;
+    QVERIFY(forger.bind(QHostAddress::LocalHost, 0));
+    const auto seal = [&](const QByteArray& text, const LinkKey& key, quint64 start) {
+        return sealDatagram(text, key.forStart(start), {start, quint64(1) << 50},
+                            LinkDirection::ToPeer, computer.toString());
+    };
+    const quint64 earlierStart =
+        c.db.admin(QStringLiteral("SELECT last_value FROM linkstarts")).toULongLong() - 1;
+    const LinkKey otherKey = *LinkKey::fromBase64("ZmVkY2JhOTg3NjU0MzIxMGZlZGNiYTk4NzY1NDMyMTA=");
+    for (const QByteArray text : {"v01.blocked=f", "v01.closeclient", "v01.uninstall"}) {
+        c.client(1).mark();
+        forger.writeDatagram(text, computer, c.ports.clientPort);
+        forger.writeDatagram(seal(text, otherKey, earlierStart + 1), computer, c.ports.clientPort);
+        forger.writeDatagram(seal(text, club, earlierStart), computer, c.ports.clientPort);
+        QVERIFY2(c.client(1).waitForLine(QStringLiteral("dropped: unsigned")) &&
+                     c.client(1).waitForLine(QStringLiteral("dropped: its signature is false")) &&
+                     c.client(1).waitForLine(QStringLiteral("dropped: from an earlier start")),
+                 qPrintable(c.client(1).log()));
+    }
+    QVERIFY(c.client(1).running());
+    QVERIFY(c.lockShown(1));
+    QVERIFY(!c.client(1).lines().join(u'\n').contains(QLatin1String(kUnlocked)));
+
+    // The desk's own commands work; after the desk starts anew, so do those of its new start.
+    c.client(1).mark();
+    c.startSession(1);
+    QVERIFY2(c.client(1).waitForLine(QLatin1String(kUnlocked)), qPrintable(c.client(1).log()));
+    c.core().runAction(Action::evLogout);
+    c.core().runAction(Action::evLogon);
+    QVERIFY(c.link().signing());
+    c.server().commands().stop(c.computer(1));
+    QVERIFY2(c.client(1).waitForLine(QStringLiteral("screen: locked")),
+             qPrintable(c.client(1).log()));
     c.link().SendToClient(QStringLiteral("127.0.0.2"), QStringLiteral("closeclient"));
     const int code = c.client(1).waitForExit(10000);
     QVERIFY2(code == 64, qPrintable(QString::number(code) + u'\n' + c.client(1).log()));

@@ -1,11 +1,13 @@
 #include "settings/frameComputers.h"
 
 #include "core/ZKServerCore.h"
+#include "db/DbError.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
 #include "settings/ReportList.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +20,7 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     : SettingsPage(kComputersPage, parent),
       core_(core),
       model_(core.gateway()),
+      clubKey_(core.gateway()),
       lvComps_(reportList(this, "lvComps", 4)),
       lblNumber_(named(new QLabel(this), "lblNumber")),
       lblIPaddr_(named(new QLabel(this), "lblIPaddr")),
@@ -27,7 +30,11 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
       cbSignedLink_(named(new QCheckBox(this), "cbSignedLink")),
       butAdd_(named<QPushButton>(this, "butAdd", QString())),
       butUpdate_(named<QPushButton>(this, "butUpdate", QString())),
-      butDelete_(named<QPushButton>(this, "butDelete", QString())) {
+      butDelete_(named<QPushButton>(this, "butDelete", QString())),
+      lblClubKey_(named(new QLabel(this), "lblClubKey")),
+      butMakeClubKey_(named<QPushButton>(this, "butMakeClubKey", QString())),
+      butSaveClubKey_(named<QPushButton>(this, "butSaveClubKey", QString())),
+      butDropClubKey_(named<QPushButton>(this, "butDropClubKey", QString())) {
     setObjectName(QStringLiteral("TframComputers"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(lvComps_, 0, 0, 1, 4);
@@ -40,6 +47,19 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     grid->addWidget(butAdd_, 1, 3);
     grid->addWidget(butUpdate_, 2, 3);
     grid->addWidget(butDelete_, 3, 3);
+    lblClubKey_->setWordWrap(true);
+    grid->addWidget(lblClubKey_, 5, 0, 1, 4);
+    grid->addWidget(butMakeClubKey_, 6, 1);
+    grid->addWidget(butSaveClubKey_, 6, 2);
+    grid->addWidget(butDropClubKey_, 6, 3);
+    connect(butMakeClubKey_, &QPushButton::clicked, this,
+            [this] { writeClubKey(QStringLiteral("ClubKeyMake"), &ClubKeyModel::makeInto); });
+    connect(butSaveClubKey_, &QPushButton::clicked, this,
+            [this] { writeClubKey(QStringLiteral("ClubKeySave"), &ClubKeyModel::saveInto); });
+    connect(butDropClubKey_, &QPushButton::clicked, this, [this] {
+        core_.guarded([this] { clubKey_.drop(); });
+        showClubKey();
+    });
     butAdd_->setEnabled(false);
     butUpdate_->setEnabled(false);
 
@@ -91,8 +111,41 @@ void TframComputers::refresh() {
     butAdd_->setText(Translate(QStringLiteral("Add")));
     butUpdate_->setText(Translate(QStringLiteral("Update")));
     butDelete_->setText(Translate(QStringLiteral("Delete")));
+    butMakeClubKey_->setText(Translate(QStringLiteral("ClubKeyMake")));
+    butSaveClubKey_->setText(Translate(QStringLiteral("ClubKeySave")));
+    butDropClubKey_->setText(Translate(QStringLiteral("ClubKeyDrop")));
     core_.guarded([this] { model_.reread(); });
     showList();
+    showClubKey();
+}
+
+void TframComputers::showClubKey() {
+    bool set = false;
+    bool keeper = true;
+    try {
+        set = clubKey_.isSet();
+    } catch (const DbError&) {
+        // Only the management keeps the key; the others see the marks alone.
+        keeper = false;
+    }
+    lblClubKey_->setVisible(keeper);
+    butMakeClubKey_->setVisible(keeper);
+    butSaveClubKey_->setVisible(keeper);
+    butDropClubKey_->setVisible(keeper);
+    lblClubKey_->setText(
+        Translate(set ? QStringLiteral("ClubKeySet") : QStringLiteral("ClubKeyNotSet")));
+    butSaveClubKey_->setEnabled(set);
+    butDropClubKey_->setEnabled(set);
+}
+
+void TframComputers::writeClubKey(const QString& titleKey,
+                                  void (ClubKeyModel::*write)(const QString&)) {
+    const QString path =
+        QFileDialog::getSaveFileName(this, Translate(titleKey), QStringLiteral("zelkar-club.key"));
+    if (!path.isEmpty()) {
+        core_.guarded([&] { (clubKey_.*write)(path); });
+    }
+    showClubKey();
 }
 
 void TframComputers::showList() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/ClubKeyModel.h"
 #include "settings/ComputersPageModel.h"
 #include "settings/SettingsPage.h"
 
@@ -27,9 +28,14 @@ private:
     void showList();
     void chooseRow();
     int selectedRow() const;
+    // The club key's line: its state, and the management's buttons; hidden from other logins.
+    void showClubKey();
+    // Asks where the key goes and lets `write` put it there.
+    void writeClubKey(const QString& titleKey, void (ClubKeyModel::*write)(const QString&));
 
     ZKServerCore& core_;
     ComputersPageModel model_;
+    ClubKeyModel clubKey_;
     QTreeWidget* lvComps_;
     QLabel* lblNumber_;
     QLabel* lblIPaddr_;
@@ -40,6 +46,10 @@ private:
     QPushButton* butAdd_;
     QPushButton* butUpdate_;
     QPushButton* butDelete_;
+    QLabel* lblClubKey_;
+    QPushButton* butMakeClubKey_;
+    QPushButton* butSaveClubKey_;
+    QPushButton* butDropClubKey_;
 };
 
 }  // namespace zk

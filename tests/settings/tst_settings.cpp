@@ -8,6 +8,7 @@
 #include "lang/ZKlangutils.h"
 #include "options/TOptions.h"
 #include "settings/ClientOptionsPageModel.h"
+#include "settings/ClubKeyModel.h"
 #include "settings/ClubOptionsPageModel.h"
 #include "settings/ComputersPageModel.h"
 #include "settings/DiscountPageModel.h"
@@ -24,10 +25,12 @@
 #include "tariffs/TariffTable.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 #include <algorithm>
@@ -77,6 +80,7 @@ private Q_SLOTS:
     void helpFollowsThePage();
     void windowShowsThePageOfTheNode();
     void computersAreAddedChangedAndRemoved();
+    void clubKeyIsKeptByTheManagementOnly();
     void computersPageOffersAdd_data();
     void computersPageOffersAdd();
     void usersPageOffers_data();
@@ -207,6 +211,40 @@ void TestSettings::computersAreAddedChangedAndRemoved() {
     ComputersPageModel refused(staff.gateway());
     QCOMPARE(failureOf([&] { refused.add(u"5"_s, u"127.0.0.5"_s, false, false); }),
              DbError::Kind::PermissionDenied);
+}
+
+void TestSettings::clubKeyIsKeptByTheManagementOnly() {
+    ZK_REQUIRE_DATABASE();
+    Club c;
+    ClubKeyModel keeper(c.boss.gateway());
+    QVERIFY(!keeper.isSet());
+    QTemporaryDir dir;
+    const auto read = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        return file.open(QIODevice::ReadOnly) && !(file.permissions() & others)
+                   ? file.readAll().trimmed()
+                   : QByteArray("readable by others");
+    };
+    keeper.makeInto(dir.filePath(u"made.key"_s));
+    QVERIFY(keeper.isSet());
+    QCOMPARE(QByteArray::fromBase64(read(u"made.key"_s)).size(), 32);
+    keeper.saveInto(dir.filePath(u"saved.key"_s));
+    QCOMPARE(read(u"saved.key"_s), read(u"made.key"_s));
+    keeper.makeInto(dir.filePath(u"made.key"_s));  // replaces the file with a new key
+    QVERIFY(read(u"made.key"_s) != read(u"saved.key"_s));
+
+    Login staff(c.db, u"t_staff"_s);
+    ClubKeyModel refused(staff.gateway());
+    QCOMPARE(failureOf([&] { refused.isSet(); }), DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] { refused.makeInto(dir.filePath(u"stolen.key"_s)); }),
+             DbError::Kind::PermissionDenied);
+    QVERIFY(!QFile::exists(dir.filePath(u"stolen.key"_s)));
+
+    keeper.drop();
+    QVERIFY(!keeper.isSet());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, keeper.saveInto(dir.filePath(u"none.key"_s)));
 }
 
 void TestSettings::computersPageOffersAdd_data() {

@@ -150,3 +150,26 @@ $$;
 COMMENT ON FUNCTION "SessionsReadUncontrolState"(timestamp without time zone) IS
     'Ids of the computers that are unwatched at now: their last uncontrolled period that began by now ends no more than 15 seconds before now. Lets a manager''s server show the link state. Any Zelkar login.';
 GO
+
+CREATE OR REPLACE FUNCTION "UnControlCompMarks"("lost" integer[], "silent" integer[],
+                                                "now" timestamp without time zone)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_comp integer;
+BEGIN
+    -- one call a tick for every silent computer, so that a large club or a distant database
+    -- costs the desk one round trip, not one per computer
+    FOREACH v_comp IN ARRAY coalesce("UnControlCompMarks"."lost", '{}') LOOP
+        PERFORM "UnControlCompStart"(v_comp, "UnControlCompMarks"."now");
+    END LOOP;
+    FOREACH v_comp IN ARRAY coalesce("UnControlCompMarks"."silent", '{}') LOOP
+        PERFORM "UnControlCompTimer"(v_comp, "UnControlCompMarks"."now");
+    END LOOP;
+END
+$$;
+COMMENT ON FUNCTION "UnControlCompMarks"(integer[], integer[], timestamp without time zone) IS
+    'UnControlCompStart for each computer in lost, then UnControlCompTimer for each in silent, at now, in one transaction: what a tick marks of the computers that do not answer. Raises what those raise.';
+GO

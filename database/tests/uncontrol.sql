@@ -7,6 +7,9 @@ CALL chk.expect('boss', $$SELECT "UnControlClubTimer"(localtimestamp)$$, '42501'
 CALL chk.expect('boss', $$SELECT "UnControlClubStart"(localtimestamp)$$, '42501');
 CALL chk.expect('boss', $$SELECT "UnControlCompStart"(901, localtimestamp)$$, '42501');
 CALL chk.expect('boss', $$SELECT "UnControlCompTimer"(901, localtimestamp)$$, '42501');
+CALL chk.expect('boss', $$SELECT "UnControlCompMarks"('{901}', '{}', localtimestamp)$$, '42501');
+CALL chk.expect('staff', $$SELECT "UnControlCompMarks"('{}', '{999999}', localtimestamp)$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "UnControlCompMarks"(NULL, NULL, localtimestamp)$$, '00000');
 CALL chk.expect('boss', $$SELECT * FROM "SessionsReadUncontrolState"(localtimestamp)$$, '00000');
 CALL chk.expect('staff', $$SELECT "UnControlCompStart"(999999, localtimestamp)$$, 'P0002');
 
@@ -25,8 +28,9 @@ BEGIN
     PERFORM "UnControlCompTimer"(901, '2020-01-01 10:00:05');
     PERFORM "UnControlCompTimer"(901, '2020-01-01 10:00:10.9');
     PERFORM "UnControlCompTimer"(901, '2020-01-01 10:00:02');  -- late mark: stop stays
-    PERFORM "UnControlCompStart"(902, '2020-01-01 10:00:00');
-    PERFORM "UnControlCompStart"(902, '2020-01-01 11:00:00');
+    -- a tick's marks in one call: 902 stops answering as 901 stays silent
+    PERFORM "UnControlCompMarks"('{902}', '{901}', '2020-01-01 10:00:00');
+    PERFORM "UnControlCompMarks"('{902}', '{}', '2020-01-01 11:00:00');
     RESET SESSION AUTHORIZATION;
 
     IF (SELECT array_agg(ROW(start, stop)::text) FROM uncontrolclub) IS DISTINCT FROM

@@ -4,6 +4,9 @@
 #include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
 
+#include <map>
+#include <utility>
+
 namespace zk {
 
 QString ComputerDisplayName(const TComputer& computer) {
@@ -20,9 +23,33 @@ TComputer computerOfRow(const ResultSet& rows, int r) {
     return c;
 }
 
+namespace {
+
+// What the desk learnt of a computer while it ran, which the list in the database does not hold.
+void takeWhatTheDeskKnows(TComputer& to, TComputer&& from) {
+    to.linked = from.linked;
+    to.missedAnswers = from.missedAnswers;
+    to.busy = from.busy;
+    to.wasBusy = from.wasBusy;
+    to.infoLines = std::move(from.infoLines);
+    to.session = std::move(from.session);
+    to.sessionEnd = from.sessionEnd;
+    to.killPending = from.killPending;
+    to.extendedInfo = std::move(from.extendedInfo);
+    to.auth = std::move(from.auth);
+}
+
+}  // namespace
+
 void ComputerTable::LoadComputers(Gateway& gateway, TConsole& console) {
-    computers_.clear();
     const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("ComputersSelect")));
+    // Read anew while the desk runs, a computer keeps what the desk knows of it: whether it
+    // answers, its session and its logon screen.
+    std::map<int, TComputer> known;
+    for (TComputer& c : computers_) {
+        known.emplace(c.id, std::move(c));
+    }
+    computers_.clear();
     for (int r = 0; r < rows.rowCount(); ++r) {
         if (count() == kMaxComputers) {
             console.Add(kIconError, kPriorityAction,
@@ -33,7 +60,11 @@ void ComputerTable::LoadComputers(Gateway& gateway, TConsole& console) {
             break;
         }
         TComputer c = computerOfRow(rows, r);
-        c.auth.name = Translate(QStringLiteral("Guest"));
+        if (const auto kept = known.find(c.id); kept != known.end()) {
+            takeWhatTheDeskKnows(c, std::move(kept->second));
+        } else {
+            c.auth.name = Translate(QStringLiteral("Guest"));
+        }
         computers_.push_back(std::move(c));
     }
     console.Add(kIconLoad, kPriorityInfo,
@@ -59,26 +90,38 @@ int ComputerTable::indexOfIp(const QString& address) const {
     return -1;
 }
 
-bool ComputerTable::accountLink(int index, Gateway& gateway, TDateTime now) {
+bool ComputerTable::accountLink(int index) {
     TComputer& c = computers_[index];
     if (++c.missedAnswers <= 3) {
         return false;
     }
     const bool lost = c.linked;
-    gateway.ExecProc(ProcCall(QLatin1String(lost ? "UnControlCompStart" : "UnControlCompTimer"))
-                         .integer(QStringLiteral("idComp"), c.id)
-                         .dateTime(QStringLiteral("now"), now));
+    (lost ? lostIds_ : silentIds_).append(c.id);
     c.linked = false;
     return lost;
 }
 
-void ComputerTable::pingAnswered(int index, Gateway& gateway, TDateTime now) {
+void ComputerTable::postLinkMarks(Gateway& gateway, TDateTime now, const DbWorker::Failed& failed) {
+    if (lostIds_.isEmpty() && silentIds_.isEmpty()) {
+        return;
+    }
+    // On the worker, in the order posted: the window's thread never waits for the network, and
+    // an answer's mark never overtakes the tick's that it ends.
+    gateway.worker().post(
+        ProcCall(QStringLiteral("UnControlCompMarks"))
+            .integerList(QStringLiteral("lost"), std::exchange(lostIds_, {}))
+            .integerList(QStringLiteral("silent"), std::exchange(silentIds_, {}))
+            .dateTime(QStringLiteral("now"), now),
+        [](const ResultSet&) {}, failed);
+}
+
+void ComputerTable::pingAnswered(int index, Gateway& gateway, TDateTime now,
+                                 const DbWorker::Failed& failed) {
     TComputer& c = computers_[index];
     c.missedAnswers = 0;
     if (!c.linked) {
-        gateway.ExecProc(ProcCall(QStringLiteral("UnControlCompTimer"))
-                             .integer(QStringLiteral("idComp"), c.id)
-                             .dateTime(QStringLiteral("now"), now));
+        silentIds_.append(c.id);
+        postLinkMarks(gateway, now, failed);
     }
     c.linked = true;
 }

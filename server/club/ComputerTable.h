@@ -1,6 +1,7 @@
 #pragma once
 
 #include "club/TComputer.h"
+#include "gateway/DbWorker.h"
 
 #include <deque>
 
@@ -20,7 +21,11 @@ public:
 
     // Computers past the limit are not loaded; each refusal is also reported as an event.
     void LoadComputers(Gateway& gateway, TConsole& console);
-    void FreeComputers() { computers_.clear(); }
+    void FreeComputers() {
+        computers_.clear();
+        lostIds_.clear();
+        silentIds_.clear();
+    }
 
     int count() const { return int(computers_.size()); }
     TComputer& at(int index) { return computers_[index]; }
@@ -28,10 +33,14 @@ public:
     int indexOfId(int id) const;                  // -1 when unknown
     int indexOfIp(const QString& address) const;  // first match, exact; -1 when unknown
 
-    // One tick of link accounting for one computer; true when it stopped answering now.
-    bool accountLink(int index, Gateway& gateway, TDateTime now);
-    // A computer answered a ping.
-    void pingAnswered(int index, Gateway& gateway, TDateTime now);
+    // One tick of link accounting for one computer; true when it stopped answering now. A
+    // computer silent for more than three ticks is marked by the next postLinkMarks.
+    bool accountLink(int index);
+    // The marks of the silent computers accounted since the last post, in one call on the
+    // database's worker.
+    void postLinkMarks(Gateway& gateway, TDateTime now, const DbWorker::Failed& failed);
+    // A computer answered a ping: a silent one's uncontrolled time ends now.
+    void pingAnswered(int index, Gateway& gateway, TDateTime now, const DbWorker::Failed& failed);
     // A manager's server takes the link state from the database instead.
     void readLinkedState(Gateway& gateway, TDateTime now);
 
@@ -41,6 +50,8 @@ public:
 private:
     // A deque keeps every record where it is while the table grows.
     std::deque<TComputer> computers_;
+    QList<int> lostIds_;
+    QList<int> silentIds_;
 };
 
 }  // namespace zk

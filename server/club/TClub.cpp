@@ -39,10 +39,14 @@ TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core)
     LogonLoaders& loaders = core_.loaders();
     loaders.loadComputers.fill(
         [this] { computers_.LoadComputers(core_.gateway(), core_.console()); });
-    loaders.loadTariffs.fill([this] { tariffs_.LoadTarifs(core_.gateway(), core_.console()); });
+    loaders.loadTariffs.fill([this] {
+        keepSoldTariffs();
+        tariffs_.LoadTarifs(core_.gateway(), core_.console());
+    });
     loaders.freeComputersAndTariffs.fill([this] {
         computers_.FreeComputers();
         tariffs_.FreeTarifs();
+        soldTariffs_.clear();
     });
     core_.tickSteps().readUncontrolState.fill(
         [this] { computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow()); });
@@ -60,6 +64,20 @@ TComputer& TClub::ComputersGetIndex(int id) {
         fatal(QStringLiteral("ComputersGetIndex: Lost id of computer"));
     }
     return computers_.at(i);
+}
+
+const TTarif& TClub::sessionTariff(const TSession& session) {
+    const auto kept = soldTariffs_.find(session.idSessions);
+    return kept != soldTariffs_.end() ? kept->second : TarifsGetIndex(session.idTarif);
+}
+
+void TClub::keepSoldTariffs() {
+    for (int i = 0; i < computers_.count(); ++i) {
+        const std::optional<TSession>& session = computers_.at(i).session;
+        if (session && tariffs_.indexOfId(session->idTarif) >= 0) {
+            soldTariffs_.try_emplace(session->idSessions, sessionTariff(*session));
+        }
+    }
 }
 
 const TTarif& TClub::TarifsGetIndex(int id) {
@@ -94,7 +112,7 @@ bool TClub::writes() const {
 
 SessionMoney TClub::money(const TComputer& computer) {
     const TSession& s = *computer.session;
-    return sessionMoney(s, TarifsGetIndex(s.idTarif), computer.vip, core_.options(),
+    return sessionMoney(s, sessionTariff(s), computer.vip, core_.options(),
                         core_.gateway().ServerNow());
 }
 
@@ -107,7 +125,7 @@ QString TClub::clientName(const TSession& session) {
 }
 
 QString TClub::tariffTextOf(const TSession& session) {
-    return tariffText(session, TarifsGetIndex(session.idTarif));
+    return tariffText(session, sessionTariff(session));
 }
 
 QString TClub::LogDescription(const TComputer& computer, const TSession& s) {
@@ -184,7 +202,7 @@ QStringList TClub::infoLines(const TComputer& c) {
 
 void TClub::SessionFill(TSession& session, bool vip) {
     if (session.isMoney()) {
-        session.stop = computedStop(session, TarifsGetIndex(session.idTarif), vip, core_.options());
+        session.stop = computedStop(session, sessionTariff(session), vip, core_.options());
     }
 }
 
@@ -263,7 +281,7 @@ void TClub::AddMoney(TComputer& computer, double sum) {
     }
     TSession& s = *computer.session;
     s.summa += sum;
-    s.stop = s.start + TimeForMoney(TarifsGetIndex(s.idTarif), core_.options(), computer.vip,
+    s.stop = s.start + TimeForMoney(sessionTariff(s), core_.options(), computer.vip,
                                     MoneyBeforeDiscount(s.summa, s.discount), s.start);
     core_.gateway().ExecProc(ProcCall(QStringLiteral("SessionsAddMoney"))
                                  .integer(QStringLiteral("idSessions"), s.idSessions)
@@ -350,7 +368,7 @@ void TClub::ReloadSessions() {
     for (int r = 0; r < rows.rowCount(); ++r) {
         TSession s = sessionFromRow(rows, r);
         TComputer& c = ComputersGetIndex(s.idComp);
-        if (c.session && traffic && TarifsGetIndex(c.session->idTarif).internet == 1 &&
+        if (c.session && traffic && sessionTariff(*c.session).internet == 1 &&
             hooks_.takeTraffic.filled()) {
             const quint64 taken = hooks_.takeTraffic(c.ip);
             AddTraffic(c, taken);
@@ -362,7 +380,7 @@ void TClub::ReloadSessions() {
         c.busy = true;
         c.killPending = false;
         SessionFill(s, c.vip);
-        const bool internet = TarifsGetIndex(s.idTarif).internet == 1;
+        const bool internet = sessionTariff(s).internet == 1;
         c.session = s;
         if (traffic) {
             (internet ? hooks_.allowInternet : hooks_.blockInternet)(c.ip);
@@ -374,6 +392,15 @@ void TClub::ReloadSessions() {
             stopEnded(c, overdueStopped);
         }
     }
+    std::erase_if(soldTariffs_, [this](const auto& kept) {
+        for (int i = 0; i < computers_.count(); ++i) {
+            const std::optional<TSession>& session = computers_.at(i).session;
+            if (session && session->idSessions == kept.first) {
+                return false;
+            }
+        }
+        return true;
+    });
     Q_EMIT sessionsReloaded();
 }
 

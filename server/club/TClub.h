@@ -6,6 +6,7 @@
 #include "tariffs/TariffTable.h"
 
 #include <QObject>
+#include <map>
 
 namespace zk {
 
@@ -44,6 +45,9 @@ public:
     TComputer& ComputersGetIndex(int id);
     const TTarif& TarifsGetIndex(int id);
     int TarifsGetId(const QString& name);
+    // The tariff a running session was sold at: a session keeps its price when the tariffs are
+    // read anew while it runs, as the database prices it.
+    const TTarif& sessionTariff(const TSession& session);
     // A message from an address that is no club computer: an event, and -1.
     int ComputersGetIndexByIp(const QString& address);
 
@@ -90,10 +94,14 @@ private:
     void closeInternet(TComputer& computer);
     // The one place that changes a computer's state when its session ends.
     void freeComputer(TComputer& computer);
+    // Before the tariffs are read anew: each running session keeps the tariff it was sold at.
+    void keepSoldTariffs();
 
     ZKServerCore& core_;
     ComputerTable computers_;
     TariffTable tariffs_;
+    // By session id, the tariffs running sessions were sold at before the tariffs were read anew.
+    std::map<int, TTarif> soldTariffs_;
     SessionHooks hooks_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/ActionTable.h"
 
+#include <QScopeGuard>
+
 #include <stdexcept>
 
 namespace zk {
@@ -50,6 +52,8 @@ void ActionTable::RunAction(Action action) {
     if (entry(action).handler) {
         // The handler may run other actions; call a copy.
         const std::function<void()> handler = entry(action).handler;
+        ++running_;
+        const auto done = qScopeGuard([this] { --running_; });
         handler();
     }
 }

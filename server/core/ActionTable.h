@@ -33,6 +33,8 @@ public:
     void GrantRight(const QString& name);
     void RevokeAllActions();
     void RunAction(Action action);
+    // A command's handler is running (its dialog may be open).
+    bool running() const { return running_ > 0; }
 
     // Each action has one owner: a second handler for the same action is a wiring mistake and
     // throws std::logic_error.
@@ -48,6 +50,7 @@ private:
     const TUniEvent& entry(Action action) const { return entries_[size_t(action)]; }
 
     std::array<TUniEvent, kSize> entries_;
+    int running_ = 0;
 };
 
 }  // namespace zk

@@ -17,7 +17,10 @@ ZKServerCore::ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beep
       console_(gateway_, options_),
       registry_(std::move(registry)),
       logonMemory_(registry_),
-      beeper_(beeper) {
+      beeper_(beeper),
+      changeFollower_(
+          gateway_.changes(), [this] { return loggedOnAndLoaded_ && !actions_.running(); },
+          [this](const QSet<QString>& parts) { reloadChanged(parts); }) {
     actions_.setHandler(Action::evLogon, [this] { onLogon(); });
     actions_.setHandler(Action::evLogout, [this] { onLogout(); });
     actions_.setHandler(Action::evExit, [this] { onExit(); });
@@ -176,6 +179,8 @@ bool ZKServerCore::versionAccepted() {
 }
 
 void ZKServerCore::loadAfterLogon() {
+    // Listening before anything is read, so that no change committed after the reads goes unseen.
+    gateway_.listenForChanges();
     gateway_.ExecProc(ProcCall(QStringLiteral("OnInitDatabase")));
     isManager_ = LoadLogonInfo(gateway_).value_or(isManager_);
     loaders_.switchEndpointOn();
@@ -217,6 +222,47 @@ void ZKServerCore::loadAfterLogon() {
     loggedOnAndLoaded_ = true;
 }
 
+void ZKServerCore::reloadChanged(const QSet<QString>& parts) {
+    const auto changed = [&parts](const char* part) {
+        return parts.contains(ChangeFollower::kEverything) || parts.contains(QLatin1String(part));
+    };
+    guarded(
+        [&] {
+            if (changed("rights")) {
+                LoadRights(gateway_, actions_, console_);
+                Q_EMIT rightsLoaded();
+            }
+            if (changed("options")) {
+                const ToptClientType before = clientOptions_;
+                LoadOptions(gateway_, options_, clientOptions_);
+                // Most stored values are no client option (a logon stores its note, say).
+                if (clientOptions_ != before) {
+                    loaders_.pushClientOptions();
+                }
+            }
+            if (changed("goods")) {
+                loaders_.loadGoods();
+            }
+            if (changed("mappings")) {
+                loaders_.loadMappings();
+            }
+            if (changed("computers")) {
+                loaders_.loadComputers();
+            }
+            if (changed("tariffs")) {
+                loaders_.loadTariffs();
+            }
+            if (changed("accounts")) {
+                loaders_.loadAccounts();
+            }
+            if (changed("computers") || changed("tariffs")) {
+                actions_.RunAction(Action::evLoadSessions);
+            }
+            actions_.RunAction(Action::evRedrawComps);
+        },
+        FailureShown::Event);
+}
+
 void ZKServerCore::showLastLogonNote() {
     const QString key = QStringLiteral("LastLogon") + user_;
     const QString note = gateway_.ReadStoreValue(key, QString());
@@ -254,6 +300,7 @@ void ZKServerCore::onLogout() {
     // The log-off must finish even when its log line cannot be written.
     guarded([this] { console_.Add(kIconAction, kPriorityAction, Translate("LogoutOk")); });
     gateway_.closeConnection();
+    changeFollower_.forget();
     profile_.ClearProfile();
     loaders_.freeComputersAndTariffs();
     actions_.RunAction(Action::evRedrawComps);
@@ -290,8 +337,12 @@ void ZKServerCore::tick() {
         return;
     }
     if (!isManager_) {
-        gateway_.ExecProc(ProcCall(QStringLiteral("UnControlClubTimer"))
-                              .dateTime(QStringLiteral("now"), gateway_.ServerNow()));
+        // A mark the tick needs no answer of: the window's thread does not wait for it.
+        gateway_.worker().post(
+            ProcCall(QStringLiteral("UnControlClubTimer"))
+                .dateTime(QStringLiteral("now"), gateway_.ServerNow()),
+            [](const ResultSet&) {},
+            [this](const DbError& error) { showFailure(error, FailureShown::Event); });
     } else {
         tickSteps_.readUncontrolState();
     }

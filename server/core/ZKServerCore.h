@@ -2,6 +2,7 @@
 
 #include "core/ActionTable.h"
 #include "core/Beeper.h"
+#include "core/ChangeFollower.h"
 #include "core/LogonLoaders.h"
 #include "core/ServerUi.h"
 #include "core/TConsole.h"
@@ -42,6 +43,8 @@ public:
     const LogonLoaders& loaders() const { return loaders_; }
     TickSteps& tickSteps() { return tickSteps_; }
     const TickSteps& tickSteps() const { return tickSteps_; }
+    // What the office changes while the desk is logged on, read anew as it is announced.
+    ChangeFollower& changeFollower() { return changeFollower_; }
 
     // The periodic work of the computer list, in its fixed order; nothing before the logon chain
     // is through.
@@ -98,6 +101,8 @@ private:
     void onConnectionLost();
     bool versionAccepted();
     void loadAfterLogon();
+    // The parts of the club the database announced as changed, read anew and redrawn.
+    void reloadChanged(const QSet<QString>& parts);
     void showLastLogonNote();
     void showFirstLogonNotices();
     void reportConnectFailure(const LogonFields& fields, const ConnectFailure& failure);
@@ -117,6 +122,7 @@ private:
     ServerUi* ui_ = nullptr;
     LogonLoaders loaders_;
     TickSteps tickSteps_;
+    ChangeFollower changeFollower_;
 
     QString user_;
     QString server_;

@@ -282,6 +282,23 @@ void DbConnection::execute(const QByteArray& commandText) {
     }
 }
 
+int DbConnection::socket() const {
+    return PQsocket(requireConnection());
+}
+
+QVector<QByteArray> DbConnection::takeNotifications() {
+    pg_conn* connection = requireConnection();
+    if (PQconsumeInput(connection) == 0) {
+        throw errorOf(connection, nullptr);
+    }
+    QVector<QByteArray> payloads;
+    while (PGnotify* notification = PQnotifies(connection)) {
+        payloads.append(QByteArray(notification->extra));
+        PQfreemem(notification);
+    }
+    return payloads;
+}
+
 pg_conn* DbConnection::requireConnection() const {
     if (!conn_) {
         throw DbError(DbError::Kind::NotConnected, QString(), QStringLiteral("not connected"));

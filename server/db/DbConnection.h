@@ -109,6 +109,13 @@ public:
 
     QByteArray quotedIdentifier(const QString& name) const;
 
+    // The connection's socket, to wait on until the server sends something.
+    int socket() const;
+    // Reads what the server sent and returns the payloads of the notifications that came on the
+    // channels this connection listens to, in their order. Throws DbError (ConnectionLost once
+    // the connection broke).
+    QVector<QByteArray> takeNotifications();
+
     // Where the server's notices go; without a handler they are written to stderr.
     void setNoticeHandler(NoticeHandler handler);
 

@@ -13,6 +13,7 @@ Gateway::~Gateway() = default;
 
 std::optional<ConnectFailure> Gateway::connectTo(const ConnectParams& params) {
     worker_.dropConnection();
+    changes_.stop();
     connection_ = std::make_unique<DbConnection>();
     lossReported_ = false;
     ConnectionSettings settings;
@@ -34,8 +35,15 @@ std::optional<ConnectFailure> Gateway::connectTo(const ConnectParams& params) {
     return failure;
 }
 
+void Gateway::listenForChanges() {
+    if (IsConnected()) {
+        changes_.listen(connection_->parameters());
+    }
+}
+
 void Gateway::closeConnection() {
     worker_.dropConnection();
+    changes_.stop();
     if (connection_) {
         connection_->close();
     }
@@ -43,6 +51,7 @@ void Gateway::closeConnection() {
 
 void Gateway::releaseConnection() {
     worker_.dropConnection();
+    changes_.stop();
     connection_.reset();
 }
 

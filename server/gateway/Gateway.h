@@ -3,6 +3,7 @@
 #include "datetime/clock.h"
 #include "db/DbConnection.h"
 #include "db/DbError.h"
+#include "gateway/ChangeListener.h"
 #include "gateway/DbWorker.h"
 #include "gateway/ProcCall.h"
 #include "gateway/ResultSet.h"
@@ -62,6 +63,10 @@ public:
 
     // Calls that must not run on the window's thread, on a connection of the same logon.
     DbWorker& worker() { return worker_; }
+    // What the database announces of its changes, once the logon listens (listenForChanges).
+    ChangeListener& changes() { return changes_; }
+    // Starts following the database's changes on a connection of this logon's own.
+    void listenForChanges();
 
     ServerClock& clock() { return clock_; }
     TDateTime ServerNow() const { return clock_.ServerNow(); }
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<DbConnection> connection_;
     bool lossReported_ = false;
     DbWorker worker_;
+    ChangeListener changes_;
 };
 
 }  // namespace zk

@@ -33,6 +33,15 @@ QString arrayLiteral(const QStringList& values) {
     return u'{' + elements.join(u',') + u'}';
 }
 
+QString integerArrayLiteral(const QList<int>& values) {
+    QStringList elements;
+    elements.reserve(values.size());
+    for (const int v : values) {
+        elements << QString::number(v);
+    }
+    return u'{' + elements.join(u',') + u'}';
+}
+
 QString classicValue(const ProcValue& value) {
     return std::visit(
         Overloaded{
@@ -45,6 +54,9 @@ QString classicValue(const ProcValue& value) {
             [](const ProcText& v) -> QString { return u'N' + quoted(v.value); },
             [](const ProcPlainText& v) -> QString { return quoted(v.value); },
             [](const ProcTextList& v) -> QString { return quoted(arrayLiteral(v.value)); },
+            [](const ProcIntegerList& v) -> QString {
+                return quoted(integerArrayLiteral(v.value));
+            },
         },
         value);
 }
@@ -58,6 +70,7 @@ const char* sqlType(const ProcValue& value) {
                           [](const ProcText&) { return "text"; },
                           [](const ProcPlainText&) { return "text"; },
                           [](const ProcTextList&) { return "text[]"; },
+                          [](const ProcIntegerList&) { return "integer[]"; },
                       },
                       value);
 }
@@ -77,6 +90,9 @@ QByteArray boundValue(const ProcValue& value) {
             [](const ProcText& v) -> QByteArray { return v.value.toUtf8(); },
             [](const ProcPlainText& v) -> QByteArray { return v.value.toUtf8(); },
             [](const ProcTextList& v) -> QByteArray { return arrayLiteral(v.value).toUtf8(); },
+            [](const ProcIntegerList& v) -> QByteArray {
+                return integerArrayLiteral(v.value).toLatin1();
+            },
         },
         value);
 }
@@ -126,6 +142,11 @@ ProcCall& ProcCall::plainText(const QString& param, const QString& value) {
 
 ProcCall& ProcCall::textList(const QString& param, const QStringList& values) {
     params_.append({param, ProcTextList{values}});
+    return *this;
+}
+
+ProcCall& ProcCall::integerList(const QString& param, const QList<int>& values) {
+    params_.append({param, ProcIntegerList{values}});
     return *this;
 }
 

@@ -33,9 +33,12 @@ struct ProcPlainText {
 struct ProcTextList {
     QStringList value;
 };  // bound as text[]; '{"a","b"}' in the classic text
+struct ProcIntegerList {
+    QList<int> value;
+};  // bound as integer[]; '{1,2}' in the classic text
 
-using ProcValue =
-    std::variant<ProcInt, ProcBool, ProcMoney, ProcDate, ProcText, ProcPlainText, ProcTextList>;
+using ProcValue = std::variant<ProcInt, ProcBool, ProcMoney, ProcDate, ProcText, ProcPlainText,
+                               ProcTextList, ProcIntegerList>;
 
 struct ProcParam {
     QString name;  // without the '@'
@@ -55,6 +58,7 @@ public:
     ProcCall& text(const QString& param, const QString& value);
     ProcCall& plainText(const QString& param, const QString& value);
     ProcCall& textList(const QString& param, const QStringList& values);
+    ProcCall& integerList(const QString& param, const QList<int>& values);
 
     const QString& name() const { return name_; }
 

@@ -109,6 +109,12 @@ void ClientLink::playSound(const TComputer& computer, const QString& sound) {
     }
 }
 
+DbWorker::Failed ClientLink::markFailed() {
+    return [this](const DbError& error) {
+        core_.showFailure(error, ZKServerCore::FailureShown::Event);
+    };
+}
+
 void ClientLink::NotifyClients() {
     if (core_.isManager()) {
         return;
@@ -121,10 +127,10 @@ void ClientLink::NotifyClients() {
     ComputerTable& computers = club_.computers();
     for (int i = 0; i < computers.count(); ++i) {
         TComputer& c = computers.at(i);
-        lost = computers.accountLink(i, gateway, now) || lost;
+        lost = computers.accountLink(i) || lost;
         const bool busy = c.busy && c.session;
-        const bool internet = busy && c.session->idTarif != 0 &&
-                              club_.TarifsGetIndex(c.session->idTarif).internet == 1;
+        const bool internet =
+            busy && c.session->idTarif != 0 && club_.sessionTariff(*c.session).internet == 1;
         if (!remote) {
             SendToClient(c.ip, wire::assign(wire::kPing) + (internet ? u'0' : u'1'));
         }
@@ -147,6 +153,7 @@ void ClientLink::NotifyClients() {
             SendToClient(gatewayHost, wire::assign(wire::kInetBlock) + c.ip);
         }
     }
+    computers.postLinkMarks(gateway, now, markFailed());
     if (lost && core_.options().bSoundLostLink) {
         core_.PlaySignal(kSignalLostLink);
     }
@@ -299,7 +306,7 @@ void ClientLink::dispatch(int index, const DecodedMessage& m) {
     }
     if (m.name == wire::kPingAnswer) {
         if (!core_.isManager()) {
-            club_.computers().pingAnswered(index, gateway, gateway.ServerNow());
+            club_.computers().pingAnswered(index, gateway, gateway.ServerNow(), markFailed());
         }
     } else if (m.name == wire::kRestarting) {
         PushClientOptions(c);

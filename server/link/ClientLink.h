@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gateway/DbWorker.h"
 #include "link/AnswerBook.h"
 #include "link/ClientEndpoint.h"
 #include "link/DatagramLimits.h"
@@ -69,6 +70,8 @@ private:
     // a signed link.
     std::optional<QByteArray> openAnswer(const TComputer& computer, const QByteArray& payload,
                                          const QString& sender);
+    // Where a refused mark of a computer's link goes: an event.
+    DbWorker::Failed markFailed();
     // Takes the answer when the desk asked for it; tells the operator of one it did not ask for.
     bool answerAsked(const TComputer& computer, AnswerBook::Ask ask);
     qint64 nowMs();

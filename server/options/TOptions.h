@@ -61,6 +61,8 @@ struct ToptClientType {
     int nAuthorizationSeconds = 45;
     int nAuthorizedNotOrderSeconds = 60;
 
+    bool operator==(const ToptClientType&) const = default;
+
     // "k", "m", "t", "d" for the block flags that are set, in that order.
     QString blockLetters() const;
     // The letters, or "km" when none is set.

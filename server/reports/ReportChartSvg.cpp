@@ -166,7 +166,13 @@ QByteArray moneyPicture(const std::vector<MoneyStep>& steps, const ReportChartTe
     svg.line(left, zero, left + plotWidth, zero);
     svg.line(left, top, left, top + plotHeight);
     const double slot = steps.empty() ? plotWidth : plotWidth / double(steps.size());
-    const size_t labelEvery = std::max<size_t>(1, size_t(std::ceil(double(steps.size()) / 12)));
+    // Every so many steps a label, so that the labels never run into each other.
+    qsizetype longestLabel = 0;
+    for (const MoneyStep& step : steps) {
+        longestLabel = std::max(longestLabel, step.label.size());
+    }
+    const size_t labelEvery =
+        std::max<size_t>(1, size_t(std::ceil((6.0 * double(longestLabel) + 10) / slot)));
     for (size_t i = 0; i < steps.size(); ++i) {
         const MoneyStep& step = steps[i];
         const double x = left + double(i) * slot + slot * (1 - kBarShare) / 2;

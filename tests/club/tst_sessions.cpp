@@ -36,9 +36,21 @@ struct Server : TestServer {
     TDateTime now() { return core.gateway().ServerNow(); }
     void tickLinks() {
         for (int i = 0; i < club.computers().count(); ++i) {
-            club.computers().accountLink(i, core.gateway(), now());
+            club.computers().accountLink(i);
         }
+        club.computers().postLinkMarks(core.gateway(), now(), failed());
+        marksWritten();
     }
+    void answered(int index) {
+        club.computers().pingAnswered(index, core.gateway(), now(), failed());
+        marksWritten();
+    }
+    DbWorker::Failed failed() {
+        return [this](const DbError& error) { markFailures << error.message(); };
+    }
+    // The marks go to the database's worker; what the test reads next must see them.
+    void marksWritten() { QTRY_COMPARE(core.gateway().worker().waiting(), 0); }
+    QStringList markFailures;
     void later(double minutes) { clock.set(clock.localNow() + minutes * TDateTime::kMinute); }
     TComputer& computer(int number) { return club.computers().at(number - 1); }
 
@@ -280,7 +292,7 @@ void TestSessions::linkAccountingMarksTheDatabase() {
         s.tickLinks();
     }
     QVERIFY(s.computer(1).linked);
-    s.club.computers().pingAnswered(1, s.core.gateway(), s.now());
+    s.answered(1);
     s.tickLinks();
     QVERIFY(!s.computer(1).linked);
     QVERIFY(s.computer(2).linked);
@@ -290,7 +302,7 @@ void TestSessions::linkAccountingMarksTheDatabase() {
     s.tickLinks();
     QVERIFY(!s.computer(2).linked);
     QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("2"));
-    s.club.computers().pingAnswered(0, s.core.gateway(), s.now());
+    s.answered(0);
     QVERIFY(s.computer(1).linked);
     QCOMPARE(s.computer(1).missedAnswers, 0);
 

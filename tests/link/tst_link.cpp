@@ -188,6 +188,8 @@ void TestLink::silentComputerIsMarkedAndWelcomedBack() {
     }
     QVERIFY(!c.computer(1).linked);
     QVERIFY(c.computer(2).linked);
+    // The marks go to the database's worker.
+    QTRY_COMPARE(c.core.gateway().worker().waiting(), 0);
     QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM uncontrolcomp")), QStringLiteral("1"));
     QCOMPARE(c.beeper.played.size(), 1);
     c.link.NotifyClients();

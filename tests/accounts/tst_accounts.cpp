@@ -88,11 +88,13 @@ void TestAccounts::accountFromItsRow() {
         QStringLiteral("phone"),        QStringLiteral("balance"),
         QStringLiteral("isenabled"),    QStringLiteral("isblocked"),
         QStringLiteral("isprivileged"), QStringLiteral("privilegedDiscount"),
-        QStringLiteral("zeroBalance"),  QStringLiteral("summary")};
+        QStringLiteral("zeroBalance"),  QStringLiteral("summary"),
+        QStringLiteral("discount")};
     const QVector<std::optional<QString>> row = {
         QStringLiteral("7"), QStringLiteral("n"),    QStringLiteral("t"),   QString(),
         QString(),           QStringLiteral("12.5"), QStringLiteral("t"),   QStringLiteral("f"),
-        QStringLiteral("f"), QStringLiteral("0"),    QStringLiteral("-10"), QStringLiteral("100")};
+        QStringLiteral("f"), QStringLiteral("0"),    QStringLiteral("-10"), QStringLiteral("100"),
+        QStringLiteral("15")};
     const ResultSet rows(columns, {row});
     TAccount a;
     a.ReadRow(rows, 0);
@@ -101,6 +103,7 @@ void TestAccounts::accountFromItsRow() {
     QVERIFY(!a.isblocked);
     QCOMPARE(a.balance, 12.5);
     QCOMPARE(a.zeroBalance, -10.0);
+    QCOMPARE(a.discount, 15);
 }
 
 void TestAccounts::newCodes() {

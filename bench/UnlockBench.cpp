@@ -4,6 +4,7 @@
 #include "club/TClub.h"
 #include "commands/SessionCommands.h"
 #include "core/ZKServerCore.h"
+#include "link/ClientLink.h"
 #include "support/ClubFixture.h"
 #include "support/TestServer.h"
 #include "zkcl/XDisplay.h"
@@ -52,26 +53,34 @@ double until(xcb_connection_t* x, xcb_window_t window, bool shown,
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-void print(const char* what, std::vector<double> ms) {
+void print(const QString& what, std::vector<double> ms, int targetMs) {
     std::sort(ms.begin(), ms.end());
     const bool failed = !ms.empty() && ms.front() < 0;
     if (ms.empty() || failed) {
-        std::printf("%s: did not happen within %lld ms\n", what, kGiveUpMs);
+        std::printf("%s: did not happen within %lld ms\n", qPrintable(what), kGiveUpMs);
         markFailed();
         return;
     }
     std::printf(
         "%s over %zu rounds: median %.1f ms, 90th percentile %.1f ms, longest %.1f ms "
-        "(target: under 300 ms)\n",
-        what, ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back());
+        "(target: under %d ms)\n",
+        qPrintable(what), ms.size(), ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back(),
+        targetMs);
 }
 
-}  // namespace
-
-void runUnlockBench() {
+// One round of measurements; with a club key the computer is marked for a signed link and its
+// client holds the key, so every datagram both ways is sealed and checked.
+void measure(const QString& clubKey) {
+    const QString link =
+        clubKey.isEmpty() ? QStringLiteral("unsigned link") : QStringLiteral("signed link");
     TestServer server(TestServer::Time::Running);
     TestDatabase db;
     ClubFixture fixture(db, 1);
+    if (!clubKey.isEmpty()) {
+        db.admin(QStringLiteral("INSERT INTO linkkey (key) VALUES (decode($1, 'base64'))"),
+                 {clubKey});
+        db.admin(QStringLiteral("UPDATE computers SET signedlink = 1"));
+    }
     const SimulatorSettings ports = pairWithFreePorts(server.core().registry(), 1);
     server.logOn(db, QStringLiteral("t_staff"));
 
@@ -81,10 +90,19 @@ void runUnlockBench() {
         markFailed();
         return;
     }
-    ZkclProcess client(
-        {display.name(), QStringLiteral("127.0.0.2"), ports.clientPort, ports.serverPort});
+    ZkclProcess::Setup setup;
+    setup.display = display.name();
+    setup.address = QStringLiteral("127.0.0.2");
+    setup.port = ports.clientPort;
+    setup.serverPort = ports.serverPort;
+    setup.clubKey = clubKey;
+    ZkclProcess client(setup);
     TComputer& computer = server.club().computers().at(0);
-    if (!client.start() || !client.waitForLine(QStringLiteral("screen: locked")) ||
+    // A client with the key speaks only once the desk's first sealed datagram told it the desk's
+    // start, as the desk's tick does.
+    const bool started = client.start() && client.waitForLine(QStringLiteral("screen: locked"));
+    server.link().NotifyClients();
+    if (!started ||
         !QTest::qWaitFor([&] { return computer.extendedInfo[1] != QLatin1String("..."); }, 10000)) {
         std::printf("unlock benchmark: the client did not start:\n%s\n", qPrintable(client.log()));
         markFailed();
@@ -120,8 +138,19 @@ void runUnlockBench() {
         lock.push_back(until(x, window, true, [&] { server.server().commands().stop(computer); }));
     }
     xcb_disconnect(x);
-    print("Operator's start to the lock window gone", unlock);
-    print("Operator's stop to the lock window shown", lock);
+    // Signing must not cost the customer a noticeable wait.
+    const int targetMs = clubKey.isEmpty() ? 300 : 50;
+    print(QStringLiteral("Operator's start to the lock window gone, %1").arg(link), unlock,
+          targetMs);
+    print(QStringLiteral("Operator's stop to the lock window shown, %1").arg(link), lock, targetMs);
+}
+
+}  // namespace
+
+void runUnlockBench() {
+    measure(QString());
+    // Any 32 bytes do: the benchmark's club key is its own.
+    measure(QStringLiteral("YmVuY2htYXJrIGNsdWIga2V5IG9mIDMyIGJ5dGVzISE="));
 }
 
 }  // namespace zk::bench

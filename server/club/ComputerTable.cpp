@@ -3,7 +3,9 @@
 #include "core/TConsole.h"
 #include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -43,6 +45,7 @@ void takeWhatTheDeskKnows(TComputer& to, TComputer&& from) {
 
 void ComputerTable::LoadComputers(Gateway& gateway, TConsole& console) {
     const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("ComputersSelect")));
+    const int limit = std::max(1, Store(gateway).read(store::kMaxComputers));
     // Read anew while the desk runs, a computer keeps what the desk knows of it: whether it
     // answers, its session and its logon screen.
     std::map<int, TComputer> known;
@@ -51,11 +54,11 @@ void ComputerTable::LoadComputers(Gateway& gateway, TConsole& console) {
     }
     computers_.clear();
     for (int r = 0; r < rows.rowCount(); ++r) {
-        if (count() == kMaxComputers) {
+        if (count() == limit) {
             console.Add(kIconError, kPriorityAction,
                         QStringLiteral(
                             "ComputersLoad: the table holds %1 computers; %2 more were not loaded")
-                            .arg(kMaxComputers)
+                            .arg(limit)
                             .arg(rows.rowCount() - r));
             break;
         }

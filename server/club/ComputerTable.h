@@ -17,9 +17,8 @@ TComputer computerOfRow(const ResultSet& rows, int row);
 // The club's computers in database order, loaded after every logon.
 class ComputerTable {
 public:
-    static constexpr int kMaxComputers = 100;
-
-    // Computers past the limit are not loaded; each refusal is also reported as an event.
+    // Computers past the club's limit (the store key MaxComputers) are not loaded; the refusal
+    // is reported as an event.
     void LoadComputers(Gateway& gateway, TConsole& console);
     void FreeComputers() {
         computers_.clear();

@@ -463,7 +463,7 @@ void TformMain::selectionChanged() {
     selection_.clear();
     for (int i = 0; i < lvComps_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = lvComps_->topLevelItem(i);
-        if (row->isSelected() && selection_.size() < ComputerTable::kMaxComputers) {
+        if (row->isSelected()) {
             selection_.append(row->data(0, Qt::UserRole).toInt());
         }
     }

@@ -19,6 +19,7 @@ std::span<const KeyText> allKeys() {
         kUnixServerIP,
         kReportTimeoutSeconds,
         kMomentToleranceMinutes,
+        kMaxComputers,
         kSoundNegativeBalance,
         kSoundLostLink,
         kSwitchToZK3Win,

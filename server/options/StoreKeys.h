@@ -45,6 +45,8 @@ inline constexpr auto kEnableChangeForPackets = key<bool>("EnableChangeForPacket
 inline constexpr auto kUnixServerIP = key<QString>("UnixServerIP", "127.0.0.1");
 inline constexpr auto kReportTimeoutSeconds = key<int>("ReportTimeoutSeconds", "60");
 inline constexpr auto kMomentToleranceMinutes = key<int>("MomentToleranceMinutes", "5");
+// How many of the club's computers the desk loads; the rest are left out with an event.
+inline constexpr auto kMaxComputers = key<int>("MaxComputers", "100");
 
 // Signals and the main window.
 inline constexpr auto kSoundNegativeBalance = key<bool>("bSoundNegativeBalance", "0");

@@ -4,6 +4,7 @@
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 #include "options/StoreKeys.h"
 #include "options/TOptions.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kLongestRepair = 1400;
 constexpr int kHighestVip = 500;
+// The desk's list, its datagrams and the tick are measured with a few hundred computers.
+constexpr int kMostComputers = 1000;
 
 QString yesNo(bool on) {
     return Translate(on ? QStringLiteral("Yes") : QStringLiteral("No"));
@@ -50,6 +53,8 @@ void ClubOptionsPageModel::reread(TOptions& o, ToptClientType& client) {
     row(store::kClubName, o.ClubName, Kind::Text);
     row(store::kCurrency, o.Currency, Kind::Text);
     row(store::kUnixServerIP, o.UnixServerIP, Kind::Address);
+    row(store::kMaxComputers, QString::number(Store(gateway_).read(store::kMaxComputers)),
+        Kind::Whole);
     row(store::kMinutsForLongRepair, QString::number(o.MinutsForLongRepair), Kind::Whole);
     row(store::kVIPk, QString::number(o.VIPk), Kind::Whole);
 }
@@ -81,6 +86,9 @@ QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
             const int value = std::max(0, integerOr(typed, 0));
             if (r.key == store::kVIPk.name) {
                 return QString::number(std::min(value, kHighestVip));
+            }
+            if (r.key == store::kMaxComputers.name) {
+                return QString::number(std::clamp(value, 1, kMostComputers));
             }
             return value > kLongestRepair ? QString(store::kMinutsForLongRepair.defaultText)
                                           : QString::number(value);

@@ -3,6 +3,7 @@
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
+#include "options/StoreKeys.h"
 #include "support/ClubFixture.h"
 #include "support/FailureOf.h"
 #include "support/TestLanguage.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void linkAccountingMarksTheDatabase();
     void unknownComputerInASessionIsFatal();
     void tableLimitsAreKept();
+    void computerLimitIsTheClubsSetting();
 };
 
 void TestSessions::endedSessionIsClosedWithItsStopEvent() {
@@ -342,19 +344,30 @@ void TestSessions::unknownComputerInASessionIsFatal() {
 
 void TestSessions::tableLimitsAreKept() {
     TestDatabase db;
-    ClubFixture club(db, ComputerTable::kMaxComputers + 3);
+    const int computerLimit = QString(store::kMaxComputers.defaultText).toInt();
+    ClubFixture club(db, computerLimit + 3);
     for (int i = 0; i < TariffTable::kMaxTariffs; ++i) {
         db.admin(QStringLiteral("INSERT INTO tarifs (name) VALUES ($1)"),
                  {QStringLiteral("extra %1").arg(i)});
     }
     Server s(db, "t_staff");
-    QCOMPARE(s.club.computers().count(), ComputerTable::kMaxComputers);
+    QCOMPARE(s.club.computers().count(), computerLimit);
     QCOMPARE(s.club.tariffs().count(), TariffTable::kMaxTariffs);
     QVERIFY(!s.events.filter(QStringLiteral("3 more were not loaded")).isEmpty());
     QVERIFY(s.events.contains(Translate(QStringLiteral("dsLoadComputersOk")) +
                               QStringLiteral(" [100]")));
     QVERIFY(
         s.events.contains(Translate(QStringLiteral("dsLoadTarifsOk")) + QStringLiteral(" [49]")));
+}
+
+void TestSessions::computerLimitIsTheClubsSetting() {
+    TestDatabase db;
+    ClubFixture club(db, 8);
+    db.store(QString(store::kMaxComputers.name), QStringLiteral("5"));
+    Server s(db, "t_staff");
+    QCOMPARE(s.club.computers().count(), 5);
+    QCOMPARE(s.club.computers().at(4).id, club.computerIds[4]);
+    QVERIFY(!s.events.filter(QStringLiteral("3 more were not loaded")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSessions)

@@ -542,6 +542,9 @@ void TestSettings::clubOptionsAreStoredUnderTheirKeys_data() {
     QTest::newRow("long repair below 0") << u"MinutsForLongRepair"_s << u"-5"_s << u"0"_s;
     QTest::newRow("long repair no number") << u"MinutsForLongRepair"_s << u"abc"_s << u"0"_s;
     QTest::newRow("VIP above 500") << u"VIPk"_s << u"900"_s << u"500"_s;
+    QTest::newRow("computers for a large club") << u"MaxComputers"_s << u"300"_s << u"300"_s;
+    QTest::newRow("computers above 1000") << u"MaxComputers"_s << u"5000"_s << u"1000"_s;
+    QTest::newRow("no computers") << u"MaxComputers"_s << u"0"_s << u"1"_s;
     QTest::newRow("post-pay") << u"PostPayMode"_s << Translate("ModePostpay") << u"1"_s;
     QTest::newRow("prepay") << u"PostPayMode"_s << Translate("ModePrepay") << u"0"_s;
     QTest::newRow("yes") << u"OnlyPrePayMode"_s << Translate("Yes") << u"1"_s;
@@ -558,7 +561,7 @@ void TestSettings::clubOptionsAreStoredUnderTheirKeys() {
     Club c;
     ClubOptionsPageModel page(c.boss.gateway());
     page.reread(c.boss.core().options(), c.boss.core().clientOptions());
-    QCOMPARE(page.rows().size(), 13);
+    QCOMPARE(page.rows().size(), 14);
     QCOMPARE(page.rows().last().key, u"VIPk"_s);
     int row = -1;
     for (int i = 0; i < page.rows().size(); ++i) {

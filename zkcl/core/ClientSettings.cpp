@@ -29,8 +29,8 @@ QString changeableByOthers(const QFileInfo& file) {
             .arg(file.ownerId());
     }
     if (file.permissions() & (QFile::WriteGroup | QFile::WriteOther)) {
-        return QStringLiteral("%1 may be changed by other users: make it mode 640").arg(
-            file.filePath());
+        return QStringLiteral("%1 may be changed by other users: make it mode 640")
+            .arg(file.filePath());
     }
     return QString();
 }
@@ -70,8 +70,9 @@ bool readKey(const QSettings& ini, const QString& path, std::optional<LinkKey>* 
         return true;
     }
     if (QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther)) {
-        *error = QStringLiteral("%1 holds the club key and must not be readable by others "
-                                "(chmod 640)")
+        *error = QStringLiteral(
+                     "%1 holds the club key and must not be readable by others "
+                     "(chmod 640)")
                      .arg(path);
         return false;
     }

@@ -23,7 +23,7 @@ void store(DbConnection& boss, const char* key, const QByteArray& value) {
 QVector<CustomerAccount> ClubSeed::write(DbConnection& boss, quint32 seed) const {
     QRandomGenerator random(seed);
     for (int i = 1; i <= computers; ++i) {
-        boss.query(QStringLiteral("SELECT \"ComputersAdd\"($1, $2, 0)"),
+        boss.query(QStringLiteral("SELECT \"ComputersAdd\"($1, $2, 0, 0)"),
                    {QByteArray::number(i),
                     QStringLiteral("127.0.%1.%2").arg((i + 1) / 256).arg((i + 1) % 256).toUtf8()});
     }

@@ -2,6 +2,8 @@
 // of a busy club against a real database. Run through scripts/bench.sh.
 #include "assembly/ServerDesk.h"
 #include "bench/DatagramFlood.h"
+#include "bench/DistantTick.h"
+#include "bench/FollowLatency.h"
 #include "bench/GateBench.h"
 #include "bench/RelayBench.h"
 #include "bench/ReportBench.h"
@@ -236,8 +238,10 @@ int main(int argc, char** argv) {
         bench::markFailed();
     } else {
         // Before the busy club of the reload benchmarks exists: its ticks run on the same thread
-        // and would count as the flood's stalls.
+        // and would count as the stalls of the flood and the distant tick.
         bench::runDatagramFlood();
+        bench::runDistantTick();
+        bench::runFollowLatency();
         benchmark::RunSpecifiedBenchmarks();
         bench::runReportBench();
         bench::runUnlockBench();

@@ -42,8 +42,15 @@ ServerSealCheck::Result ServerSealCheck::take(const QByteArray& datagram,
     return {Verdict::Taken, sealed->text};
 }
 
+void ServerSealCheck::resumeAfter(SealStamp last) {
+    start_ = last.start;
+    counter_ = last.counter;
+    startKey_ = clubKey_.forStart(last.start);
+    own_.clear();
+}
+
 std::optional<QByteArray> ServerSealCheck::sealAnswer(const QByteArray& datagram) {
-    if (!knowsStart() || answers_ + 1 >= kAnswersPerDatagram ||
+    if (!canAnswer() || answers_ + 1 >= kAnswersPerDatagram ||
         counter_ > std::numeric_limits<quint64>::max() / kAnswersPerDatagram - 1) {
         return std::nullopt;
     }

@@ -28,9 +28,16 @@ public:
     // `own` is the address the datagram was sent to: this computer's, as the server names it (an
     // IPv4-mapped address counts as the plain IPv4 one).
     Result take(const QByteArray& datagram, const QHostAddress& own);
-    bool knowsStart() const { return start_ != 0; }
+    // Whether answers can be sealed: a datagram was taken since this program started, so the
+    // server's start and this computer's address are known.
+    bool canAnswer() const { return !own_.isEmpty(); }
+    // The last datagram taken, to be kept across a restart of this program.
+    SealStamp last() const { return {start_, counter_}; }
+    // Takes up after a restart where `last` left off: that start's datagrams up to its counter,
+    // and every earlier start's, are refused as replays. The answers wait for the next datagram.
+    void resumeAfter(SealStamp last);
     // The answer sealed under the server's current start, from the address the server last
-    // reached; nothing before a first datagram was taken. Its counter is the last server counter
+    // reached; nothing before canAnswer(). Its counter is the last server counter
     // taken times 65536 plus the answers since, so it keeps growing when this program restarts.
     std::optional<QByteArray> sealAnswer(const QByteArray& datagram);
 

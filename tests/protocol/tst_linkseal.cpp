@@ -99,6 +99,7 @@ private Q_SLOTS:
     void serverDatagrams();
     void refusalsChangeNothing();
     void answersAreSealedUnderTheServersStart();
+    void restartedPeerTakesUpWhereItLeftOff();
     void peerWithoutKeyTakesTheText();
     void keyTextMustBe32Bytes();
 };
@@ -164,6 +165,20 @@ void TestLinkSeal::answersAreSealedUnderTheServersStart() {
     ServerSealCheck restarted(kClub);
     QCOMPARE(restarted.take(sealed("v01.ping=1", 7, 4), kOwnAddress).verdict, Verdict::Taken);
     QVERIFY(counterOf(*restarted.sealAnswer("v01.restarting")) > counterOf(second));
+}
+
+void TestLinkSeal::restartedPeerTakesUpWhereItLeftOff() {
+    ServerSealCheck before(kClub);
+    QCOMPARE(before.take(sealed("v01.ping=1", 7, 3), kOwnAddress).verdict, Verdict::Taken);
+    ServerSealCheck after(kClub);
+    after.resumeAfter(before.last());
+    QVERIFY(!after.canAnswer());  // its address is learnt from the next datagram
+    QCOMPARE(after.take(sealed("v01.closeclient", 7, 3), kOwnAddress).verdict, Verdict::Replayed);
+    QCOMPARE(after.take(sealed("v01.closeclient", 7, 1), kOwnAddress).verdict, Verdict::Replayed);
+    QCOMPARE(after.take(sealed("v01.closeclient", 6, 9), kOwnAddress).verdict,
+             Verdict::EarlierStart);
+    QCOMPARE(after.take(sealed("v01.ping=1", 7, 4), kOwnAddress).verdict, Verdict::Taken);
+    QVERIFY(after.canAnswer());
 }
 
 void TestLinkSeal::peerWithoutKeyTakesTheText() {

@@ -380,6 +380,20 @@ void TestZkcl::signedLinkObeysOnlyTheSealedServer() {
     c.link().SendToClient(QStringLiteral("127.0.0.2"), QStringLiteral("closeclient"));
     const int code = c.client(1).waitForExit(10000);
     QVERIFY2(code == 64, qPrintable(QString::number(code) + u'\n' + c.client(1).log()));
+
+    // Started again, the client remembers how far this start of the desk had got: a datagram of
+    // it from before is a replay.
+    c.client(1).mark();
+    QVERIFY(c.client(1).start());
+    QVERIFY2(c.client(1).waitForLine(QLatin1String(kLocked)), qPrintable(c.client(1).log()));
+    const quint64 start =
+        c.db.admin(QStringLiteral("SELECT last_value FROM linkstarts")).toULongLong();
+    forger.writeDatagram(sealDatagram("v01.closeclient", club.forStart(start), {start, 1},
+                                      LinkDirection::ToPeer, computer.toString()),
+                         computer, c.ports.clientPort);
+    QVERIFY2(c.client(1).waitForLine(QStringLiteral("dropped: replayed")),
+             qPrintable(c.client(1).log()));
+    QVERIFY(c.client(1).running());
 }
 
 void TestZkcl::gatewayAgentFollowsTheInternetFlag() {

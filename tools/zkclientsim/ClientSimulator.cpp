@@ -125,14 +125,14 @@ void ClientSimulator::readPending(int computer) {
         const QNetworkDatagram datagram = socket->receiveDatagram(8192);
         QByteArray bytes = datagram.data();
         if (const auto seals = seals_.find(computer); seals != seals_.end()) {
-            const bool knewStart = seals->second.knowsStart();
+            const bool couldAnswer = seals->second.canAnswer();
             const ServerSealCheck::Result taken =
                 seals->second.take(bytes, datagram.destinationAddress());
             if (taken.verdict != ServerSealCheck::Verdict::Taken) {
                 continue;
             }
             bytes = taken.text;
-            if (!knewStart) {
+            if (!couldAnswer) {
                 for (const QByteArray& held : std::exchange(heldBack_[computer], {})) {
                     socket->writeDatagram(*seals->second.sealAnswer(held),
                                           QHostAddress(settings_.serverHost), settings_.serverPort);

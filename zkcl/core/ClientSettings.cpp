@@ -116,6 +116,7 @@ ClientSettings ClientSettings::load(const QString& path, QString* error) {
     s.statePath = stateDir() + QStringLiteral("/state.ini");
     s.logPath = stateDir() + QStringLiteral("/zkcl.log");
     s.desktopStatePath = stateDir() + QStringLiteral("/desktop");
+    s.linkStatePath = stateDir() + QStringLiteral("/link.ini");
     error->clear();
     const QFileInfo file(path);
     if (!file.exists()) {

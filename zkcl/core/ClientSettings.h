@@ -33,6 +33,7 @@ struct ClientSettings {
     QString statePath;  // options kept across restarts
     QString logPath;
     QString desktopStatePath;  // how far the clearing of the last customer's desktop got
+    QString linkStatePath;     // the last signed datagram taken, so a restart takes no replays
 
     static QString defaultConfigPath();
     // The settings of `path`; an empty result error means they are usable. A missing or bad

@@ -2,8 +2,11 @@
 
 #include "protocol/Wire.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QNetworkDatagram>
+#include <QSettings>
 #include <QUdpSocket>
 
 namespace zk::cl {
@@ -14,6 +17,7 @@ Q_LOGGING_CATEGORY(lcLink, "zkcl.link")
 constexpr int kLoggedStrangers = 100;
 constexpr int kLoggedRefusals = 100;
 constexpr int kHeldBack = 16;
+constexpr int kKeepEvery = 16;
 
 // The sender as a plain IPv4 address, also when the socket reports it IPv4-mapped.
 QHostAddress plainIPv4(const QHostAddress& address) {
@@ -29,6 +33,12 @@ ServerLink::ServerLink(const ClientSettings& settings, QObject* parent)
     connect(socket_, &QUdpSocket::readyRead, this, &ServerLink::readPending);
     if (settings_.clubKey) {
         seals_.emplace(*settings_.clubKey);
+        const QSettings kept(settings_.linkStatePath, QSettings::IniFormat);
+        const SealStamp last{kept.value(QStringLiteral("start")).toULongLong(),
+                             kept.value(QStringLiteral("counter")).toULongLong()};
+        if (last.start > 0) {
+            seals_->resumeAfter(last);
+        }
     }
 }
 
@@ -45,7 +55,7 @@ bool ServerLink::open(QString* error) {
 
 void ServerLink::send(const QString& body) {
     const QByteArray datagram = encodeWire(EncodeMessage(body), settings_.encoding);
-    if (seals_ && !seals_->knowsStart()) {
+    if (seals_ && !seals_->canAnswer()) {
         if (heldBack_.size() < kHeldBack) {
             heldBack_.append(datagram);
         }
@@ -110,7 +120,8 @@ std::optional<QByteArray> ServerLink::unseal(const QByteArray& datagram, const Q
     if (!seals_) {
         return withoutSeal(datagram);
     }
-    const bool knewStart = seals_->knowsStart();
+    const bool couldAnswer = seals_->canAnswer();
+    const quint64 start = seals_->last().start;
     const ServerSealCheck::Result result = seals_->take(datagram, own);
     if (result.verdict != ServerSealCheck::Verdict::Taken) {
         if (++counts_.unsealed <= kLoggedRefusals) {
@@ -119,12 +130,28 @@ std::optional<QByteArray> ServerLink::unseal(const QByteArray& datagram, const Q
         }
         return std::nullopt;
     }
-    if (!knewStart) {
+    if (seals_->last().start != start || ++sinceKept_ >= kKeepEvery) {
+        keepLinkState();
+    }
+    if (!couldAnswer) {
         for (const QByteArray& held : std::exchange(heldBack_, {})) {
             write(held);
         }
     }
     return result.text;
+}
+
+void ServerLink::keepLinkState() {
+    sinceKept_ = 0;
+    QDir().mkpath(QFileInfo(settings_.linkStatePath).absolutePath());
+    QSettings kept(settings_.linkStatePath, QSettings::IniFormat);
+    kept.setValue(QStringLiteral("start"), seals_->last().start);
+    kept.setValue(QStringLiteral("counter"), seals_->last().counter);
+    kept.sync();
+    if (kept.status() != QSettings::NoError) {
+        qCWarning(lcLink).noquote()
+            << "the signed link's state cannot be kept in" << settings_.linkStatePath;
+    }
 }
 
 }  // namespace zk::cl

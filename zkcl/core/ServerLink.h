@@ -45,6 +45,9 @@ private:
     // The datagram's text without its seal, or nothing when the club key refuses it.
     std::optional<QByteArray> unseal(const QByteArray& datagram, const QHostAddress& own);
     void write(const QByteArray& datagram);
+    // Keeps where the signed link stands on disk, at a new start and every kKeepEvery datagrams,
+    // so that after a restart only the last few of them could be replayed.
+    void keepLinkState();
 
     ClientSettings settings_;
     QUdpSocket* socket_;
@@ -52,6 +55,7 @@ private:
     QHash<QString, bool> strangersLogged_;
     std::optional<ServerSealCheck> seals_;
     QList<QByteArray> heldBack_;
+    int sinceKept_ = 0;
 };
 
 }  // namespace zk::cl

@@ -74,6 +74,25 @@ inline constexpr QLatin1String kAuthOrderGo2{"auth_ordergo2"};
 inline constexpr QLatin1String kAuthOrderStop3{"auth_orderstop3"};
 inline constexpr QLatin1String kAuthOrderStopOk{"auth_orderstopok"};
 
+// Words of our own club client's, which the server sends only to the computers marked as
+// running it ("Signed link" on the computers page); a client of the original protocol never
+// sees them.
+// "zk_session=<seconds left>/<1 when post-paid, else 0>", empty when the computer has no
+// session. Seconds, not a moment, so that the two clocks need not agree.
+inline constexpr QLatin1String kSession{"zk_session"};
+// "zk_refused=<reason>/<figure>/<the desk's words>": why a customer's order or "How much time?"
+// was refused at the computer. The client says it in its own words for a reason it knows (with
+// the figure, a sum, where the reason has one) and shows the desk's words for any other.
+inline constexpr QLatin1String kRefused{"zk_refused"};
+namespace refusal {
+inline constexpr QLatin1String kTariff{"tariff"};    // no such tariff on sale here
+inline constexpr QLatin1String kMinimum{"minimum"};  // figure: the least sum a session takes
+inline constexpr QLatin1String kMaximum{"maximum"};  // figure: the largest sum a session takes
+inline constexpr QLatin1String kMoney{"money"};      // the account does not hold the sum
+inline constexpr QLatin1String kBlocked{"blocked"};  // the account is blocked or switched off
+inline constexpr QLatin1String kOther{"other"};      // anything else: the desk's words say it
+}  // namespace refusal
+
 // The server to the internet gateway host, without the version prefix.
 inline constexpr QLatin1String kInetBlock{"inet_block"};
 inline constexpr QLatin1String kInetUnblock{"inet_unblock"};

@@ -43,6 +43,8 @@ void SessionCommands::stop(TComputer& computer) {
                         Translate("ActionStop") + u' ' + club_.StopDescription(computer, money));
     link_.playSound(
         computer, computer.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);
+    // The computer keeps showing the bill of its last session: the one it is stopped with.
+    computer.infoLines = club_.infoLines(computer);
     club_.StopSession(computer);
     afterChange();
 }
@@ -58,6 +60,7 @@ void SessionCommands::addMoney(TComputer& computer, double sum) {
             FormatProcDateTime(core_.gateway().ServerNow()) + QStringLiteral(" / ") +
             moneyText(sum) + u' ' + core_.options().Currency);
     reload();
+    link_.sendSessionLeft(computer);
 }
 
 void SessionCommands::manualPrint(TComputer& computer, int pages) {

@@ -2,6 +2,7 @@
 
 #include "accounts/zkaccounts.h"
 #include "base/zkcommon.h"
+#include "club/SessionFigures.h"
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
@@ -23,6 +24,24 @@ const QString kTooManyTries =
     wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Too many tries, wait a minute ...");
 const QString kInUse =
     wire::assign(wire::kAuthFailedPass2) + QStringLiteral("Account already logged...");
+
+// What the customer is told of the database's refusal of his order: the reason and the desk's
+// words for it. The operator reads the database's own words.
+struct Refusal {
+    QLatin1String reason;
+    const char* words;
+};
+
+Refusal refusalOf(const DbError& error) {
+    switch (error.kind()) {
+        case DbError::Kind::BalanceTooLow:
+            return {wire::refusal::kMoney, "AuthRefusedMoney"};
+        case DbError::Kind::WrongState:
+            return {wire::refusal::kBlocked, "AuthRefusedBlocked"};
+        default:
+            return {wire::refusal::kOther, "AuthRefusedOther"};
+    }
+}
 
 }  // namespace
 
@@ -214,16 +233,37 @@ void ClientAuthorization::refuseLogon(TComputer& c, const QString& answer) {
     }
 }
 
+void ClientAuthorization::refuse(TComputer& c, QLatin1String reason, const QString& figure,
+                                 const QString& words) {
+    link_.sendToOwnClient(c, wire::assign(wire::kRefused) + reason + u'/' + figure + u'/' + words);
+    send(c, wire::assign(wire::kAuthGoState2) +
+                accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
+}
+
+bool ClientAuthorization::sumAllowed(TComputer& c, double sum) {
+    const TOptions& o = core_.options();
+    const int limit = StartMoneyLimit(o, sum);
+    if (limit != 0) {
+        const double bound = limit < 0 ? o.StartMoneyMinimum : o.StartMoneyMaximum;
+        refuse(c, limit < 0 ? wire::refusal::kMinimum : wire::refusal::kMaximum, moneyText(bound),
+               Translate(limit < 0 ? "ErrorCompStart1" : "ErrorCompStart2") + u' ' +
+                   moneyText(bound) + u' ' + o.Currency);
+    }
+    return limit == 0;
+}
+
 void ClientAuthorization::askCost(TComputer& c, const QString& value) {
     const int tariffId = tariffByName(GetParam(value, 0));
     if (tariffId < 0) {
-        send(c, wire::assign(wire::kAuthGoState2) +
-                    accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
+        refuse(c, wire::refusal::kTariff, QString(), Translate("AuthRefusedTariff"));
+        return;
+    }
+    const double sum = ParseMoney(GetParam(value, 1));
+    if (!sumAllowed(c, sum)) {
         return;
     }
     const int index = accounts_.IndexOfNumber(c.auth.account);
     const int discount = index < 0 ? 0 : accounts_.at(index).discount;
-    const double sum = ParseMoney(GetParam(value, 1));
     const TDateTime start = core_.gateway().ServerNow().wholeSecond();
     const TDateTime end = start + timeBought(c, tariffId, discount, sum, start);
     send(c, wire::assign(wire::kAuthRetCostTime2) + FormatWireDate(start) + u'/' +
@@ -233,15 +273,17 @@ void ClientAuthorization::askCost(TComputer& c, const QString& value) {
 void ClientAuthorization::order(TComputer& c, const QString& value) {
     const int tariffId = tariffByName(GetParam(value, 0));
     // Only a customer logged on at this very computer may order, and only on a free computer.
-    if (tariffId < 0 || c.auth.account <= 0 || c.auth.state != kAuthLoggedOn || c.busy) {
+    if (c.auth.account <= 0 || c.auth.state != kAuthLoggedOn || c.busy) {
+        return;
+    }
+    if (tariffId < 0) {
+        refuse(c, wire::refusal::kTariff, QString(), Translate("AuthRefusedTariff"));
         return;
     }
     // The desk's limits hold for customers too: nothing below the least or above the most a
     // session may start with reaches the account.
     const double sum = ParseMoney(GetParam(value, 1));
-    if (StartMoneyLimit(core_.options(), sum) != 0) {
-        send(c, wire::assign(wire::kAuthGoState2) +
-                    accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
+    if (!sumAllowed(c, sum)) {
         return;
     }
     // The database sells at the account's discount as it is now, so the stop is set by it too.
@@ -269,7 +311,8 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
         if (index >= 0) {
             accounts_.at(index).Reload(core_.gateway());
         }
-        send(c, wire::assign(wire::kAuthGoState2) + accountAnswer(index));
+        const Refusal refusal = refusalOf(error);
+        refuse(c, refusal.reason, QString(), Translate(refusal.words));
         core_.console().Add(kIconWarning, kPriorityAction,
                             Translate(QStringLiteral("AuthOrderRefused")) + u' ' +
                                 ComputerDisplayName(c) + QStringLiteral(" / ") + c.auth.name +

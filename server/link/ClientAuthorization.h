@@ -47,6 +47,12 @@ private:
     void order(TComputer& computer, const QString& value);
     void stopOrdered(TComputer& computer);
     int tariffByName(const QString& name) const;  // the tariff id, or -1
+    // Whether the sum is within what a session may start with; when it is not, the customer
+    // hears why.
+    bool sumAllowed(TComputer& computer, double sum);
+    // Tells the customer why (our own client only) and shows him his account again.
+    void refuse(TComputer& computer, QLatin1String reason, const QString& figure,
+                const QString& words);
     // How long sum lasts from start on this computer for an account with `discount` percent off.
     double timeBought(const TComputer& computer, int tariffId, int discount, double sum,
                       TDateTime start);

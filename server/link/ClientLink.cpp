@@ -93,6 +93,22 @@ void ClientLink::SendToClient(const QString& address, const QString& body) {
                    sealsFor(address) ? signing_.seal(datagram, address) : datagram);
 }
 
+void ClientLink::sendToOwnClient(const TComputer& computer, const QString& body) {
+    if (computer.signedLink) {
+        SendToClient(computer.ip, body);
+    }
+}
+
+void ClientLink::sendSessionLeft(const TComputer& c) {
+    QString value;
+    if (c.busy && c.session) {
+        const qint64 left = SecondsOf(c.session->stop - core_.gateway().ServerNow());
+        value =
+            QString::number(qMax<qint64>(0, left)) + u'/' + (c.session->isPostpay() ? u'1' : u'0');
+    }
+    sendToOwnClient(c, wire::assign(wire::kSession) + value);
+}
+
 void ClientLink::sendToAll(const QString& body) {
     for (int i = 0; i < club_.computers().count(); ++i) {
         SendToClient(club_.computers().at(i).ip, body);
@@ -140,6 +156,7 @@ void ClientLink::NotifyClients() {
         }
         SendToClient(c.ip,
                      wire::assign(wire::kInfoFull) + c.infoLines.join(QStringLiteral("\r\n")));
+        sendSessionLeft(c);
         if (busy) {
             SendToClient(c.ip, wire::kBlocked);
             SendToClient(gatewayHost, (internet ? wire::assign(wire::kInetUnblock)

@@ -30,6 +30,10 @@ public:
     const LinkSettings& settings() const { return settings_; }
 
     void SendToClient(const QString& address, const QString& body);
+    // Words of our own club client's go only to the computers marked as running it.
+    void sendToOwnClient(const TComputer& computer, const QString& body);
+    // What is left of the computer's session, or that it has none, for our own client's panel.
+    void sendSessionLeft(const TComputer& computer);
     void NotifyClients();
     void PushClientOptions(const TComputer& computer);
     // Warns each session once when its time left first drops below five minutes, wherever the

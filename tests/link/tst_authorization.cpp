@@ -106,6 +106,7 @@ private Q_SLOTS:
     void discountShowsAndBuysMoreTime();
     void threeWrongLogonsCloseTheScreen();
     void refusedOrdersAndStrangersChangeNothing();
+    void refusalsSayWhyToOurOwnClient();
     void customerStopsOnlyHisOwnSession();
     void refusedStopKeepsTheSessionRunning();
     void passwordChecksNeitherBlockNorPileUp();
@@ -234,6 +235,59 @@ void TestAuthorization::refusedOrdersAndStrangersChangeNothing() {
     QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
     QVERIFY(c.ui.errors.isEmpty());
     QVERIFY(c.ui.notices.isEmpty());
+}
+
+void TestAuthorization::refusalsSayWhyToOurOwnClient() {
+    Club c;
+    // Computer 1 runs our own client; computer 2 a client of the original protocol.
+    c.computer(1).signedLink = true;
+    for (int n : {1, 2}) {
+        c.authorization.allowLogon({c.computer(n).id});
+        c.reply(n, "auth_gostate1");
+    }
+    c.sim->logOn(1, QStringLiteral("Poor"), QStringLiteral("pw"));
+    c.reply(1, "auth_gostate2");
+    c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    c.reply(2, "auth_gostate2");
+    // What the computer hears of its own words, once it has its account again.
+    const auto ownWords = [&](int n) {
+        QStringList got;
+        (void)QTest::qWaitFor([&] {
+            got = c.sim->receivedBy(n);
+            return !got.filter(QStringLiteral("v01.auth_gostate2=")).isEmpty();
+        });
+        c.sim->clearReceived();
+        return got.filter(QStringLiteral("v01.zk_"));
+    };
+    const QString cur = u' ' + c.core.options().Currency;
+    struct Case {
+        const char* message;
+        QString refusal;
+    };
+    const QString tariff = QStringLiteral("tariff//") + Translate("AuthRefusedTariff");
+    const Case cases[] = {
+        {"auth_querycosttime2=Nope/30", tariff},
+        {"auth_querycosttime2=Day/1", QStringLiteral("minimum/5.00/") +
+                                          Translate("ErrorCompStart1") + QStringLiteral(" 5.00") +
+                                          cur},
+        {"auth_ordergo2=Nope/30", tariff},
+        {"auth_ordergo2=Day/300", QStringLiteral("maximum/200.00/") + Translate("ErrorCompStart2") +
+                                      QStringLiteral(" 200.00") + cur},
+        {"auth_ordergo2=Day/30", QStringLiteral("money//") + Translate("AuthRefusedMoney")},
+    };
+    for (const Case& k : cases) {
+        c.sim->send(1, QLatin1String(k.message));
+        QCOMPARE(ownWords(1), QStringList{QStringLiteral("v01.zk_refused=") + k.refusal});
+        c.sim->send(2, QLatin1String(k.message));
+        QCOMPARE(ownWords(2), QStringList());
+    }
+    c.db.admin(QStringLiteral("UPDATE accounts SET isblocked = true WHERE id = $1::integer"),
+               {QString::number(c.poor)});
+    c.sim->send(1, QStringLiteral("auth_ordergo2=Day/8"));
+    QCOMPARE(ownWords(1), QStringList{QStringLiteral("v01.zk_refused=blocked//") +
+                                      Translate("AuthRefusedBlocked")});
+    QVERIFY(!c.computer(1).busy);
+    QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
 }
 
 void TestAuthorization::customerStopsOnlyHisOwnSession() {

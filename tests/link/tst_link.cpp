@@ -1,15 +1,18 @@
 // The server and simulated club computers talking over real UDP on loopback, against a real
 // club database.
 #include "club/TClub.h"
+#include "commands/SessionCommands.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "link/ClientLink.h"
 #include "link/DatagramLimits.h"
+#include "protocol/Wire.h"
 #include "protocol/ZKProtocol.h"
 #include "support/Barriers.h"
 #include "support/ClubFixture.h"
 #include "support/TestLanguage.h"
 #include "support/TestServer.h"
+#include "tariffs/TariffEngine.h"
 #include "zkclientsim/ClientSimulator.h"
 
 #include <QNetworkDatagram>
@@ -101,6 +104,7 @@ private Q_SLOTS:
     void init() { ZK_REQUIRE_DATABASE(); }
     void restartingGetsOptionsAndIsAskedForItsInfo();
     void notifySendsEachStateItsMessages();
+    void onlyOurOwnClientsHearWhatIsLeft();
     void silentComputerIsMarkedAndWelcomedBack();
     void repliesUpdateTheComputer();
     void floodIsCutAtTheComputersLimits();
@@ -172,6 +176,49 @@ void TestLink::notifySendsEachStateItsMessages() {
     // The bill a busy computer holds stays with it after the session.
     const QString bill = c.sim->receivedBy(2)[2];
     QVERIFY(bill.contains(QStringLiteral("\r\n")));
+}
+
+void TestLink::onlyOurOwnClientsHearWhatIsLeft() {
+    LinkedClub c(4);
+    QVERIFY(c.startSimulator());
+    QTRY_VERIFY(c.sim->receivedBy(4).contains(QStringLiteral("v01.getextendedinfo")));
+    // Computers 1, 2 and 4 run our own client; 3 a client of the original protocol.
+    for (int number : {1, 2, 4}) {
+        c.computer(number).signedLink = true;
+    }
+    TSession postpaid;
+    postpaid.idComp = c.computer(1).id;
+    postpaid.idTarif = c.fixture.tariffId;
+    postpaid.postpay = 1;
+    postpaid.start = postpaid.started = c.now();
+    postpaid.stop = c.now() + 90 * TDateTime::kMinute;
+    c.club.StartSession(postpaid);
+    c.start(2, c.fixture.tariffId, 30);
+    c.start(3, c.fixture.tariffId, 30);
+    c.club.ReloadSessions();
+    c.sim->clearReceived();
+    c.link.NotifyClients();
+
+    const auto left = [&](int number) {
+        return QString::number(SecondsOf(c.computer(number).session->stop - c.now()));
+    };
+    const QString session = wire::assign(wire::kSession);
+    const QString expected[] = {session + left(1) + QStringLiteral("/1"),
+                                session + left(2) + QStringLiteral("/0"), QString(), session};
+    for (int number = 1; number <= 4; ++number) {
+        c.serverSentAllTo(number);
+        const QStringList got = c.sim->receivedBy(number).filter(QStringLiteral("zk_"));
+        const QString& want = expected[number - 1];
+        QCOMPARE(got, want.isEmpty() ? QStringList() : QStringList{QStringLiteral("v01.") + want});
+    }
+    QVERIFY(left(2).toInt() > 0);
+
+    // Money added shows at once, without waiting for the tick.
+    c.sim->clearReceived();
+    c.server().commands().addMoney(c.computer(2), 30);
+    c.serverSentAllTo(2);
+    const QStringList added = c.sim->receivedBy(2).filter(QStringLiteral("zk_"));
+    QCOMPARE(added, QStringList{QStringLiteral("v01.") + session + left(2) + QStringLiteral("/0")});
 }
 
 void TestLink::silentComputerIsMarkedAndWelcomedBack() {

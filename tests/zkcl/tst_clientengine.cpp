@@ -1,5 +1,6 @@
 // The club client's engine driven message by message, with a clock of the test's own.
 #include "core/ClientEngine.h"
+#include "core/SessionClock.h"
 #include "protocol/Wire.h"
 #include "zkcl/FakeSystem.h"
 
@@ -81,6 +82,10 @@ private Q_SLOTS:
     void afterTheSessionEnds();
     void closingTime();
     void inputHeldAgainstTheLockEndsTheSession();
+    void discounts_data();
+    void discounts();
+    void refusalLastsUntilTheNextQuestion();
+    void serversTimeLeftCountsDown();
 };
 
 void TestClientEngine::startsLockedAndAnnounces() {
@@ -411,6 +416,91 @@ void TestClientEngine::inputHeldAgainstTheLockEndsTheSession() {
     c.engine.inputHeldElsewhere();
     QCOMPARE(c.takeSent(), QString());
     QVERIFY(c.system.acts.isEmpty());
+}
+
+void TestClientEngine::discounts_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<int>("discount");
+    QTest::addColumn<int>("costDiscount");
+    const auto row = [](const char* name, const char* account, const char* cost, int discount,
+                        int costDiscount) {
+        QTest::newRow(name) << QString::fromLatin1(account) << QString::fromLatin1(cost) << discount
+                            << costDiscount;
+    };
+    row("both", "100/Alex/1001/15", "15", 15, 15);
+    row("none sent", "100/Alex/1001", "", 0, 0);
+    row("no number", "100/Alex/1001/ten", "x", 0, 0);
+    row("below none", "100/Alex/1001/-5", "-5", 0, 0);
+    row("above all", "100/Alex/1001/150", "20", 100, 20);
+}
+
+void TestClientEngine::discounts() {
+    QFETCH(QString, account);
+    QFETCH(QString, cost);
+    Client c;
+    c.hearAll({QStringLiteral("blocked=t"), QStringLiteral("auth_gostate1=0"),
+               QStringLiteral("auth_gostate2=") + account});
+    c.engine.askCost(QStringLiteral("Day"), QStringLiteral("30"));
+    c.hear(QStringLiteral("auth_retcosttime2=2026-12-14-12-0-0/2026-12-14-12-30-0/") + cost);
+    QTEST(c.view().discount, "discount");
+    QTEST(c.view().costDiscount, "costDiscount");
+}
+
+void TestClientEngine::refusalLastsUntilTheNextQuestion() {
+    Client c;
+    using Refusal = ClientView::Refusal;
+    // Not on the logon screen: there is nothing there it could answer.
+    c.hearAll({QStringLiteral("blocked=t"), QStringLiteral("auth_gostate1=0"),
+               QStringLiteral("zk_refused=money//No money")});
+    QCOMPARE(c.view().refusal, Refusal());
+    c.hearAll({QStringLiteral("auth_gostate2=100/Alex/1001/0"),
+               QStringLiteral("zk_refused=minimum/5.00/Below the least: 5.00 / sum"),
+               QStringLiteral("auth_gostate2=100/Alex/1001/0")});
+    const Refusal minimum{QStringLiteral("minimum"), QStringLiteral("5.00"),
+                          QStringLiteral("Below the least: 5.00 / sum")};
+    QCOMPARE(c.view().refusal, minimum);
+    c.engine.askCost(QStringLiteral("Day"), QStringLiteral("5"));
+    QCOMPARE(c.view().refusal, Refusal());
+    c.hear(QStringLiteral("zk_refused=money//No money"));
+    QCOMPARE(c.view().refusal.reason, QStringLiteral("money"));
+    c.engine.order(QStringLiteral("Day"), QStringLiteral("5"));
+    QCOMPARE(c.view().refusal, Refusal());
+    c.hear(QStringLiteral("zk_refused=tariff//"));
+    c.engine.leave();
+    QCOMPARE(c.view().refusal, Refusal());
+}
+
+void TestClientEngine::serversTimeLeftCountsDown() {
+    Client c(optionsFrom({QStringLiteral("dosessionwithoutserver=1")}));
+    c.hearAll({QStringLiteral("zk_session=120/0"), QStringLiteral("blocked")});
+    c.wait(30);
+    QCOMPARE(SessionClock::of(c.view(), c.now).seconds, 90);
+    QVERIFY(SessionClock::of(c.view(), c.now).left);
+    // Money added: the next word of the server counts.
+    c.hear(QStringLiteral("zk_session=600/0"));
+    QCOMPARE(SessionClock::of(c.view(), c.now).seconds, 600);
+    // "No session" waits for the lock that comes with it; garbage changes nothing.
+    c.hearAll({QStringLiteral("zk_session="), QStringLiteral("zk_session=soon/0")});
+    QCOMPARE(SessionClock::of(c.view(), c.now).seconds, 600);
+    // An operator's session goes on without the server as the options say, past its end too.
+    c.wait(700);
+    QVERIFY(!c.view().locked());
+    QCOMPARE(SessionClock::of(c.view(), c.now).text(), QStringLiteral("0:00"));
+
+    // A post-paid session shows the time it has run; the lock keeps its bill, the next session
+    // clears it.
+    Client post;
+    post.hearAll({QStringLiteral("blocked"), QStringLiteral("zk_session=9000/1"),
+                  QStringLiteral("infofull=Time = 2.00 $\r\nTo pay: 2.00 $\r\n")});
+    post.wait(60);
+    QVERIFY(!SessionClock::of(post.view(), post.now).left);
+    QCOMPARE(SessionClock::of(post.view(), post.now).seconds, 60);
+    post.hearAll({QStringLiteral("zk_session="), QStringLiteral("blocked=km")});
+    QCOMPARE(post.view().lastBill,
+             QStringList({QStringLiteral("Time = 2.00 $"), QStringLiteral("To pay: 2.00 $")}));
+    post.hearAll({QStringLiteral("zk_session=600/0"), QStringLiteral("blocked")});
+    QVERIFY(post.view().lastBill.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestClientEngine)

@@ -65,6 +65,8 @@ void ClientEngine::receive(const DecodedMessage& m, const QDateTime& now) {
         while (!view_.bill.isEmpty() && view_.bill.last().trimmed().isEmpty()) {
             view_.bill.removeLast();
         }
+    } else if (name == wire::kSession) {
+        showSessionLeft(m.value, now);
     } else if (name == wire::kBlocked) {
         if (m.hasValue) {
             lock(blockLetters(m.value), now);
@@ -146,6 +148,7 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
         const QDateTime end = ParseWireDate(GetParam(m.value, 1));
         if (view_.mode == ClientView::Mode::Account && start.isValid() && end.isValid()) {
             view_.costEnd = end;
+            view_.costDiscount = qMax(0, GetParam(m.value, 2).toInt());
             askedSeconds_ = start.secsTo(end);
             qCInfo(lcEngine) << "the sum buys until" << end.toString(Qt::ISODate);
         }
@@ -155,6 +158,8 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
             unlock(now);
             view_.endsAt = askedSeconds_ > 0 ? now.addSecs(askedSeconds_) : QDateTime();
         }
+    } else if (name == wire::kRefused) {
+        showRefusal(m.value);
     } else if (name == wire::kAuthOrderStopOk) {
         if (view_.mode == ClientView::Mode::Unlocked) {
             lock(QStringLiteral("t"), now);
@@ -176,14 +181,41 @@ void ClientEngine::showAccount(const QString& value, const QDateTime& now) {
     view_.balance = GetParam(value, 0);
     view_.accountName = GetParam(value, 1);
     view_.accountNumber = GetParam(value, 2);
+    // A server that sends no discount leaves a field missing, which reads as none.
+    view_.discount = qBound(0, GetParam(value, 3).toInt(), 100);
     view_.failure.clear();
     if (entering) {
         view_.tariffs.clear();
         view_.costEnd = QDateTime();
+        view_.refusal = {};
         view_.screenDeadline =
             options_.notOrderedSeconds > 0 ? now.addSecs(options_.notOrderedSeconds) : QDateTime();
         send_(wire::kAuthQueryTariffs2);
     }
+}
+
+void ClientEngine::showSessionLeft(const QString& value, const QDateTime& now) {
+    // An empty value (no session) changes nothing: the lock that follows it ends the session.
+    if (value.isEmpty()) {
+        return;
+    }
+    bool ok = false;
+    const qint64 seconds = GetParam(value, 0).toLongLong(&ok);
+    if (!ok || seconds < 0) {
+        qCInfo(lcEngine) << "a session's time left that is no number of seconds ignored";
+        return;
+    }
+    view_.postpaid = GetParam(value, 1) == u'1';
+    // A post-paid session runs until the customer stops; its planned end is only the credit's.
+    view_.endsAt = view_.postpaid ? QDateTime() : now.addSecs(seconds);
+}
+
+void ClientEngine::showRefusal(const QString& value) {
+    if (view_.mode != ClientView::Mode::Account) {
+        return;
+    }
+    view_.refusal = {GetParam(value, 0), GetParam(value, 1), value.section(u'/', 2).left(200)};
+    qCInfo(lcEngine).noquote() << "refused:" << view_.refusal.reason.left(kLogKeywordLength);
 }
 
 void ClientEngine::lock(const QString& letters, const QDateTime& now) {
@@ -196,6 +228,7 @@ void ClientEngine::lock(const QString& letters, const QDateTime& now) {
     if (view_.mode == ClientView::Mode::Unlocked) {
         sessionEndedAt_ = now;
         restartDone_ = false;
+        view_.lastBill = view_.postpaid ? view_.bill : QStringList();
         qCInfo(lcEngine) << "locked:" << letters;
     }
     view_.mode = ClientView::Mode::Locked;
@@ -207,10 +240,14 @@ void ClientEngine::lock(const QString& letters, const QDateTime& now) {
     view_.balance.clear();
     view_.accountName.clear();
     view_.accountNumber.clear();
+    view_.discount = 0;
     view_.tariffs.clear();
     view_.costEnd = QDateTime();
+    view_.costDiscount = 0;
+    view_.refusal = {};
     view_.ownSession = false;
     view_.endsAt = QDateTime();
+    view_.postpaid = false;
     view_.unlockedAt = QDateTime();
     view_.closingTime = false;
     unlockWaiting_ = false;
@@ -235,6 +272,7 @@ void ClientEngine::unlock(const QDateTime& now) {
     view_.unlockedAt = now;
     view_.screenDeadline = QDateTime();
     view_.failure.clear();
+    view_.lastBill.clear();
     view_.closingTime = false;
     sessionEndedAt_ = QDateTime();
 }
@@ -292,7 +330,8 @@ void ClientEngine::handleSilence(const QDateTime& now) {
     if (view_.mode != ClientView::Mode::Unlocked || silent < kSilenceSeconds) {
         return;
     }
-    if (view_.endsAt.isValid() && now >= view_.endsAt) {
+    // The server's own sessions go on as its options say; one ordered here ends with its time.
+    if (view_.ownSession && view_.endsAt.isValid() && now >= view_.endsAt) {
         qCInfo(lcEngine) << "the ordered time is over and the server is silent: locking";
         lock(options_.ownBlock(), now);
     } else if (!options_.sessionWithoutServer && options_.autoBlock &&
@@ -323,6 +362,7 @@ void ClientEngine::askCost(const QString& tariff, const QString& sum) {
         askedTariff_ = tariff;
         askedSum_ = sum;
         view_.costEnd = QDateTime();
+        view_.refusal = {};
         send_(wire::assign(wire::kAuthQueryCostTime2) + tariff + u'/' + sum);
         changed();
     }
@@ -334,7 +374,9 @@ void ClientEngine::order(const QString& tariff, const QString& sum) {
         if (tariff != askedTariff_ || sum != askedSum_) {
             askedSeconds_ = 0;
         }
+        view_.refusal = {};
         send_(wire::assign(wire::kAuthOrderGo2) + tariff + u'/' + sum);
+        changed();
     }
 }
 

@@ -70,6 +70,8 @@ private:
     void lock(const QString& letters, const QDateTime& now);
     void unlock(const QDateTime& now);
     void showAccount(const QString& value, const QDateTime& now);
+    void showSessionLeft(const QString& value, const QDateTime& now);
+    void showRefusal(const QString& value);
     void applyOption(const QString& key, const QString& value);
     void setClock(const QString& value);
     bool handleAuth(const DecodedMessage& m, const QDateTime& now);

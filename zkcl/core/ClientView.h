@@ -27,17 +27,33 @@ struct ClientView {
     bool slashRefused = false;  // the customer typed a "/", which the request cannot carry
     QDateTime screenDeadline;   // when an untouched logon or account screen closes
 
+    // Why the server refused the customer's order or cost question: a reason the client may
+    // say in its own words (see wire::refusal), a sum that goes with it, and the server's words.
+    struct Refusal {
+        QString reason;
+        QString figure;
+        QString words;
+        bool operator==(const Refusal&) const = default;
+    };
+
     QString balance;
     QString accountName;
     QString accountNumber;
+    int discount = 0;  // percent off the account's time
     QStringList tariffs;
-    QDateTime costEnd;  // until when the asked sum buys the asked tariff
+    QDateTime costEnd;     // until when the asked sum buys the asked tariff
+    int costDiscount = 0;  // the percent off that the answer counted with
+    Refusal refusal;       // empty reason: nothing was refused
 
     QStringList bill;  // the server's bill lines
     QDateTime unlockedAt;
-    QDateTime endsAt;          // known for a session the customer ordered here
+    QDateTime endsAt;          // the planned end, when the session has one to count down to
+    bool postpaid = false;     // the customer pays afterwards: the panel shows the time run
     bool ownSession = false;   // the customer may stop it from the panel
     bool closingTime = false;  // the club's closing time has come during the session
+    // The bill of a post-paid session that ended, shown on the lock window until the next
+    // session, so that the customer knows what to pay at the desk.
+    QStringList lastBill;
 
     bool locked() const { return mode != Mode::Unlocked; }
     bool operator==(const ClientView&) const = default;

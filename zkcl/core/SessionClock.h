@@ -4,8 +4,9 @@
 
 namespace zk::cl {
 
-// The time on the session panel: what is left of a session the customer ordered here, or else
-// how long the session has run (the server does not tell the client an operator's end).
+// The time on the session panel: what is left of a session with a planned end (the server's,
+// or the one the customer ordered here), or else how long the session has run (a post-paid one,
+// or any whose server does not say what is left).
 struct SessionClock {
     bool left = false;
     qint64 seconds = 0;

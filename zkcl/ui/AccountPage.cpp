@@ -18,11 +18,14 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
       texts_(texts),
       lblName_(plainLabel(QStringLiteral("lblName"), this)),
       lblBalance_(plainLabel(QStringLiteral("lblBalance"), this)),
+      lblDiscount_(plainLabel(QStringLiteral("lblDiscount"), this)),
       lwTariffs_(new QListWidget(this)),
       edSum_(new QLineEdit(this)),
       butCost_(new QPushButton(texts.askCost, this)),
       lblCost_(plainLabel(QStringLiteral("lblCost"), this)),
-      butOrder_(new QPushButton(texts.order, this)) {
+      lblRefusal_(plainLabel(QStringLiteral("lblRefusal"), this)),
+      butOrder_(new QPushButton(texts.order, this)),
+      form_(new QFormLayout) {
     setObjectName(QStringLiteral("frmAccount"));
     setAttribute(Qt::WA_StyledBackground);
     lwTariffs_->setObjectName(QStringLiteral("lwTariffs"));
@@ -35,19 +38,22 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
     auto* butLeave = new QPushButton(texts.leave, this);
     butLeave->setObjectName(QStringLiteral("butLeave"));
 
-    auto* form = new QFormLayout;
-    form->addRow(texts.account, lblName_);
-    form->addRow(texts.balance, lblBalance_);
-    form->addRow(texts.tariff, lwTariffs_);
-    form->addRow(texts.sum, edSum_);
+    form_->addRow(texts.account, lblName_);
+    form_->addRow(texts.balance, lblBalance_);
+    form_->addRow(texts.discount, lblDiscount_);
+    form_->addRow(texts.tariff, lwTariffs_);
+    form_->addRow(texts.sum, edSum_);
+    lblRefusal_->setWordWrap(true);
+    lblRefusal_->setStyleSheet(QStringLiteral("color: #ffb040; font-weight: bold;"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(butCost_);
     buttons->addWidget(lblCost_, 1);
     buttons->addWidget(butOrder_);
     buttons->addWidget(butLeave);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(form_);
     layout->addLayout(buttons);
+    layout->addWidget(lblRefusal_);
 
     connect(lwTariffs_, &QListWidget::currentRowChanged, this, &AccountPage::updateButtons);
     connect(edSum_, &QLineEdit::textChanged, this, &AccountPage::updateButtons);
@@ -63,6 +69,8 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
 void AccountPage::render(const ClientView& view) {
     lblName_->setText(QStringLiteral("%1 (%2)").arg(view.accountName, view.accountNumber));
     lblBalance_->setText(view.balance);
+    lblDiscount_->setText(texts_.percentOff.arg(view.discount));
+    form_->setRowVisible(lblDiscount_, view.discount > 0);
     QStringList shown;
     for (int i = 0; i < lwTariffs_->count(); ++i) {
         shown << lwTariffs_->item(i)->text();
@@ -74,9 +82,16 @@ void AccountPage::render(const ClientView& view) {
         const auto again = lwTariffs_->findItems(chosen, Qt::MatchExactly);
         lwTariffs_->setCurrentRow(again.isEmpty() ? 0 : lwTariffs_->row(again.first()));
     }
-    lblCost_->setText(view.costEnd.isValid() ? texts_.buysUntil.arg(view.costEnd.toString(
-                                                   QStringLiteral("dd.MM HH:mm")))
-                                             : QString());
+    QString cost;
+    if (view.costEnd.isValid()) {
+        cost = texts_.buysUntil.arg(view.costEnd.toString(QStringLiteral("dd.MM HH:mm")));
+        if (view.costDiscount > 0) {
+            cost += QStringLiteral(", ") + texts_.percentOff.arg(view.costDiscount);
+        }
+    }
+    lblCost_->setText(cost);
+    lblRefusal_->setText(view.refusal.reason.isEmpty() ? QString() : texts_.refusal(view.refusal));
+    lblRefusal_->setVisible(!view.refusal.reason.isEmpty());
     updateButtons();
 }
 

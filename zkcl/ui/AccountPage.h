@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -12,7 +13,8 @@ class QPushButton;
 
 namespace zk::cl {
 
-// The logged-on customer's screen: balance, the tariffs on offer, what a sum buys, the order.
+// The logged-on customer's screen: balance, discount, the tariffs on offer, what a sum buys,
+// the order, and why the server refused one.
 class AccountPage : public QWidget {
     Q_OBJECT
 public:
@@ -34,11 +36,14 @@ private:
     const ClientTexts& texts_;
     QLabel* lblName_;
     QLabel* lblBalance_;
+    QLabel* lblDiscount_;
     QListWidget* lwTariffs_;
     QLineEdit* edSum_;
     QPushButton* butCost_;
     QLabel* lblCost_;
+    QLabel* lblRefusal_;
     QPushButton* butOrder_;
+    QFormLayout* form_;
 };
 
 }  // namespace zk::cl

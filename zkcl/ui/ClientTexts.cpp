@@ -1,5 +1,9 @@
 #include "ui/ClientTexts.h"
 
+#include "protocol/Wire.h"
+
+#include <utility>
+
 namespace zk::cl {
 
 ClientTexts ClientTexts::forLanguage(const QString& language) {
@@ -28,6 +32,14 @@ ClientTexts ClientTexts::forLanguage(const QString& language) {
             QStringLiteral("Закончить сеанс"),
             QStringLiteral("Клуб закрывается"),
             QStringLiteral("Экран закроется через %1 с"),
+            QStringLiteral("Скидка"),
+            QStringLiteral("скидка %1%"),
+            QStringLiteral("Счёт за последний сеанс"),
+            QStringLiteral("Этот тариф здесь не продаётся"),
+            QStringLiteral("Сумма должна быть не меньше %1"),
+            QStringLiteral("Сумма должна быть не больше %1"),
+            QStringLiteral("На счёте нет такой суммы"),
+            QStringLiteral("Счёт заблокирован: обратитесь к оператору"),
         };
     }
     return {
@@ -54,7 +66,31 @@ ClientTexts ClientTexts::forLanguage(const QString& language) {
         QStringLiteral("Stop my session"),
         QStringLiteral("The club is closing"),
         QStringLiteral("This screen closes in %1 s"),
+        QStringLiteral("Discount"),
+        QStringLiteral("%1% off"),
+        QStringLiteral("The bill of the last session"),
+        QStringLiteral("This tariff is not on sale here"),
+        QStringLiteral("The sum must be at least %1"),
+        QStringLiteral("The sum must be at most %1"),
+        QStringLiteral("The account does not hold this sum"),
+        QStringLiteral("The account is blocked: please ask the operator"),
     };
+}
+
+QString ClientTexts::refusal(const ClientView::Refusal& refusal) const {
+    const std::pair<QLatin1String, QString> own[] = {
+        {wire::refusal::kTariff, refusedTariff},
+        {wire::refusal::kMinimum, refusedMinimum.arg(refusal.figure)},
+        {wire::refusal::kMaximum, refusedMaximum.arg(refusal.figure)},
+        {wire::refusal::kMoney, refusedMoney},
+        {wire::refusal::kBlocked, refusedBlocked},
+    };
+    for (const auto& [reason, text] : own) {
+        if (refusal.reason == reason) {
+            return text;
+        }
+    }
+    return refusal.words;
 }
 
 }  // namespace zk::cl

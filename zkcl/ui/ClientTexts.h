@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClientView.h"
+
 #include <QString>
 
 namespace zk::cl {
@@ -29,8 +31,19 @@ struct ClientTexts {
     QString stop;
     QString closing;
     QString closesIn;  // %1: seconds
+    QString discount;
+    QString percentOff;  // %1: the percent
+    QString lastBill;
+    QString refusedTariff;
+    QString refusedMinimum;  // %1: the sum
+    QString refusedMaximum;  // %1: the sum
+    QString refusedMoney;
+    QString refusedBlocked;
 
     static ClientTexts forLanguage(const QString& language);
+    // Why the server refused, in these words where the reason is one of the client's own, else
+    // in the server's.
+    QString refusal(const ClientView::Refusal& refusal) const;
 };
 
 }  // namespace zk::cl

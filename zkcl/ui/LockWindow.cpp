@@ -28,7 +28,8 @@ LockWindow::LockWindow(const ClientTexts& texts, QScreen* screen, bool withForms
       lblComputer_(plainLabel(QStringLiteral("lblComputer"), this)),
       lblMessage_(plainLabel(QStringLiteral("lblMessage"), this)),
       lblWelcome_(plainLabel(QStringLiteral("lblWelcome"), this)),
-      lblCountdown_(plainLabel(QStringLiteral("lblCountdown"), this)) {
+      lblCountdown_(plainLabel(QStringLiteral("lblCountdown"), this)),
+      lblLastBill_(plainLabel(QStringLiteral("lblLastBill"), this)) {
     setObjectName(QStringLiteral("frmLock"));
     setWindowTitle(QStringLiteral("zkcl lock"));
     setAttribute(Qt::WA_StyledBackground);
@@ -38,7 +39,7 @@ LockWindow::LockWindow(const ClientTexts& texts, QScreen* screen, bool withForms
     QFont large = font();
     large.setPointSize(large.pointSize() * 2);
     lblMessage_->setFont(large);
-    for (QLabel* label : {lblComputer_, lblMessage_, lblWelcome_, lblCountdown_}) {
+    for (QLabel* label : {lblComputer_, lblMessage_, lblWelcome_, lblCountdown_, lblLastBill_}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
     }
@@ -47,6 +48,7 @@ LockWindow::LockWindow(const ClientTexts& texts, QScreen* screen, bool withForms
     layout->addStretch();
     layout->addWidget(lblComputer_);
     layout->addWidget(lblMessage_);
+    layout->addWidget(lblLastBill_);
     if (withForms) {
         pages_ = new QStackedWidget(this);
         pages_->setMaximumWidth(520);
@@ -81,6 +83,8 @@ void LockWindow::render(const ClientView& view, const QString& overrideMessage) 
     lblMessage_->setText(message);
     lblWelcome_->setText(view.welcome);
     lblWelcome_->setVisible(!view.black);
+    lblLastBill_->setText(texts_.lastBill + u'\n' + view.lastBill.join(u'\n'));
+    lblLastBill_->setVisible(!view.lastBill.isEmpty());
     if (!pages_) {
         return;
     }

@@ -40,6 +40,7 @@ private:
     QLabel* lblMessage_;
     QLabel* lblWelcome_;
     QLabel* lblCountdown_;
+    QLabel* lblLastBill_;
     QStackedWidget* pages_ = nullptr;
     LogonPage* logon_ = nullptr;
     AccountPage* account_ = nullptr;

@@ -1,17 +1,10 @@
 // Whatever text the server sends, the client's windows show it as written: markup stays
 // characters on the screen and never makes the client load anything.
-#include "core/ClientEngine.h"
-#include "ui/LockWindow.h"
-#include "ui/SessionPanel.h"
-#include "zkcl/FakeSystem.h"
+#include "zkcl/ui/ClientScreens.h"
 
 #include <unistd.h>
 
 #include <QFile>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QListWidget>
-#include <QScreen>
 #include <QtTest>
 
 using namespace zk;
@@ -35,27 +28,6 @@ qint64 residentBytes() {
     }
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
-
-// The text a widget of the windows shows, and whether it shows it as plain text; a list shows
-// its first item.
-struct Shown {
-    QString text;
-    bool plain = false;
-    bool found = false;
-};
-
-Shown shownBy(const QList<QWidget*>& windows, const QString& objectName) {
-    for (QWidget* window : windows) {
-        if (auto* label = window->findChild<QLabel*>(objectName)) {
-            return {label->text(), label->textFormat() == Qt::PlainText, true};
-        }
-        if (auto* list = window->findChild<QListWidget*>(objectName)) {
-            // A list's items are never read as markup.
-            return {list->count() > 0 ? list->item(0)->text() : QString(), true, true};
-        }
-    }
-    return {};
 }
 
 }  // namespace
@@ -97,6 +69,12 @@ void TestPlainTexts::serverTextsShowAsWritten_data() {
     QTest::newRow("bill lines") << QStringList{u"blocked"_s,
                                                u"infofull="_s + kMarkup + u"\r\n"_s + kMarkup}
                                 << u"lblBill"_s << kMarkup + u'\n' + kMarkup;
+    QTest::newRow("last bill") << QStringList{u"blocked"_s, u"zk_session=60/1"_s,
+                                              u"infofull="_s + kMarkup, u"blocked=km"_s}
+                               << u"lblLastBill"_s << u"The bill of the last session\n"_s + kMarkup;
+    QTest::newRow("refusal") << QStringList{u"auth_gostate1=0"_s, u"auth_gostate2=12.50/Alex/7"_s,
+                                            u"zk_refused=other//"_s + kMarkup}
+                             << u"lblRefusal"_s << kMarkup;
 }
 
 void TestPlainTexts::serverTextsShowAsWritten() {
@@ -105,29 +83,10 @@ void TestPlainTexts::serverTextsShowAsWritten() {
 
     const qint64 before = residentBytes();
     QVERIFY(before > 0);
-    FakeSystem system;
-    const QDateTime now(QDate(2026, 12, 14), QTime(12, 0));
-    ClientEngine engine({}, system, [](const QString&) {});
-    const ClientTexts texts = ClientTexts::forLanguage(u"en"_s);
-    LockWindow lock(texts, QGuiApplication::primaryScreen(), true);
-    SessionPanel panel(texts);
-    lock.cover();
-    panel.show();
-    // As the client draws: each change at once, laid out and painted, which is where markup
-    // would load what it names.
-    connect(&engine, &ClientEngine::viewChanged, this, [&] {
-        lock.render(engine.view(), QString());
-        panel.render(engine.view(), now);
-        lock.grab();
-        panel.grab();
-    });
-    engine.announce(now);
-    for (const QString& message : messages) {
-        engine.receive(DecodeMessage(u"v01."_s + message), now);
-    }
-    engine.tick(now.addSecs(1));
+    ClientScreens screens;
+    screens.hear(messages);
 
-    const Shown shown = shownBy({&lock, &panel}, widget);
+    const Shown shown = screens.shown(widget);
     QVERIFY2(shown.found, qPrintable(widget));
     QTEST(shown.text, "shown");
     QVERIFY(shown.plain);

@@ -86,6 +86,7 @@ inline constexpr QLatin1String kSession{"zk_session"};
 inline constexpr QLatin1String kRefused{"zk_refused"};
 namespace refusal {
 inline constexpr QLatin1String kTariff{"tariff"};    // no such tariff on sale here
+inline constexpr QLatin1String kPacket{"packet"};    // a packet: the desk sells those
 inline constexpr QLatin1String kMinimum{"minimum"};  // figure: the least sum a session takes
 inline constexpr QLatin1String kMaximum{"maximum"};  // figure: the largest sum a session takes
 inline constexpr QLatin1String kMoney{"money"};      // the account does not hold the sum

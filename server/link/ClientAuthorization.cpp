@@ -240,6 +240,15 @@ void ClientAuthorization::refuse(TComputer& c, QLatin1String reason, const QStri
                 accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
 }
 
+void ClientAuthorization::refuseUnsold(TComputer& c, const QString& name) {
+    // The list offers the packets on sale beside the tariffs, but only the desk sells them.
+    if (tariffList().split(u'/').contains(name)) {
+        refuse(c, wire::refusal::kPacket, QString(), Translate("AuthRefusedPacket"));
+    } else {
+        refuse(c, wire::refusal::kTariff, QString(), Translate("AuthRefusedTariff"));
+    }
+}
+
 bool ClientAuthorization::sumAllowed(TComputer& c, double sum) {
     const TOptions& o = core_.options();
     const int limit = StartMoneyLimit(o, sum);
@@ -255,7 +264,7 @@ bool ClientAuthorization::sumAllowed(TComputer& c, double sum) {
 void ClientAuthorization::askCost(TComputer& c, const QString& value) {
     const int tariffId = tariffByName(GetParam(value, 0));
     if (tariffId < 0) {
-        refuse(c, wire::refusal::kTariff, QString(), Translate("AuthRefusedTariff"));
+        refuseUnsold(c, GetParam(value, 0));
         return;
     }
     const double sum = ParseMoney(GetParam(value, 1));
@@ -277,7 +286,7 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
         return;
     }
     if (tariffId < 0) {
-        refuse(c, wire::refusal::kTariff, QString(), Translate("AuthRefusedTariff"));
+        refuseUnsold(c, GetParam(value, 0));
         return;
     }
     // The desk's limits hold for customers too: nothing below the least or above the most a

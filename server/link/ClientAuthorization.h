@@ -50,6 +50,8 @@ private:
     // Whether the sum is within what a session may start with; when it is not, the customer
     // hears why.
     bool sumAllowed(TComputer& computer, double sum);
+    // A name that is no tariff: a packet of the list, or nothing on sale here.
+    void refuseUnsold(TComputer& computer, const QString& name);
     // Tells the customer why (our own client only) and shows him his account again.
     void refuse(TComputer& computer, QLatin1String reason, const QString& figure,
                 const QString& words);

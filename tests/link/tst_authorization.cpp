@@ -241,6 +241,11 @@ void TestAuthorization::refusalsSayWhyToOurOwnClient() {
     Club c;
     // Computer 1 runs our own client; computer 2 a client of the original protocol.
     c.computer(1).signedLink = true;
+    // A packet on sale all day, which the desk reads anew as the office saves it.
+    c.db.admin(QStringLiteral("INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost, "
+                              "ispacket) VALUES ($1, 'all day', '00:00', '00:00', 8, 1)"),
+               {QString::number(c.fixture.tariffId)});
+    QTRY_VERIFY(c.authorization.tariffList().contains(QStringLiteral("Day-all day")));
     for (int n : {1, 2}) {
         c.authorization.allowLogon({c.computer(n).id});
         c.reply(n, "auth_gostate1");
@@ -271,6 +276,8 @@ void TestAuthorization::refusalsSayWhyToOurOwnClient() {
                                           Translate("ErrorCompStart1") + QStringLiteral(" 5.00") +
                                           cur},
         {"auth_ordergo2=Nope/30", tariff},
+        {"auth_ordergo2=Day-all day/8",
+         QStringLiteral("packet//") + Translate("AuthRefusedPacket")},
         {"auth_ordergo2=Day/300", QStringLiteral("maximum/200.00/") + Translate("ErrorCompStart2") +
                                       QStringLiteral(" 200.00") + cur},
         {"auth_ordergo2=Day/30", QStringLiteral("money//") + Translate("AuthRefusedMoney")},

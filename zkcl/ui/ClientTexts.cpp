@@ -36,6 +36,7 @@ ClientTexts ClientTexts::forLanguage(const QString& language) {
             QStringLiteral("скидка %1%"),
             QStringLiteral("Счёт за последний сеанс"),
             QStringLiteral("Этот тариф здесь не продаётся"),
+            QStringLiteral("Пакеты продаются у оператора"),
             QStringLiteral("Сумма должна быть не меньше %1"),
             QStringLiteral("Сумма должна быть не больше %1"),
             QStringLiteral("На счёте нет такой суммы"),
@@ -70,6 +71,7 @@ ClientTexts ClientTexts::forLanguage(const QString& language) {
         QStringLiteral("%1% off"),
         QStringLiteral("The bill of the last session"),
         QStringLiteral("This tariff is not on sale here"),
+        QStringLiteral("Packets are sold at the desk"),
         QStringLiteral("The sum must be at least %1"),
         QStringLiteral("The sum must be at most %1"),
         QStringLiteral("The account does not hold this sum"),
@@ -80,6 +82,7 @@ ClientTexts ClientTexts::forLanguage(const QString& language) {
 QString ClientTexts::refusal(const ClientView::Refusal& refusal) const {
     const std::pair<QLatin1String, QString> own[] = {
         {wire::refusal::kTariff, refusedTariff},
+        {wire::refusal::kPacket, refusedPacket},
         {wire::refusal::kMinimum, refusedMinimum.arg(refusal.figure)},
         {wire::refusal::kMaximum, refusedMaximum.arg(refusal.figure)},
         {wire::refusal::kMoney, refusedMoney},

@@ -35,6 +35,7 @@ struct ClientTexts {
     QString percentOff;  // %1: the percent
     QString lastBill;
     QString refusedTariff;
+    QString refusedPacket;
     QString refusedMinimum;  // %1: the sum
     QString refusedMaximum;  // %1: the sum
     QString refusedMoney;

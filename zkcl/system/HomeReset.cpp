@@ -73,35 +73,50 @@ QString endProcesses(uid_t uid) {
     }
 }
 
+// What vanished while it was read: other programs make and remove their files in a shared
+// folder all the time, and a file gone is a file the customer no longer has.
+bool vanished(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory;
+}
+
+// The customer's files under a folder, on the file system `device` only; links are never
+// followed.
+QString removeFilesUnder(uid_t uid, const fs::path& folder, dev_t device) {
+    std::error_code error;
+    fs::directory_iterator entry(folder, fs::directory_options::skip_permission_denied, error);
+    for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        struct stat info {};
+        if (lstat(entry->path().c_str(), &info) != 0 || info.st_dev != device) {
+            continue;
+        }
+        if (info.st_uid == uid) {
+            std::error_code removing;
+            fs::remove_all(entry->path(), removing);
+            if (removing && !vanished(removing)) {
+                return QStringLiteral("%1 cannot be removed: %2")
+                    .arg(QString::fromStdString(entry->path().string()),
+                         QString::fromStdString(removing.message()));
+            }
+        } else if (S_ISDIR(info.st_mode)) {
+            if (QString problem = removeFilesUnder(uid, entry->path(), device);
+                !problem.isEmpty()) {
+                return problem;
+            }
+        }
+    }
+    return error && !vanished(error) ? QStringLiteral("%1 cannot be read: %2")
+                                           .arg(QString::fromStdString(folder.string()),
+                                                QString::fromStdString(error.message()))
+                                     : QString();
+}
+
 // Everything of the customer's under a shared folder, on that folder's file system only.
 QString removeFilesOf(uid_t uid, const QString& root) {
     struct stat rootInfo {};
     if (!isRealFolder(root, &rootInfo)) {
         return QString();
     }
-    std::error_code error;
-    fs::recursive_directory_iterator entry(pathOf(root),
-                                           fs::directory_options::skip_permission_denied, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        struct stat info {};
-        if (lstat(entry->path().c_str(), &info) != 0) {
-            continue;
-        }
-        if (info.st_dev != rootInfo.st_dev) {
-            entry.disable_recursion_pending();
-        } else if (info.st_uid == uid) {
-            entry.disable_recursion_pending();
-            fs::remove_all(entry->path(), error);
-            if (error) {
-                return QStringLiteral("%1 cannot be removed: %2")
-                    .arg(QString::fromStdString(entry->path().string()),
-                         QString::fromStdString(error.message()));
-            }
-        }
-    }
-    return error ? QStringLiteral("%1 cannot be read: %2")
-                       .arg(root, QString::fromStdString(error.message()))
-                 : QString();
+    return removeFilesUnder(uid, pathOf(root), rootInfo.st_dev);
 }
 
 // Left behind by a reset that was cut short.

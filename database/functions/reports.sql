@@ -493,13 +493,15 @@ BEGIN
              GROUP BY h.h
         ), cash AS (
             SELECT least(date_trunc(v_step, c.moment), v_last) AS bucket,
-                   CASE WHEN c.kind IN ('pay', 'return') THEN 'accounts' ELSE c.kind END AS kind, c.summa
+                   CASE WHEN c.kind IN ('pay', 'return') THEN 'accounts' ELSE c.kind END AS kind,
+                   sum(c.summa) AS summa
               FROM zk_report_cash_moments(v_begin, v_end) c
               JOIN users u ON u.id = c.idusers
               LEFT JOIN computers k ON k.id = c.idcomputers
              WHERE c.kind <> 'accounttime'
                AND (v_operator IS NULL OR u.name = v_operator)
                AND (v_comp IS NULL OR k.number = v_comp)
+             GROUP BY 1, 2
         ), steps AS (
             SELECT s.s AS bucket FROM generate_series(date_trunc(v_step, v_begin), v_last, ('1 ' || v_step)::interval) s(s)
         ), kinds (kind, place) AS (
@@ -515,9 +517,9 @@ BEGIN
                 UNION ALL
                 SELECT 'money', 2, s.bucket,
                        CASE WHEN v_step = 'hour' THEN extract(hour FROM s.bucket)::integer END, NULL, k.kind,
-                       coalesce((SELECT sum(c.summa) FROM cash c WHERE c.bucket = s.bucket AND c.kind = k.kind), 0),
-                       NULL, k.place
+                       coalesce(c.summa, 0), NULL, k.place
                   FROM steps s CROSS JOIN kinds k
+                  LEFT JOIN cash c ON c.bucket = s.bucket AND c.kind = k.kind
                 UNION ALL
                 -- every computer, so that the idle ones show
                 SELECT 'computer', 3, NULL, NULL, k.number, NULL, NULL, NULL, 0

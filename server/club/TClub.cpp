@@ -313,7 +313,23 @@ void TClub::freeComputer(TComputer& computer) {
     computer.busy = false;
     computer.sessionEnd = core_.gateway().ServerNow();
     computer.killPending = true;
+    const std::optional<int> ended =
+        computer.session ? std::optional<int>(computer.session->idSessions) : std::nullopt;
     computer.session.reset();
+    // A session that moved on to another computer runs on at the price it was sold at.
+    if (ended && !runs(*ended)) {
+        soldTariffs_.erase(*ended);
+    }
+}
+
+bool TClub::runs(int idSessions) const {
+    for (int i = 0; i < computers_.count(); ++i) {
+        const std::optional<TSession>& session = computers_.at(i).session;
+        if (session && session->idSessions == idSessions) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void TClub::MoveSessions(int idA, int idB) {
@@ -392,15 +408,6 @@ void TClub::ReloadSessions() {
             stopEnded(c, overdueStopped);
         }
     }
-    std::erase_if(soldTariffs_, [this](const auto& kept) {
-        for (int i = 0; i < computers_.count(); ++i) {
-            const std::optional<TSession>& session = computers_.at(i).session;
-            if (session && session->idSessions == kept.first) {
-                return false;
-            }
-        }
-        return true;
-    });
     Q_EMIT sessionsReloaded();
 }
 

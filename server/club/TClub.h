@@ -94,6 +94,8 @@ private:
     void closeInternet(TComputer& computer);
     // The one place that changes a computer's state when its session ends.
     void freeComputer(TComputer& computer);
+    // Whether the session runs on any computer.
+    bool runs(int idSessions) const;
     // Before the tariffs are read anew: each running session keeps the tariff it was sold at.
     void keepSoldTariffs();
 

@@ -182,9 +182,10 @@ public:
             const QByteArray mark = frame.mid(at + marker.size(), end - at - marker.size());
             if (mark == "charts") {
                 write(out, drawReportCharts(charts_, chartTexts_, currency_));
-            } else if (const auto part = parts_.find(mark.mid(5));
-                       mark.startsWith("rows ") && part != parts_.end()) {
-                copyPart(*part->second, out);
+            } else if (mark.startsWith("rows ")) {
+                if (const auto part = parts_.find(mark.mid(5)); part != parts_.end()) {
+                    copyPart(*part->second, out);
+                }
             }
             from = end + 3;
         }

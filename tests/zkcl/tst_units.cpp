@@ -49,6 +49,8 @@ void TestUnits::passSystemdsCheck_data() {
     QTest::addColumn<QString>("unit");
     QTest::newRow("the client") << unitsDir() + u"zkcl.service"_s;
     QTest::newRow("the home reset") << unitsDir() + u"zelkar-home-reset@.service"_s;
+    QTest::newRow("the display manager's restart")
+        << unitsDir() + u"zelkar-display-restart.service"_s;
 }
 
 void TestUnits::passSystemdsCheck() {

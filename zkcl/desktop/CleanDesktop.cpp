@@ -1,5 +1,8 @@
 #include "desktop/CleanDesktop.h"
 
+#include "core/ClientEngine.h"
+#include "core/ClientSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,20 +21,21 @@ Q_LOGGING_CATEGORY(lcDesktop, "zkcl.desktop")
 
 const QByteArray kInUse = "in use\n";
 const QByteArray kLeaving = "leaving\n";
+constexpr std::chrono::seconds kBeat{1};
 
 }  // namespace
 
 CleanDesktop::CleanDesktop(const QString& user, QString stateFile, QString busAddress,
-                           std::chrono::milliseconds retry, QObject* parent)
+                           DesktopClock clock, QObject* parent)
     : QObject(parent),
       user_(user),
       stateFile_(std::move(stateFile)),
-      logind_(busAddress),
-      reset_(user, busAddress),
-      retry_(new QTimer(this)) {
-    retry_->setSingleShot(true);
-    retry_->setInterval(retry);
-    connect(retry_, &QTimer::timeout, this, &CleanDesktop::clear);
+      clock_(std::move(clock)),
+      system_(busAddress),
+      reset_(user, busAddress, clock_),
+      beat_(new QTimer(this)) {
+    beat_->setInterval(kBeat);
+    connect(beat_, &QTimer::timeout, this, &CleanDesktop::tick);
     connect(&reset_, &HomeResetUnit::ended, this, &CleanDesktop::resetEnded);
     QFile file(stateFile_);
     if (file.open(QIODevice::ReadOnly)) {
@@ -40,12 +44,34 @@ CleanDesktop::CleanDesktop(const QString& user, QString stateFile, QString busAd
     }
 }
 
+CleanDesktop* CleanDesktop::guard(ClientEngine& engine, const ClientSettings& settings,
+                                  const QString& busAddress, DesktopClock clock, QObject* parent) {
+    if (!settings.cleanDesktop) {
+        return nullptr;
+    }
+    auto* desktop = new CleanDesktop(settings.customerUser, settings.desktopStatePath, busAddress,
+                                     std::move(clock), parent);
+    engine.setDesktopReady(desktop->ready(), QDateTime::currentDateTime());
+    connect(desktop, &CleanDesktop::readyChanged, &engine,
+            [&engine](bool ready) { engine.setDesktopReady(ready, QDateTime::currentDateTime()); });
+    connect(&engine, &ClientEngine::lockDecided, desktop, &CleanDesktop::computerLocked);
+    connect(&engine, &ClientEngine::viewChanged, desktop, [&engine, desktop] {
+        if (!engine.view().locked()) {
+            desktop->customerHasDesktop();
+        }
+    });
+    desktop->resume();
+    return desktop;
+}
+
 void CleanDesktop::setStage(Stage stage) {
     const bool wasReady = ready();
     stage_ = stage;
     QDir().mkpath(QFileInfo(stateFile_).absolutePath());
     if (stage == Stage::Clean) {
         QFile::remove(stateFile_);
+        beat_->stop();
+        retryAt_ = -1;
     } else {
         QSaveFile file(stateFile_);
         if (!file.open(QIODevice::WriteOnly) ||
@@ -86,15 +112,25 @@ void CleanDesktop::endSessions() {
     clear();
 }
 
+void CleanDesktop::tick() {
+    reset_.tick();
+    if (retryAt_ >= 0 && clock_() >= retryAt_) {
+        retryAt_ = -1;
+        clear();
+    }
+}
+
 void CleanDesktop::clear() {
     if (clearing_ || stage_ != Stage::Leaving) {
         return;
     }
     clearing_ = true;
+    retryAt_ = -1;
+    beat_->start();
     // The reset ends what is left of the customer's programs itself; ending the sessions first
-    // lets the display manager see them end and start a fresh one.
+    // lets the display manager see them end.
     if (const passwd* account = getpwnam(user_.toLocal8Bit().constData())) {
-        const PowerResult ended = logind_.endSessionsOf(account->pw_uid);
+        const PowerResult ended = system_.endSessionsOf(account->pw_uid);
         if (ended.done) {
             qCInfo(lcDesktop).noquote() << ended.message;
         } else {
@@ -110,16 +146,30 @@ void CleanDesktop::clear() {
 void CleanDesktop::resetEnded(bool done, const QString& message) {
     clearing_ = false;
     if (!done) {
-        qCWarning(lcDesktop).noquote()
-            << message << "- the computer stays locked; trying again in"
-            << std::chrono::duration_cast<std::chrono::seconds>(retry_->intervalAsDuration())
-                   .count()
-            << "s";
-        retry_->start();
+        retryLater(message);
         return;
     }
-    qCInfo(lcDesktop).noquote() << message << "- the desktop is ready for the next customer";
+    qCInfo(lcDesktop).noquote() << message;
+    // Restarting the display manager takes the client's display away, and with it the client,
+    // soon after systemd has answered. The desktop is counted clean as soon as the answer is in:
+    // a client that fell before it clears the desktop again at its next start, one that falls
+    // after does not clear it, and restart the display manager, over and over.
+    const PowerResult restart = system_.restartDisplayManager();
+    if (!restart.done) {
+        // Tried again from the start, since the stage kept knows no step in between; a reset
+        // done twice costs only time.
+        retryLater(restart.message);
+        return;
+    }
+    qCInfo(lcDesktop).noquote() << restart.message
+                                << "- the desktop is ready for the next customer";
     setStage(Stage::Clean);
+}
+
+void CleanDesktop::retryLater(const QString& failure) {
+    qCWarning(lcDesktop).noquote()
+        << failure << "- the computer stays locked; trying again in" << kRetry.count() << "s";
+    retryAt_ = clock_() + std::chrono::milliseconds(kRetry).count();
 }
 
 }  // namespace zk::cl

@@ -2,8 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QTimer>
 
 #include <atomic>
 
@@ -22,16 +20,12 @@ std::atomic<int> connections = 0;
 
 }  // namespace
 
-HomeResetUnit::HomeResetUnit(const QString& user, QString busAddress, QObject* parent)
+HomeResetUnit::HomeResetUnit(const QString& user, QString busAddress, DesktopClock clock,
+                             QObject* parent)
     : QObject(parent),
       unit_(u"zelkar-home-reset@"_s + user + u".service"_s),
       busAddress_(std::move(busAddress)),
-      deadline_(new QTimer(this)) {
-    deadline_->setSingleShot(true);
-    deadline_->setInterval(kLongest);
-    connect(deadline_, &QTimer::timeout, this,
-            [this] { finish(false, unit_ + u" did not end in time"_s); });
-}
+      clock_(std::move(clock)) {}
 
 HomeResetUnit::~HomeResetUnit() {
     disconnectBus();
@@ -50,13 +44,20 @@ void HomeResetUnit::start() {
     connectionName_ = u"zkcl-home-reset-%1"_s.arg(++connections);
     QDBusConnection bus = QDBusConnection::connectToBus(busAddress_, connectionName_);
     waiting_ = true;
+    deadline_ = clock_() + std::chrono::milliseconds(kLongest).count();
     if (!bus.isConnected()) {
         finish(false, u"no system bus to start "_s + unit_ + u": "_s + bus.lastError().message());
         return;
     }
     // Listening before asking, so that a job quicker than the answer is not missed.
-    bus.connect(kSystemd, kManagerPath, kManager, u"JobRemoved"_s, this,
-                SLOT(jobRemoved(uint, QDBusObjectPath, QString, QString)));
+    // The whole message: a slot with typed arguments is refused until QtDBus has registered
+    // QDBusObjectPath, which a fresh client has not, and it would never hear its first job end.
+    if (!bus.connect(kSystemd, kManagerPath, kManager, u"JobRemoved"_s, this,
+                     SLOT(jobRemoved(QDBusMessage)))) {
+        finish(false, u"the end of "_s + unit_ + u" cannot be listened for: "_s +
+                          bus.lastError().message());
+        return;
+    }
     bus.call(QDBusMessage::createMethodCall(kSystemd, kManagerPath, kManager, u"Subscribe"_s),
              QDBus::Block, kAnswerTimeoutMs);
     QDBusMessage request =
@@ -66,16 +67,20 @@ void HomeResetUnit::start() {
     if (reply.type() != QDBusMessage::ReplyMessage) {
         finish(false,
                unit_ + u" not started: "_s + reply.errorName() + u": "_s + reply.errorMessage());
-        return;
-    }
-    if (waiting_) {
-        deadline_->start();
     }
 }
 
-void HomeResetUnit::jobRemoved(uint, const QDBusObjectPath&, const QString& unit,
-                               const QString& result) {
-    if (unit == unit_) {
+void HomeResetUnit::tick() {
+    if (waiting_ && clock_() >= deadline_) {
+        finish(false, unit_ + u" did not end in time"_s);
+    }
+}
+
+void HomeResetUnit::jobRemoved(const QDBusMessage& removed) {
+    // JobRemoved(u id, o job, s unit, s result)
+    const QVariantList arguments = removed.arguments();
+    if (arguments.value(2).toString() == unit_) {
+        const QString result = arguments.value(3).toString();
         finish(result == u"done"_s, unit_ + u" ended: "_s + result);
     }
 }
@@ -85,7 +90,6 @@ void HomeResetUnit::finish(bool done, const QString& message) {
         return;
     }
     waiting_ = false;
-    deadline_->stop();
     Q_EMIT ended(done, message);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDBusObjectPath>
+#include "desktop/DesktopClock.h"
+
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 
 #include <chrono>
-
-class QTimer;
 
 namespace zk::cl {
 
@@ -19,19 +19,24 @@ public:
     // Far more than copying a home template takes; a job still running then is counted failed.
     static constexpr std::chrono::minutes kLongest{2};
 
-    HomeResetUnit(const QString& user, QString busAddress, QObject* parent = nullptr);
+    HomeResetUnit(const QString& user, QString busAddress, DesktopClock clock = steadyMs,
+                  QObject* parent = nullptr);
     ~HomeResetUnit() override;
 
     QString unit() const { return unit_; }
     // Asks systemd to start the unit; ended() follows, also when it could not be started.
     void start();
+    // Whether a start waits for its job to end.
+    bool running() const { return waiting_; }
+    // Now and then while running(): a job that has not ended kLongest after its start is
+    // counted failed.
+    void tick();
 
 Q_SIGNALS:
     void ended(bool done, const QString& message);
 
 private Q_SLOTS:
-    void jobRemoved(uint id, const QDBusObjectPath& job, const QString& unit,
-                    const QString& result);
+    void jobRemoved(const QDBusMessage& removed);
 
 private:
     void finish(bool done, const QString& message);
@@ -39,8 +44,9 @@ private:
 
     QString unit_;
     QString busAddress_;
+    DesktopClock clock_;
     QString connectionName_;
-    QTimer* deadline_;
+    qint64 deadline_ = 0;
     bool waiting_ = false;
 };
 

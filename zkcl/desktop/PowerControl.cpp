@@ -115,6 +115,21 @@ PowerResult PowerControl::endSessionsOf(uint uid) const {
     return {true, u"the session's end accepted by logind"_s};
 }
 
+PowerResult PowerControl::restartDisplayManager() const {
+    BusLine bus(busAddress_);
+    if (!bus.connected()) {
+        return {false, u"the display manager cannot be restarted, no system bus: "_s + bus.error()};
+    }
+    const QString unit = u"zelkar-display-restart.service"_s;
+    const QDBusMessage reply =
+        bus.call(u"org.freedesktop.systemd1"_s, u"/org/freedesktop/systemd1"_s,
+                 u"org.freedesktop.systemd1.Manager"_s, u"StartUnit"_s, {unit, u"replace"_s});
+    if (failed(reply)) {
+        return {false, unit + u" not started: "_s + describe(reply)};
+    }
+    return {true, unit + u" started: the display manager starts anew"_s};
+}
+
 PowerResult PowerControl::setClock(const QDateTime& localTime) const {
     if (!localTime.isValid()) {
         return {false, u"clock not set: the time given is not valid"_s};

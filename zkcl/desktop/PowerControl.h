@@ -12,10 +12,11 @@ struct PowerResult {
 };
 
 // Restarts and switches off the club computer and ends the customer's sessions through logind,
-// and sets its clock through timedated, on the system D-Bus. Both decide through polkit whether
-// the client's service user may (the club's polkit rules allow it just these), so the client
-// needs no privileges of its own for them. Every call waits at most a couple of seconds for an
-// answer, since the client's windows wait with it.
+// sets its clock through timedated and restarts the display manager through systemd, on the
+// system D-Bus. Each decides through polkit whether the client's service user may (the club's
+// polkit rules allow it just these), so the client needs no privileges of its own for them.
+// Every call waits at most a couple of seconds for an answer, since the client's windows wait
+// with it.
 class PowerControl {
 public:
     // The system bus from DBUS_SYSTEM_BUS_ADDRESS when it is set, else the standard socket.
@@ -27,6 +28,10 @@ public:
     PowerResult powerOff() const;
     // Asks logind to end every session of the user `uid`, with every program of them.
     PowerResult endSessionsOf(uint uid) const;
+    // Has systemd run zelkar-display-restart.service, which starts the display manager anew so
+    // that it logs the customer user on again. The answer comes before the display goes, and
+    // the client's own display goes with it.
+    PowerResult restartDisplayManager() const;
     // `localTime` is the club server's wall-clock time; dates outside 2000 to 2100 are refused
     // without asking anyone.
     PowerResult setClock(const QDateTime& localTime) const;

@@ -45,26 +45,6 @@ void saveOptions(const ClientOptions& options, const QString& statePath) {
     }
 }
 
-// Clears the customer's desktop whenever the computer locks after a customer had it, and keeps
-// the engine from unlocking until that is done.
-CleanDesktop* followTheDesktop(ClientEngine& engine, const ClientSettings& settings,
-                               QObject* owner) {
-    auto* desktop = new CleanDesktop(settings.customerUser, settings.desktopStatePath,
-                                     PowerControl::systemBusAddress(), CleanDesktop::kRetry, owner);
-    engine.setDesktopReady(desktop->ready(), QDateTime::currentDateTime());
-    QObject::connect(desktop, &CleanDesktop::readyChanged, &engine, [&engine](bool ready) {
-        engine.setDesktopReady(ready, QDateTime::currentDateTime());
-    });
-    QObject::connect(&engine, &ClientEngine::lockDecided, desktop, &CleanDesktop::computerLocked);
-    QObject::connect(&engine, &ClientEngine::viewChanged, desktop, [&engine, desktop] {
-        if (!engine.view().locked()) {
-            desktop->customerHasDesktop();
-        }
-    });
-    desktop->resume();
-    return desktop;
-}
-
 // Tells systemd that the service has started once the lock holds keyboard and mouse and the
 // last customer's desktop is clear: the display manager starts the customer's session only then.
 void tellReadyWhenLocked(const ScreenController& screens, const CleanDesktop* desktop,
@@ -130,7 +110,7 @@ int main(int argc, char** argv) {
         return app.exec();
     }
     CleanDesktop* desktop =
-        settings.cleanDesktop ? followTheDesktop(engine, settings, &app) : nullptr;
+        CleanDesktop::guard(engine, settings, PowerControl::systemBusAddress(), steadyMs, &app);
     if (desktop) {
         system.endSessionsThrough(desktop);
     }

@@ -23,40 +23,59 @@ ZkclProcess::~ZkclProcess() {
     }
 }
 
+QByteArray ZkclProcess::settingsText(const Setup& setup) {
+    return QStringLiteral(
+               "[server]\naddress=%1\nport=%2\nkey=%8\n[client]\naddress=%3\n"
+               "port=%4\nlanguage=%5\n[customer]\nuser=%6\nclean=%7\n")
+        .arg(setup.serverAddress)
+        .arg(setup.serverPort)
+        .arg(setup.address)
+        .arg(setup.port)
+        .arg(setup.language,
+             setup.customerUser.isEmpty() ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
+                                          : setup.customerUser,
+             setup.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"), setup.clubKey)
+        .toUtf8();
+}
+
+QString ZkclProcess::settingsFile() const {
+    return setup_.settingsFile.isEmpty() ? configHome() + QStringLiteral("/zkcl/zkcl.conf")
+                                         : setup_.settingsFile;
+}
+
 bool ZkclProcess::start() {
-    QDir().mkpath(configHome() + QStringLiteral("/zkcl"));
-    QFile config(settingsFile());
-    if (!config.open(QIODevice::WriteOnly)) {
-        return false;
+    if (setup_.settingsFile.isEmpty()) {
+        QDir().mkpath(configHome() + QStringLiteral("/zkcl"));
+        QFile config(settingsFile());
+        if (!config.open(QIODevice::WriteOnly)) {
+            return false;
+        }
+        config.write(settingsText(setup_));
+        // As on a club computer: the key's file is readable by the client and root only.
+        config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    config.write(QStringLiteral("[server]\naddress=%1\nport=%2\nkey=%8\n[client]\naddress=%3\n"
-                                "port=%4\nlanguage=%5\n[customer]\nuser=%6\nclean=%7\n")
-                     .arg(setup_.serverAddress)
-                     .arg(setup_.serverPort)
-                     .arg(setup_.address)
-                     .arg(setup_.port)
-                     .arg(setup_.language,
-                          setup_.customerUser.isEmpty()
-                              ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
-                              : setup_.customerUser,
-                          setup_.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"),
-                          setup_.clubKey)
-                     .toUtf8());
-    // As on a club computer: the key's file is readable by the client and root only.
-    config.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    config.close();
-    config.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), setup_.display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     env.insert(QStringLiteral("XDG_STATE_HOME"), dir_.filePath(QStringLiteral("state")));
+    if (!setup_.stateDirectory.isEmpty()) {
+        // As systemd hands a system service its state folder, which is also its user's home,
+        // and no folders of a user's session.
+        env.insert(QStringLiteral("STATE_DIRECTORY"), setup_.stateDirectory);
+        env.insert(QStringLiteral("HOME"), setup_.stateDirectory);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            env.remove(QLatin1String(name));
+        }
+    }
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), setup_.systemBus);
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("XDG_SESSION_TYPE"));
     process_.setProcessEnvironment(env);
-    process_.start(qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkcl"),
-                   {QStringLiteral("--config"), settingsFile()});
+    const QStringList client{qEnvironmentVariable("ZK_STAGE_DIR") + QStringLiteral("/zkcl"),
+                             QStringLiteral("--config"), settingsFile()};
+    const QStringList command = setup_.launcher + client;
+    process_.start(command.first(), command.mid(1));
     return process_.waitForStarted(10000);
 }
 

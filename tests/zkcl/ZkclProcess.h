@@ -25,15 +25,26 @@ public:
         bool cleanDesktop = false;
         // The club key in base64; empty for an unsigned link.
         QString clubKey;
+        // For a client started as a club computer starts it: the command that starts it (the
+        // client's own command line follows), the settings file the test wrote from
+        // settingsText() and the state folder it made. Empty: the test's own user, with a
+        // settings file and a state folder of the client's own.
+        QStringList launcher;
+        QString settingsFile;
+        QString stateDirectory;
     };
 
     explicit ZkclProcess(Setup setup);
     ~ZkclProcess();
 
+    // The settings file for `setup`.
+    static QByteArray settingsText(const Setup& setup);
+
     bool start();
     // Ends the client as a crash would, so nothing of it gets to tidy up.
     void crash();
     bool running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 pid() const { return process_.processId(); }
     int waitForExit(int timeoutMs);
 
     // Waits, running the caller's event loop, for a log line after the mark that matches.
@@ -44,8 +55,7 @@ public:
     // Every line so far, for a failed check's message.
     QString log() const { return lines_.join(u'\n'); }
     QString configHome() const { return dir_.filePath(QStringLiteral("config")); }
-    QString settingsFile() const { return configHome() + QStringLiteral("/zkcl/zkcl.conf"); }
-    QString stateFile() const { return dir_.filePath(QStringLiteral("state/zkcl/state.ini")); }
+    QString settingsFile() const;
 
 private:
     void read();

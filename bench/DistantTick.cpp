@@ -15,6 +15,7 @@
 #include "zkclientsim/ClientSimulator.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,36 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The club computers are other machines: their simulation runs on a thread of its own, so that
+// the window's thread measured here does the desk's work only.
+class SimulatorThread {
+public:
+    explicit SimulatorThread(const SimulatorSettings& settings) {
+        context_.moveToThread(&thread_);
+        thread_.start();
+        on([&] { simulator_ = std::make_unique<ClientSimulator>(settings); });
+    }
+    ~SimulatorThread() {
+        on([&] { simulator_.reset(); });
+        thread_.quit();
+        thread_.wait();
+    }
+    SimulatorThread(const SimulatorThread&) = delete;
+    SimulatorThread& operator=(const SimulatorThread&) = delete;
+
+    // Runs work with the simulator on its thread and waits for it.
+    template <class Work>
+    void on(Work work) {
+        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    }
+    ClientSimulator& simulator() { return *simulator_; }
+
+private:
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<ClientSimulator> simulator_;
+};
+
 // A desk with its window, logged on through the relay, every computer running a session, the
 // odd ones silent. The benchmark runs the ticks itself: the window's timer is stopped.
 struct DistantClub : test::TestServer {
@@ -31,12 +62,11 @@ struct DistantClub : test::TestServer {
     test::ClubFixture fixture;
     DistantDatabase relay{db.server()};
     ServerDesk desk{server(), &ui};
-    std::unique_ptr<ClientSimulator> simulator;
+    std::unique_ptr<SimulatorThread> computers;
 
-    explicit DistantClub(int computers) : TestServer(Time::Running), fixture(db, computers) {
-        db.store(QString(store::kMaxComputers.name), QString::number(computers));
-        simulator =
-            std::make_unique<ClientSimulator>(pairWithFreePorts(core().registry(), computers));
+    explicit DistantClub(int count) : TestServer(Time::Running), fixture(db, count) {
+        db.store(QString(store::kMaxComputers.name), QString::number(count));
+        computers = std::make_unique<SimulatorThread>(pairWithFreePorts(core().registry(), count));
         if (!relay.start()) {
             qFatal("the distant database's relay cannot listen");
         }
@@ -45,7 +75,9 @@ struct DistantClub : test::TestServer {
         params.server = relay.server();
         logOn(params);
         desk.window().setTickRunning(false);
-        if (!link().endpointOpen() || !simulator->start()) {
+        bool started = false;
+        computers->on([&] { started = computers->simulator().start(); });
+        if (!link().endpointOpen() || !started) {
             qFatal("the distant tick cannot set up its club");
         }
         const TDateTime now = core().gateway().ServerNow();
@@ -58,12 +90,14 @@ struct DistantClub : test::TestServer {
             club().SessionFill(s, club().computers().at(i).vip);
             club().StartSession(s);
         }
-        if (!ui.errors.isEmpty() || club().computers().count() != computers) {
+        if (!ui.errors.isEmpty() || club().computers().count() != count) {
             qFatal("the distant tick's club is not whole: %s", qPrintable(ui.errors.join(u'\n')));
         }
-        for (int computer = 1; computer <= computers; computer += 2) {
-            simulator->setSilent(computer, true);
-        }
+        computers->on([&] {
+            for (int computer = 1; computer <= count; computer += 2) {
+                computers->simulator().setSilent(computer, true);
+            }
+        });
     }
 
     // Until the answers of a tick came and the database worker answered everything.
@@ -78,6 +112,8 @@ struct DistantClub : test::TestServer {
 struct TickFigures {
     Spread stall;
     Spread tick;
+    // Calls on the window's own connection during the ticks and the answers they wait for.
+    quint64 windowCalls = 0;
 };
 
 TickFigures play(int computers, std::chrono::milliseconds delay, int rounds) {
@@ -86,6 +122,7 @@ TickFigures play(int computers, std::chrono::milliseconds delay, int rounds) {
     club.settle();
     std::vector<double> stalls;
     std::vector<double> ticks;
+    const quint64 callsBefore = club.core().gateway().callsMade();
     for (int round = 0; round < rounds; ++round) {
         const StallWatch watch;
         QElapsedTimer clock;
@@ -99,13 +136,15 @@ TickFigures play(int computers, std::chrono::milliseconds delay, int rounds) {
         std::printf("  the ticks failed: %s\n", qPrintable(club.ui.errors.join(u'\n')));
         markFailed();
     }
-    return {spreadOf(stalls), spreadOf(ticks)};
+    return {spreadOf(stalls), spreadOf(ticks), club.core().gateway().callsMade() - callsBefore};
 }
 
 void print(const char* what, const TickFigures& f) {
     std::printf(
-        "  %-44s stall median %6.1f ms, worst %6.1f ms; tick median %6.1f ms, worst %6.1f ms\n",
-        what, f.stall.median, f.stall.worst, f.tick.median, f.tick.worst);
+        "  %-44s stall median %6.1f ms, worst %6.1f ms; tick median %6.1f ms, worst %6.1f ms; "
+        "calls on the window's connection %llu\n",
+        what, f.stall.median, f.stall.worst, f.tick.median, f.tick.worst,
+        static_cast<unsigned long long>(f.windowCalls));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "bench/Scale.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zk::bench {
 namespace {
@@ -24,6 +25,11 @@ void markFailed() {
 
 bool anyFailed() {
     return failed;
+}
+
+bool chosen(const char* name) {
+    const QString only = qEnvironmentVariable("ZK_BENCH_ONLY");
+    return only.isEmpty() || only.split(u',').contains(QLatin1String(name));
 }
 
 }  // namespace zk::bench

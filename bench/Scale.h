@@ -18,4 +18,8 @@ T scaled(T full, T least) {
 void markFailed();
 bool anyFailed();
 
+// Whether the benchmark named so runs: all of them, unless ZK_BENCH_ONLY names some, separated by
+// commas, so that one figure can be measured again without the half hour of the others.
+bool chosen(const char* name);
+
 }  // namespace zk::bench

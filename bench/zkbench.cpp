@@ -200,6 +200,21 @@ double microsecondsOf(F work, int rounds) {
            rounds;
 }
 
+void compareEndForMoney() {
+    const double fast =
+        microsecondsOf([] { benchmark::DoNotOptimize(EndForMoney(kTariff, kMoney, kStart)); }, 200);
+    const double reference = microsecondsOf(
+        [] { benchmark::DoNotOptimize(EndForMoneyReference(kTariff, kMoney, kStart)); }, 20);
+    const bool same =
+        EndForMoney(kTariff, kMoney, kStart) == EndForMoneyReference(kTariff, kMoney, kStart);
+    std::printf(
+        "EndForMoney on ten variants: fast %.1f us, minute-by-minute %.1f us, ratio %.0fx%s\n",
+        fast, reference, reference / fast, same ? "" : " (RESULTS DIFFER)");
+    if (!same) {
+        bench::markFailed();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,20 +233,15 @@ int main(int argc, char** argv) {
                      "cannot read the staged ZKServer.lng (build the zk_language target)\n");
         return 1;
     }
-    const double fast =
-        microsecondsOf([] { benchmark::DoNotOptimize(EndForMoney(kTariff, kMoney, kStart)); }, 200);
-    const double reference = microsecondsOf(
-        [] { benchmark::DoNotOptimize(EndForMoneyReference(kTariff, kMoney, kStart)); }, 20);
-    const bool same =
-        EndForMoney(kTariff, kMoney, kStart) == EndForMoneyReference(kTariff, kMoney, kStart);
-    std::printf(
-        "EndForMoney on ten variants: fast %.1f us, minute-by-minute %.1f us, ratio %.0fx%s\n",
-        fast, reference, reference / fast, same ? "" : " (RESULTS DIFFER)");
-    if (!same) {
-        bench::markFailed();
+    if (bench::chosen("endformoney")) {
+        compareEndForMoney();
     }
-    bench::runRelayBench();
-    bench::runGateBench();
+    if (bench::chosen("relay")) {
+        bench::runRelayBench();
+    }
+    if (bench::chosen("gate")) {
+        bench::runGateBench();
+    }
     if (!TestDatabase::available()) {
         std::printf("no test cluster: the reload benchmark needs scripts/bench.sh\n");
         benchmark::RunSpecifiedBenchmarks("EndForMoney");
@@ -239,12 +249,22 @@ int main(int argc, char** argv) {
     } else {
         // Before the busy club of the reload benchmarks exists: its ticks run on the same thread
         // and would count as the stalls of the flood and the distant tick.
-        bench::runDatagramFlood();
-        bench::runDistantTick();
-        bench::runFollowLatency();
-        benchmark::RunSpecifiedBenchmarks();
-        bench::runReportBench();
-        bench::runUnlockBench();
+        const struct {
+            const char* name;
+            void (*run)();
+        } withDatabase[] = {
+            {"flood", bench::runDatagramFlood},
+            {"distanttick", bench::runDistantTick},
+            {"follow", bench::runFollowLatency},
+            {"reload", [] { benchmark::RunSpecifiedBenchmarks(); }},
+            {"report", bench::runReportBench},
+            {"unlock", bench::runUnlockBench},
+        };
+        for (const auto& b : withDatabase) {
+            if (bench::chosen(b.name)) {
+                b.run();
+            }
+        }
     }
     benchmark::Shutdown();
     if (bench::anyFailed()) {

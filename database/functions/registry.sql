@@ -24,6 +24,21 @@ COMMENT ON FUNCTION "RegistrySelect"(text) IS
     'The stored value of key: one row, or none when the key is not stored. Any Zelkar login.';
 GO
 
+CREATE OR REPLACE FUNCTION "RegistrySelectAll"()
+RETURNS TABLE ("key" text, "value" text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+BEGIN
+    PERFORM zk_caller_id();
+    RETURN QUERY SELECT r.key, r.value FROM registry r;
+END
+$$;
+COMMENT ON FUNCTION "RegistrySelectAll"() IS
+    'Every stored key with its value, so that a desk reading many keys asks once. Any Zelkar login.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_registry_writable(k text, new_value text, old_value text)
 RETURNS boolean
 LANGUAGE plpgsql STABLE

@@ -35,6 +35,7 @@ $$;
 CALL chk.expect('stranger', $$SELECT * FROM "PrinterCharge"()$$, '42501');
 CALL chk.expect('boss', $$SELECT * FROM "PrinterCharge"()$$, '42501');
 CALL chk.expect('feeder', $$SELECT * FROM "PrinterCharge"()$$, '42501');
+CALL chk.expect('feeder', $$SELECT * FROM "RegistrySelectAll"()$$, '42501');
 CALL chk.expect('feeder', $$SELECT "LogsInsert"(0, 'x', NULL)$$, '42501');
 CALL chk.expect('feeder', $$SELECT * FROM "RegistrySelect"('ClubName')$$, '42501');
 CALL chk.expect('staff', $$SELECT "PrintLogFeed"('10.0.0.1', 'Laser', 'a', 7, '1', 1, now())$$, '42501');

@@ -5,6 +5,8 @@
 
 CALL chk.expect('stranger', $$SELECT * FROM "RegistrySelect"('BaseVersion')$$, '42501');
 CALL chk.expect('staff', $$SELECT * FROM "RegistrySelect"('BaseVersion')$$, '00000');
+CALL chk.expect('stranger', $$SELECT * FROM "RegistrySelectAll"()$$, '42501');
+CALL chk.expect('staff', $$SELECT * FROM "RegistrySelectAll"()$$, '00000');
 CALL chk.expect('staff', $$SELECT "RegistryInsert"(NULL, 'x')$$, '22004');
 
 -- The install stored every key the program reads, with its default.

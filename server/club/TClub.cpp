@@ -3,10 +3,14 @@
 #include "base/ValueText.h"
 #include "core/FatalError.h"
 #include "core/ZKServerCore.h"
+#include "gateway/DbWorker.h"
+#include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
 #include "protocol/Wire.h"
 #include "tariffs/Discount.h"
 #include "tariffs/TariffEngine.h"
+
+#include <memory>
 
 namespace zk {
 namespace {
@@ -33,6 +37,14 @@ TSession sessionFromRow(const ResultSet& rows, int r) {
     return s;
 }
 
+ProcCall sessionsSelect(const TDateTime& now) {
+    return ProcCall(QStringLiteral("SessionsSelect")).dateTime(QStringLiteral("now"), now);
+}
+
+ProcCall stopOverdue(const TDateTime& now) {
+    return ProcCall(QStringLiteral("SessionsStopOverdue")).dateTime(QStringLiteral("now"), now);
+}
+
 }  // namespace
 
 TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core) {
@@ -50,6 +62,7 @@ TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core)
     });
     core_.tickSteps().readUncontrolState.fill(
         [this] { computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow()); });
+    core_.tickSteps().reloadSessions.fill([this] { ReloadSessionsInBackground(); });
     core_.actions().setHandler(Action::evLoadSessions, [this] { ReloadSessions(); });
 }
 
@@ -210,6 +223,7 @@ void TClub::StartSession(TSession& s) {
     if (!writes()) {
         return;
     }
+    sessionsChangedHere();
     const ResultSet rows =
         core_.gateway().OpenQuery(ProcCall(QStringLiteral("SessionsGo"))
                                       .integer(QStringLiteral("idClients"), s.idClients)
@@ -261,6 +275,7 @@ void TClub::NotePrinted(TComputer& computer, int pages) {
 }
 
 void TClub::SaveUsage(TComputer& computer) {
+    sessionsChangedHere();
     TSession& s = *computer.session;
     SessionFill(s, computer.vip);
     if (writes()) {
@@ -279,6 +294,7 @@ void TClub::AddMoney(TComputer& computer, double sum) {
     if (!writes()) {
         return;
     }
+    sessionsChangedHere();
     TSession& s = *computer.session;
     s.summa += sum;
     s.stop = s.start + TimeForMoney(sessionTariff(s), core_.options(), computer.vip,
@@ -292,6 +308,7 @@ void TClub::AddMoney(TComputer& computer, double sum) {
 }
 
 void TClub::StopSession(TComputer& computer) {
+    sessionsChangedHere();
     if (writes()) {
         TSession& s = *computer.session;
         s.stop = core_.gateway().ServerNow();
@@ -333,6 +350,7 @@ bool TClub::runs(int idSessions) const {
 }
 
 void TClub::MoveSessions(int idA, int idB) {
+    sessionsChangedHere();
     if (!writes()) {
         return;
     }
@@ -373,14 +391,63 @@ void TClub::ReloadSessions() {
     if (!gateway.IsConnected()) {
         return;
     }
+    sessionsChangedHere();
+    const bool overdueStopped = !writes() || StopOverdue();
+    applySessions(gateway.OpenQuery(sessionsSelect(gateway.ServerNow())), overdueStopped);
+}
+
+void TClub::ReloadSessionsInBackground() {
+    Gateway& gateway = core_.gateway();
+    DbWorker& worker = gateway.worker();
+    // Log-off drops the worker's answers, and with them the one that would clear the mark.
+    if (!gateway.IsConnected() || (reloadPosted_ && worker.waiting() > 0)) {
+        return;
+    }
+    const TDateTime now = gateway.ServerNow();
+    auto overdueStopped = std::make_shared<bool>(!writes());
+    if (writes()) {
+        closeOverdueInternet(now);
+        worker.post(
+            stopOverdue(now), [overdueStopped](const ResultSet&) { *overdueStopped = true; },
+            [this](const DbError& error) {
+                if (error.kind() != DbError::Kind::ConnectionLost) {
+                    reportAutoStopFailure(error);
+                }
+            });
+    }
+    reloadPosted_ = true;
+    const quint64 asked = changesHere_;
+    worker.post(
+        sessionsSelect(now),
+        [this, asked, overdueStopped](const ResultSet& rows) {
+            reloadPosted_ = false;
+            if (asked != changesHere_) {
+                return;
+            }
+            core_.guarded(
+                [&] {
+                    applySessions(rows, *overdueStopped);
+                    core_.actions().RunAction(Action::evRedrawComps);
+                },
+                ZKServerCore::FailureShown::Event);
+        },
+        [this](const DbError& error) {
+            reloadPosted_ = false;
+            if (error.kind() == DbError::Kind::ConnectionLost) {
+                // The desk's own connection decides whether the database is gone, as it always
+                // did: the worker only opens its connection again.
+                core_.guarded([this] { ReloadSessions(); }, ZKServerCore::FailureShown::Event);
+            } else {
+                core_.showFailure(error, ZKServerCore::FailureShown::Event);
+            }
+        });
+}
+
+void TClub::applySessions(const ResultSet& rows, bool overdueStopped) {
     const bool traffic = writes() && core_.options().trafficControl;
     for (int i = 0; i < computers_.count(); ++i) {
         computers_.at(i).wasBusy = computers_.at(i).busy;
     }
-    const bool overdueStopped = !writes() || StopOverdue();
-    const ResultSet rows =
-        gateway.OpenQuery(ProcCall(QStringLiteral("SessionsSelect"))
-                              .dateTime(QStringLiteral("now"), gateway.ServerNow()));
     for (int r = 0; r < rows.rowCount(); ++r) {
         TSession s = sessionFromRow(rows, r);
         TComputer& c = ComputersGetIndex(s.idComp);
@@ -418,30 +485,36 @@ void TClub::closeInternet(TComputer& c) {
     }
 }
 
-bool TClub::StopOverdue() {
-    Gateway& gateway = core_.gateway();
-    const TDateTime now = gateway.ServerNow();
-    // What an ending session used last is charged before the database closes its bill.
+void TClub::closeOverdueInternet(const TDateTime& now) {
     for (int i = 0; i < computers_.count(); ++i) {
         TComputer& c = computers_.at(i);
         if (c.busy && c.session && c.session->stop <= now) {
             closeInternet(c);
         }
     }
+}
+
+bool TClub::StopOverdue() {
+    Gateway& gateway = core_.gateway();
+    const TDateTime now = gateway.ServerNow();
+    closeOverdueInternet(now);
     try {
-        gateway.OpenQuery(
-            ProcCall(QStringLiteral("SessionsStopOverdue")).dateTime(QStringLiteral("now"), now));
+        gateway.OpenQuery(stopOverdue(now));
     } catch (const DbError& error) {
         if (error.kind() == DbError::Kind::ConnectionLost) {
             throw;
         }
-        // The computers keep their sessions, so that the next reload has the database try the
-        // stops again and an account gets its unused money back.
-        core_.console().Add(kIconError, kPriorityDetail,
-                            Translate("AutoStopFailed") + QStringLiteral(" / ") + error.message());
+        reportAutoStopFailure(error);
         return false;
     }
     return true;
+}
+
+void TClub::reportAutoStopFailure(const DbError& error) {
+    // The computers keep their sessions, so that the next reload has the database try the stops
+    // again and an account gets its unused money back.
+    core_.console().Add(kIconError, kPriorityDetail,
+                        Translate("AutoStopFailed") + QStringLiteral(" / ") + error.message());
 }
 
 void TClub::stopEnded(TComputer& c, bool overdueStopped) {

@@ -3,6 +3,8 @@
 #include "club/ComputerTable.h"
 #include "club/SessionFigures.h"
 #include "core/LogonLoaders.h"
+#include "db/DbError.h"
+#include "gateway/ResultSet.h"
 #include "tariffs/TariffTable.h"
 
 #include <QObject>
@@ -76,6 +78,10 @@ public:
     void MoveSessions(int idA, int idB);
     double UnspentPrepaid();
     void ReloadSessions();
+    // The tick's reload: the database's part runs on the worker, so that a distant database never
+    // holds up the window. The rows are taken when they come, unless the sessions changed at this
+    // desk meanwhile: whatever changed them reloads on its own, and its rows are newer.
+    void ReloadSessionsInBackground();
 
 Q_SIGNALS:
     void sessionsReloaded();
@@ -86,6 +92,15 @@ private:
     // Has the database stop the sessions whose time is up; false when it refused, so that their
     // computers stay busy until a later reload gets the stops written.
     bool StopOverdue();
+    // Charges what the computers whose time is up used last, before the database closes their
+    // bills.
+    void closeOverdueInternet(const TDateTime& now);
+    void reportAutoStopFailure(const DbError& error);
+    // Takes the running sessions the database returned; the computers of the sessions it no
+    // longer returns are freed.
+    void applySessions(const ResultSet& rows, bool overdueStopped);
+    // Sessions changed at this desk: an answer of the worker asked for before is older.
+    void sessionsChangedHere() { ++changesHere_; }
     // Frees the computer of a session the database no longer returns, which the database has
     // stopped (or a desk did, or it moved away).
     void stopEnded(TComputer& computer, bool overdueStopped);
@@ -105,6 +120,10 @@ private:
     // By session id, the tariffs running sessions were sold at before the tariffs were read anew.
     std::map<int, TTarif> soldTariffs_;
     SessionHooks hooks_;
+    quint64 changesHere_ = 0;
+    // A background reload waits for the worker: a database slower than the tick gets one reload
+    // at a time, not a queue of them.
+    bool reloadPosted_ = false;
 };
 
 }  // namespace zk

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -28,6 +29,9 @@
 
 namespace zk {
 namespace {
+
+// Room in a cell beside its text: the view's margins, and once more for the first column's icon.
+constexpr int kIconRoom = 24;
 
 const char* const kCompColumns[] = {"Computer", "State",  "Tarif",      "Balance",
                                     "Start",    "End",    "Time left",  "Printed",
@@ -507,10 +511,17 @@ void TformMain::RedrawComputerList() {
         selection_.clear();
     }
     if (lvComps_->topLevelItemCount() == count) {
+        // Measuring a column reads every row: only a column that may have become too narrow is
+        // measured, which keeps the tick of a large club short.
+        QVector<bool> tooNarrow(int(std::size(kCompColumns)), false);
         for (int i = 0; i < count; ++i) {
-            fillRow(lvComps_->topLevelItem(i), computers.at(i));
+            fillRow(lvComps_->topLevelItem(i), computers.at(i), tooNarrow);
         }
-        growColumnsToContents(*lvComps_);
+        for (int col = 0; col < tooNarrow.size(); ++col) {
+            if (tooNarrow[col]) {
+                growColumnToContents(*lvComps_, col);
+            }
+        }
         return;
     }
     // New rows carry the number only; their cells are filled at the next redraw.
@@ -525,7 +536,7 @@ void TformMain::RedrawComputerList() {
     }
 }
 
-void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c) {
+void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c, QVector<bool>& tooNarrow) {
     QStringList cells(int(std::size(kCompColumns)));
     cells[0] = ComputerDisplayName(c);
     cells[1] = c.busy ? QString() : Translate(QStringLiteral("notBusy"));
@@ -545,9 +556,13 @@ void TformMain::fillRow(QTreeWidgetItem* row, const TComputer& c) {
         cells[10] = s.description;
     }
     // Only changed cells are written, so the list does not flicker on every tick.
+    const QFontMetrics metrics = lvComps_->fontMetrics();
     for (int col = 0; col < cells.size(); ++col) {
         if (row->text(col) != cells[col]) {
             row->setText(col, cells[col]);
+            // The margins and the link icon of the first column, generously.
+            const int room = lvComps_->columnWidth(col) - (col == 0 ? 2 * kIconRoom : kIconRoom);
+            tooNarrow[col] = tooNarrow[col] || metrics.horizontalAdvance(cells[col]) > room;
         }
     }
     if (row->data(0, Qt::UserRole + 1).toBool() != c.linked || row->icon(0).isNull()) {

@@ -62,7 +62,9 @@ private:
     void bringToFront();
     void applyProfile();
     void selectionChanged();
-    void fillRow(QTreeWidgetItem* row, const TComputer& computer);
+    // Writes the cells that changed; the columns a written cell may not fit in are marked in
+    // `tooNarrow`.
+    void fillRow(QTreeWidgetItem* row, const TComputer& computer, QVector<bool>& tooNarrow);
     void showClientInfo();
     void clockEdited();
     void restoreFromTray();

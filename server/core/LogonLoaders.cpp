@@ -11,7 +11,7 @@ QStringList LogonLoaders::missing() const {
 
 QStringList TickSteps::missing() const {
     return missingSlots(readUncontrolState, notifyClients, warnFiveMinutes, autoKillTasks,
-                        scanPrinters, expireAuthorizations);
+                        scanPrinters, expireAuthorizations, reloadSessions);
 }
 
 }  // namespace zk

@@ -39,6 +39,7 @@ struct TickSteps {
     Slot<void()> autoKillTasks{"autoKillTasks"};
     Slot<void()> scanPrinters{"scanPrinters"};
     Slot<void()> expireAuthorizations{"expireAuthorizations"};
+    Slot<void()> reloadSessions{"reloadSessions"};
 
     QStringList missing() const;
 };

@@ -184,21 +184,26 @@ void ZKServerCore::loadAfterLogon() {
     gateway_.ExecProc(ProcCall(QStringLiteral("OnInitDatabase")));
     isManager_ = LoadLogonInfo(gateway_).value_or(isManager_);
     loaders_.switchEndpointOn();
-    loaders_.loadComputers();
-    if (gateway_.IsConnected()) {
-        LoadOptions(gateway_, options_, clientOptions_);
-        loaders_.loadGoods();
+    int accounts = 0;
+    {
+        const Gateway::StoreCopy storeCopy(gateway_);
+        loaders_.loadComputers();
+        if (gateway_.IsConnected()) {
+            LoadOptions(gateway_, options_, clientOptions_);
+            loaders_.loadGoods();
+        }
+        loaders_.loadMappings();
+        options_.trafficControl =
+            !isManager_ && Store(gateway_).read(store::kActivateTrafficControl);
+        if (options_.trafficControl) {
+            loaders_.startTrafficControl();
+        }
+        loaders_.startPrinterScanner();
+        loaders_.pushClientOptions();
+        profile_.LoadProfile(gateway_, user_);
+        loaders_.loadTariffs();
+        accounts = loaders_.loadAccounts();
     }
-    loaders_.loadMappings();
-    options_.trafficControl = !isManager_ && Store(gateway_).read(store::kActivateTrafficControl);
-    if (options_.trafficControl) {
-        loaders_.startTrafficControl();
-    }
-    loaders_.startPrinterScanner();
-    loaders_.pushClientOptions();
-    profile_.LoadProfile(gateway_, user_);
-    loaders_.loadTariffs();
-    const int accounts = loaders_.loadAccounts();
     console_.Add(
         kIconLoad, kPriorityInfo,
         Translate("dsLoadClientsOk") + QStringLiteral(" [") + QString::number(accounts) + u']');
@@ -228,6 +233,7 @@ void ZKServerCore::reloadChanged(const QSet<QString>& parts) {
     };
     guarded(
         [&] {
+            const Gateway::StoreCopy storeCopy(gateway_);
             if (changed("rights")) {
                 LoadRights(gateway_, actions_, console_);
                 Q_EMIT rightsLoaded();
@@ -336,6 +342,10 @@ void ZKServerCore::tick() {
     if (!loggedOnAndLoaded_) {
         return;
     }
+    gateway_.noticeLoss();
+    if (!loggedOnAndLoaded_) {
+        return;
+    }
     if (!isManager_) {
         // A mark the tick needs no answer of: the window's thread does not wait for it.
         gateway_.worker().post(
@@ -353,7 +363,7 @@ void ZKServerCore::tick() {
         tickSteps_.scanPrinters();
         tickSteps_.expireAuthorizations();
     }
-    actions_.RunAction(Action::evLoadSessions);
+    tickSteps_.reloadSessions();
     actions_.RunAction(Action::evRedrawComps);
 }
 

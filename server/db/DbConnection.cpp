@@ -164,6 +164,12 @@ bool DbConnection::isConnected() const {
     return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
 }
 
+bool DbConnection::stillOpen() {
+    // libpq's socket never blocks, so this reads only what has already come.
+    return isConnected() && PQconsumeInput(conn_.get()) == 1 &&
+           PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
 void DbConnection::close() {
     conn_.reset();
 }

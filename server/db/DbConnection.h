@@ -84,6 +84,9 @@ public:
     // for each address the host has. On failure returns what went wrong.
     std::optional<ConnectFailure> open(const ConnectionSettings& settings);
     bool isConnected() const;
+    // Whether the connection still stands after reading, without waiting, what the server sent
+    // unasked: a server that ends the connection says so, or its socket closes.
+    bool stillOpen();
     void close();
 
     // Runs one statement with its values bound to $1, $2, ...: no value ever becomes SQL text.

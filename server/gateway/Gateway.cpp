@@ -59,7 +59,15 @@ bool Gateway::IsConnected() const {
     return connection_ && connection_->isConnected();
 }
 
+void Gateway::noticeLoss() {
+    if (connection_ && !lossReported_ && !connection_->stillOpen()) {
+        lossReported_ = true;
+        Q_EMIT connectionLost(QStringLiteral("the server ended the connection"));
+    }
+}
+
 ResultSet Gateway::run(const ProcCall& call, std::optional<int> statementTimeoutMs) {
+    ++callsMade_;
     try {
         if (statementTimeoutMs) {
             return connection_->queryWithin(*statementTimeoutMs, call.statement(),
@@ -115,6 +123,10 @@ std::optional<QString> Gateway::StoredValue(const QString& key) {
     if (!IsConnected()) {
         return std::nullopt;
     }
+    if (storeCopy_) {
+        const auto found = storeCopy_->constFind(key);
+        return found == storeCopy_->cend() ? std::nullopt : std::optional<QString>(*found);
+    }
     const ResultSet rows =
         OpenQuery(ProcCall(QStringLiteral("RegistrySelect")).plainText(QStringLiteral("key"), key));
     if (rows.isEmpty()) {
@@ -138,6 +150,29 @@ void Gateway::WriteStoreValue(const QString& key, const QString& value) {
     ExecProc(ProcCall(QStringLiteral("RegistryInsert"))
                  .text(QStringLiteral("key"), key)
                  .text(QStringLiteral("value"), value));
+    if (storeCopy_) {
+        storeCopy_->insert(key, value);
+    }
+}
+
+Gateway::StoreCopy::StoreCopy(Gateway& gateway) : gateway_(gateway) {
+    if (gateway_.storeCopy_ || !gateway_.IsConnected()) {
+        return;
+    }
+    const ResultSet rows = gateway_.OpenQuery(ProcCall(QStringLiteral("RegistrySelectAll")));
+    QHash<QString, QString> copy;
+    copy.reserve(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        copy.insert(rows.text(r, QStringLiteral("key")), rows.text(r, QStringLiteral("value")));
+    }
+    gateway_.storeCopy_ = std::move(copy);
+    taken_ = true;
+}
+
+Gateway::StoreCopy::~StoreCopy() {
+    if (taken_) {
+        gateway_.storeCopy_.reset();
+    }
 }
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include "gateway/ProcCall.h"
 #include "gateway/ResultSet.h"
 
+#include <QHash>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -61,12 +62,34 @@ public:
     QString ReadStoreValue(const QString& key, const QString& defaultValue);
     void WriteStoreValue(const QString& key, const QString& value);
 
+    // While one lives, the store is read from a copy of the whole store taken when the first one
+    // began: a pass that reads many keys (the options at logon or after a change) costs one call
+    // instead of one a key, which a distant database makes slow. What this desk writes meanwhile
+    // goes into the copy too.
+    class StoreCopy {
+    public:
+        explicit StoreCopy(Gateway& gateway);
+        ~StoreCopy();
+        StoreCopy(const StoreCopy&) = delete;
+        StoreCopy& operator=(const StoreCopy&) = delete;
+
+    private:
+        Gateway& gateway_;
+        bool taken_ = false;
+    };
+
     // Calls that must not run on the window's thread, on a connection of the same logon.
     DbWorker& worker() { return worker_; }
     // What the database announces of its changes, once the logon listens (listenForChanges).
     ChangeListener& changes() { return changes_; }
     // Starts following the database's changes on a connection of this logon's own.
     void listenForChanges();
+
+    // Raises connectionLost when the server has ended the connection, without a call: the
+    // tick's work runs on the worker, and the desk must still notice that the database is gone.
+    void noticeLoss();
+    // Calls made on this connection (the window's thread's) since the program started.
+    quint64 callsMade() const { return callsMade_; }
 
     ServerClock& clock() { return clock_; }
     TDateTime ServerNow() const { return clock_.ServerNow(); }
@@ -82,6 +105,8 @@ private:
     ServerClock& clock_;
     std::unique_ptr<DbConnection> connection_;
     bool lossReported_ = false;
+    quint64 callsMade_ = 0;
+    std::optional<QHash<QString, QString>> storeCopy_;
     DbWorker worker_;
     ChangeListener changes_;
 };

@@ -27,17 +27,22 @@ void translateByName(QWidget* root);
 // Each shown column of a list or table grows to what it shows. None shrinks, so a width the
 // operator chose stays.
 template <class View>
+void growColumnToContents(View& view, int column) {
+    if (view.isColumnHidden(column)) {
+        return;
+    }
+    const int chosen = view.columnWidth(column);
+    view.resizeColumnToContents(column);
+    if (view.columnWidth(column) < chosen) {
+        view.setColumnWidth(column, chosen);
+    }
+}
+
+template <class View>
 void growColumnsToContents(View& view) {
     const int columns = view.model() ? view.model()->columnCount() : 0;
     for (int i = 0; i < columns; ++i) {
-        if (view.isColumnHidden(i)) {
-            continue;
-        }
-        const int chosen = view.columnWidth(i);
-        view.resizeColumnToContents(i);
-        if (view.columnWidth(i) < chosen) {
-            view.setColumnWidth(i, chosen);
-        }
+        growColumnToContents(view, i);
     }
 }
 

@@ -49,6 +49,7 @@ Language languageFromNumber(int number) {
 
 bool LanguageTable::load(QIODevice& device) {
     entries_.clear();
+    lastOfKey_.clear();
     droppedOnLoad_ = 0;
     QDataStream in(&device);
     in.setByteOrder(QDataStream::LittleEndian);
@@ -66,10 +67,11 @@ bool LanguageTable::load(QIODevice& device) {
         if (!readCounted(in, entry.key) || !readCounted(in, entry.english) ||
             !readCounted(in, entry.russian)) {
             entries_.clear();
+            lastOfKey_.clear();
             return false;
         }
         if (entries_.size() < kCapacity) {
-            entries_.append(entry);
+            add(entry);
         } else {
             ++droppedOnLoad_;
         }
@@ -103,7 +105,12 @@ QString LanguageTable::textOf(const LanguageEntry& entry) const {
 }
 
 void LanguageTable::append(const LanguageEntry& entry) {
+    add(entry);
+}
+
+void LanguageTable::add(const LanguageEntry& entry) {
     if (entries_.size() < kCapacity) {
+        lastOfKey_.insert(entry.key, entries_.size());
         entries_.append(entry);
     }
 }
@@ -113,24 +120,19 @@ QString LanguageTable::translate(const QString& key) {
     if (key.isEmpty()) {
         return QString();
     }
-    QString result = QString::fromLatin1(kUnknownText);
-    bool found = false;
-    // The scan runs to the end on purpose: with duplicate keys the last entry wins.
-    for (const LanguageEntry& entry : entries_) {
-        if (entry.key == key) {
-            result = textOf(entry);
-            found = true;
-        }
+    const auto found = lastOfKey_.constFind(key);
+    if (found != lastOfKey_.cend()) {
+        return textOf(entries_.at(*found));
     }
     // A full table takes no more keys; the file is then left as it is rather than rewritten
     // without the entries it could not hold.
-    if (!found && entries_.size() < kCapacity) {
-        entries_.append(LanguageEntry{key, QString(), QString()});
+    if (entries_.size() < kCapacity) {
+        add(LanguageEntry{key, QString(), QString()});
         if (!save(saveFileName_) && saveFailed_) {
             saveFailed_();
         }
     }
-    return result;
+    return QString::fromLatin1(kUnknownText);
 }
 
 QString LanguageTable::keyOfText(const QString& text) const {

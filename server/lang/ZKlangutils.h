@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIODevice>
 #include <QString>
 #include <QVector>
@@ -48,8 +49,13 @@ public:
 
 private:
     QString textOf(const LanguageEntry& entry) const;
+    // Keeps the entry unless the table is full.
+    void add(const LanguageEntry& entry);
 
     QVector<LanguageEntry> entries_;
+    // Where each key's last entry is: with duplicate keys the last one wins, and the tick
+    // translates for every computer, so a key is not looked for row by row.
+    QHash<QString, qsizetype> lastOfKey_;
     Language language_ = Language::English;
     QString saveFileName_ = QStringLiteral("ZKServer.lng");
     std::function<void()> saveFailed_;

@@ -61,6 +61,7 @@ void LoadOptions(Gateway& gateway, TOptions& o, ToptClientType& client) {
     o.OnlyPrePayMode = values.read(kOnlyPrePayMode);
     o.EnableChangeForPackets = values.read(kEnableChangeForPackets);
     o.DefaultPrinterPrice = values.read(kPrinterPagePrice);
+    o.printersActive = values.read(kPrintersActive);
     o.TrafficByteInMB = values.read(kTrafficByteInMB);
     o.TrafficCost = values.read(kTrafficCost);
     o.UnixServerIP = values.read(kUnixServerIP);

@@ -23,6 +23,7 @@ struct TOptions {
     bool OnlyPrePayMode = false;
     bool EnableChangeForPackets = false;
     double DefaultPrinterPrice = 3;  // store key printers\DefaultPrinter
+    bool printersActive = false;     // store key printers\active
     quint32 TrafficByteInMB = 1048576;
     double TrafficCost = 5;
     QString UnixServerIP = QStringLiteral("127.0.0.1");

@@ -4,9 +4,9 @@
 #include "base/zkcommon.h"
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
+#include "gateway/DbWorker.h"
 #include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
-#include "options/Store.h"
 #include "printer/PrinterPageModel.h"
 
 namespace zk {
@@ -26,24 +26,33 @@ void TPrinterSystem::Load() {
 
 void TPrinterSystem::Scan() {
     Gateway& gateway = core_.gateway();
-    if (core_.isManager() || !gateway.IsConnected() || !loaded_) {
-        return;
-    }
-    // The switch is read on every scan, so that the management turns printer control on or off
-    // from its own server and the desk follows at once.
-    Store values(gateway);
-    if (!values.read(store::kPrintersActive)) {
+    DbWorker& worker = gateway.worker();
+    if (core_.isManager() || !gateway.IsConnected() || !loaded_ ||
+        !core_.options().printersActive || (scanPosted_ && worker.waiting() > 0)) {
         return;
     }
     // The database charges the jobs and moves the scan pointer in one transaction, so that neither
     // a crash nor a second desk charges a job twice; the desk announces what it charged.
-    const ResultSet jobs = gateway.OpenQuery(ProcCall(QStringLiteral("PrinterCharge")));
-    for (int row = 0; row < jobs.rowCount(); ++row) {
-        announce(jobs.text(row, QStringLiteral("ip")),
-                 int(jobs.integer(row, QStringLiteral("ppages"))),
-                 int(jobs.integer(row, QStringLiteral("idComp"))),
-                 int(jobs.integer(row, QStringLiteral("idSessions"))));
-    }
+    scanPosted_ = true;
+    worker.post(
+        ProcCall(QStringLiteral("PrinterCharge")),
+        [this](const ResultSet& jobs) {
+            scanPosted_ = false;
+            core_.guarded(
+                [&] {
+                    for (int row = 0; row < jobs.rowCount(); ++row) {
+                        announce(jobs.text(row, QStringLiteral("ip")),
+                                 int(jobs.integer(row, QStringLiteral("ppages"))),
+                                 int(jobs.integer(row, QStringLiteral("idComp"))),
+                                 int(jobs.integer(row, QStringLiteral("idSessions"))));
+                    }
+                },
+                ZKServerCore::FailureShown::Event);
+        },
+        [this](const DbError& error) {
+            scanPosted_ = false;
+            core_.showFailure(error, ZKServerCore::FailureShown::Event);
+        });
 }
 
 void TPrinterSystem::announce(const QString& source, int pages, int idComp, int idSessions) {

@@ -8,7 +8,8 @@ class TClub;
 class ZKServerCore;
 
 // Printer control: charges the pages of the print log to the sessions of the computers that
-// printed them. Loaded at logon, it scans the log on every tick while its switch is on.
+// printed them. Loaded at logon, it scans the log on every tick while its switch (a club option,
+// read anew when it changes) is on.
 class TPrinterSystem {
 public:
     TPrinterSystem(ZKServerCore& core, TClub& club);
@@ -17,7 +18,8 @@ public:
     void attach();
     // The club's page price becomes the printer page's price.
     void Load();
-    // Has the database charge the print jobs logged since the last scan.
+    // Has the database charge the print jobs logged since the last scan, on the worker: the
+    // jobs are announced when its answer comes.
     void Scan();
 
 private:
@@ -28,6 +30,8 @@ private:
     ZKServerCore& core_;
     TClub& club_;
     bool loaded_ = false;
+    // One scan waits for the worker at a time (log-off drops the answer that would clear it).
+    bool scanPosted_ = false;
 };
 
 }  // namespace zk

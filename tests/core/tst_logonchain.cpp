@@ -248,7 +248,9 @@ void TestLogonChain::lostConnectionEndsTheProgram() {
     db.admin(
         QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                        "WHERE usename = 't_staff' AND datname = current_database()"));
-    s.core.guarded([&] { s.core.tick(); });
+    // The tick's calls run on the worker; the desk still notices the end of its own connection
+    // at a tick, once the server's word of it has come.
+    QTRY_VERIFY((s.core.guarded([&] { s.core.tick(); }), !s.ui.errors.isEmpty()));
     QCOMPARE(s.ui.errors, QStringList{QStringLiteral("Zelkar Error: ") + t("msgBaseConnectLost")});
     QVERIFY(s.ui.quit);
     QVERIFY(s.ui.tickRunning);

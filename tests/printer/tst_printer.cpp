@@ -87,6 +87,7 @@ void TestPrinter::scanChargesTheComputersThatPrinted() {
     const QString lastId = c.db.admin(QStringLiteral("SELECT max(id) FROM printlog"));
 
     c.server().printer().Scan();
+    QVERIFY(c.workerAnswered());
     QCOMPARE(c.computer(1).session->printed, 5);
     QCOMPARE(c.printedOnSession(), 5);
     QCOMPARE(c.club().money(c.computer(1)).printCost, 12.5);
@@ -99,6 +100,7 @@ void TestPrinter::scanChargesTheComputersThatPrinted() {
 
     // Each job is charged once.
     c.server().printer().Scan();
+    QVERIFY(c.workerAnswered());
     c.club().ReloadSessions();
     QCOMPARE(c.computer(1).session->printed, 5);
     QCOMPARE(c.printingEvents().size(), 4);
@@ -106,15 +108,20 @@ void TestPrinter::scanChargesTheComputersThatPrinted() {
 
 void TestPrinter::switchedOffScanReadsNothing() {
     PrintingClub c;
+    // The switch is a club option: the desk follows it when it changes.
     c.db.store(QStringLiteral("printers\\active"), QStringLiteral("0"));
+    QTRY_VERIFY(!c.core().options().printersActive);
     c.logJob(QStringLiteral("127.0.0.2"), 2);
     c.server().printer().Scan();
+    QVERIFY(c.workerAnswered());
     QCOMPARE(c.printedOnSession(), 0);
     QCOMPARE(c.scanId(), QStringLiteral("0"));
 
     // Switched on later, the jobs printed meanwhile go to the session running then.
     c.db.store(QStringLiteral("printers\\active"), QStringLiteral("1"));
+    QTRY_VERIFY(c.core().options().printersActive);
     c.server().printer().Scan();
+    QVERIFY(c.workerAnswered());
     QCOMPARE(c.printedOnSession(), 2);
 }
 
@@ -218,6 +225,7 @@ void TestPrinter::feederFillsTheLogFromThePageLog() {
     QCOMPARE(restarted.feedNew(), 0);
 
     c.server().printer().Scan();
+    QVERIFY(c.workerAnswered());
     QCOMPARE(c.printedOnSession(), 2 + 2 + 1 + 2 + 1 + 1);
     QCOMPARE(c.club().money(c.computer(1)).printCost, 9 * 2.5);
     QCOMPARE(c.printingEvents().filter(QStringLiteral("Printing from IP")),

@@ -1,6 +1,9 @@
 #include "support/TestServer.h"
 
+#include "gateway/DbWorker.h"
 #include "zkclientsim/ClientSimulator.h"
+
+#include <QTest>
 
 namespace zk::test {
 
@@ -31,6 +34,10 @@ void TestServer::logOn(const ConnectParams& params) {
         return core().tryLogon({params.user, params.password, params.server});
     };
     core().runAction(Action::evLogon);
+}
+
+bool TestServer::workerAnswered() {
+    return QTest::qWaitFor([this] { return core().gateway().worker().waiting() == 0; }, 20000);
 }
 
 }  // namespace zk::test

@@ -25,6 +25,9 @@ public:
     // Logs on to the test database through the logon chain, as the logon dialog would.
     void logOn(const TestDatabase& db, const QString& login);
     void logOn(const ConnectParams& params);
+    // Whether every call posted to the database worker was answered and its answer taken,
+    // within the test's patience.
+    bool workerAnswered();
 
     QTemporaryDir home;
     FixedClock clock{TDateTime::fromQDateTime(QDateTime::currentDateTime())};

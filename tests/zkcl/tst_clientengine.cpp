@@ -1,5 +1,6 @@
 // The club client's engine driven message by message, with a clock of the test's own.
 #include "core/ClientEngine.h"
+#include "core/KeptBill.h"
 #include "core/SessionClock.h"
 #include "protocol/Wire.h"
 #include "zkcl/FakeSystem.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void options_data();
     void options();
     void optionsSurviveARestart();
+    void postpaidBillSurvivesARestart();
     void silentServer_data();
     void silentServer();
     void afterTheSessionEnds();
@@ -326,6 +328,43 @@ void TestClientEngine::optionsSurviveARestart() {
     // The restarted client comes back locked the way the options say.
     Client again(o);
     QVERIFY(again.view().locked() && again.view().black);
+}
+
+void TestClientEngine::postpaidBillSurvivesARestart() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("state/bill"));
+    const QStringList bill{QStringLiteral("Time = 2.00 $"), QString(),
+                           QStringLiteral("To pay: 2.00 $")};
+    {
+        Client c;
+        const KeptBill kept(path, c.engine);
+        QVERIFY(c.view().lastBill.isEmpty());
+        c.hearAll({QStringLiteral("blocked"), QStringLiteral("zk_session=9000/1"),
+                   QStringLiteral("infofull=Time = 2.00 $\r\n\r\nTo pay: 2.00 $\r\n"),
+                   QStringLiteral("blocked=km")});
+        QCOMPARE(c.view().lastBill, bill);
+    }
+    // The client falls and starts again, locked: the bill shows until the next session starts.
+    {
+        Client again;
+        const KeptBill kept(path, again.engine);
+        QCOMPARE(again.view().lastBill, bill);
+        again.hear(QStringLiteral("blocked=km"));
+        again.wait(ClientEngine::kStopMessageSeconds + 1);
+        QCOMPARE(again.view().lastBill, bill);
+        again.hear(QStringLiteral("blocked"));
+        QVERIFY(again.view().lastBill.isEmpty());
+    }
+    {
+        Client third;
+        const KeptBill kept(path, third.engine);
+        QVERIFY(third.view().lastBill.isEmpty());
+        // A session paid in advance leaves no bill to keep.
+        third.hearAll({QStringLiteral("blocked"), QStringLiteral("zk_session=600/0"),
+                       QStringLiteral("infofull=Time = 1.00 $"), QStringLiteral("blocked=km")});
+        QVERIFY(third.view().lastBill.isEmpty());
+    }
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestClientEngine::silentServer_data() {

@@ -363,7 +363,9 @@ void TestSeparation::customerCannotReachTheClient() {
     }
     QVERIFY2(client.waitForLine(kLocked, kWaitMs), qPrintable(client.log()));
     const QString state = computer.stateFolder();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(state + u"/state.ini"_s), kWaitMs);
+    for (const QString& file : {u"/state.ini"_s, u"/bill"_s}) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(state + file), kWaitMs);
+    }
     const QString settings = readText(computer.settingsFile());
 
     const QList<QStringList> tries = customerTries(client.pid(), computer.settingsFile(), state);

@@ -277,6 +277,13 @@ void ClientEngine::unlock(const QDateTime& now) {
     sessionEndedAt_ = QDateTime();
 }
 
+void ClientEngine::showLastBill(const QStringList& bill) {
+    if (view_.locked()) {
+        view_.lastBill = bill;
+        changed();
+    }
+}
+
 void ClientEngine::applyOption(const QString& key, const QString& value) {
     const QString problem = options_.apply(key, value);
     if (!problem.isEmpty()) {

@@ -37,6 +37,10 @@ public:
     // Once a second or so: the timers of the screens, the silent server, the options' clocks.
     void tick(const QDateTime& now);
 
+    // At the start: the bill of a post-paid session that ended before, shown on the lock window
+    // until the next session as if the client had never stopped.
+    void showLastBill(const QStringList& bill);
+
     // The customer's actions on the logon screens and the panel.
     void logOn(const QString& nameOrNumber, const QString& password, const QString& code);
     void askCost(const QString& tariff, const QString& sum);

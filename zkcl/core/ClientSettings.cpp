@@ -117,6 +117,7 @@ ClientSettings ClientSettings::load(const QString& path, QString* error) {
     s.logPath = stateDir() + QStringLiteral("/zkcl.log");
     s.desktopStatePath = stateDir() + QStringLiteral("/desktop");
     s.linkStatePath = stateDir() + QStringLiteral("/link.ini");
+    s.billPath = stateDir() + QStringLiteral("/bill");
     error->clear();
     const QFileInfo file(path);
     if (!file.exists()) {

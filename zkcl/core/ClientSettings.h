@@ -34,6 +34,7 @@ struct ClientSettings {
     QString logPath;
     QString desktopStatePath;  // how far the clearing of the last customer's desktop got
     QString linkStatePath;     // the last signed datagram taken, so a restart takes no replays
+    QString billPath;          // the last post-paid bill, shown until the next session
 
     static QString defaultConfigPath();
     // The settings of `path`; an empty result error means they are usable. A missing or bad

@@ -2,6 +2,7 @@
 // customer's logon screens and the session panel, and does what the server asks of the computer.
 #include "core/ClientEngine.h"
 #include "core/ClientSettings.h"
+#include "core/KeptBill.h"
 #include "core/ServerLink.h"
 #include "desktop/CleanDesktop.h"
 #include "desktop/ServiceManagerNotice.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     ServerLink link(settings);
     ClientEngine engine(loadOptions(settings.statePath), system,
                         [&link](const QString& body) { link.send(body); });
+    const KeptBill bill(settings.billPath, engine);
     // The screens come up locked before anything is heard from the network.
     ScreenController screens(engine, texts);
 

@@ -27,15 +27,19 @@ QByteArray ZkclProcess::settingsText(const Setup& setup) {
     return QStringLiteral(
                "[server]\naddress=%1\nport=%2\nkey=%8\n[client]\naddress=%3\n"
                "port=%4\nlanguage=%5\n[customer]\nuser=%6\nclean=%7\n")
-        .arg(setup.serverAddress)
-        .arg(setup.serverPort)
-        .arg(setup.address)
-        .arg(setup.port)
-        .arg(setup.language,
-             setup.customerUser.isEmpty() ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
-                                          : setup.customerUser,
-             setup.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"), setup.clubKey)
-        .toUtf8();
+               .arg(setup.serverAddress)
+               .arg(setup.serverPort)
+               .arg(setup.address)
+               .arg(setup.port)
+               .arg(setup.language,
+                    setup.customerUser.isEmpty()
+                        ? QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
+                        : setup.customerUser,
+                    setup.cleanDesktop ? QStringLiteral("true") : QStringLiteral("false"),
+                    setup.clubKey)
+               .toUtf8() +
+           (setup.homeTemplate.isEmpty() ? QByteArray()
+                                         : "template=" + setup.homeTemplate.toUtf8() + '\n');
 }
 
 QString ZkclProcess::settingsFile() const {

@@ -23,6 +23,7 @@ public:
         // The customer user; empty for the test's own, whose desktop is not cleared.
         QString customerUser;
         bool cleanDesktop = false;
+        QString homeTemplate;  // empty: the settings' default
         // The club key in base64; empty for an unsigned link.
         QString clubKey;
         // For a client started as a club computer starts it: the command that starts it (the

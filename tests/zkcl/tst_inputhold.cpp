@@ -1,14 +1,16 @@
 // The real client on a virtual display under Openbox, whose shortcuts each leave a marker file:
 // in every locked state the client holds keyboard and mouse, so no shortcut runs and no other
-// program can take them, while the logon form still gets its keys; and a program that holds
-// the keyboard when the lock comes has the customer's session ended, which the server hears of.
+// program can take them, while the logon form still gets its keys; a program that holds the
+// keyboard when the lock comes has the customer's session ended, which the server hears of; and
+// the end of a session leaves nothing of the customer's running and his home as the template.
 #include "core/ClientEngine.h"
+#include "zkcl/FileTree.h"
+#include "zkcl/ThrowawayUser.h"
 #include "zkcl/XDisplay.h"
 #include "zkcl/ZkclProcess.h"
-#include "zkcl/desktop/PrivateBus.h"
+#include "zkcl/desktop/StandInSystem.h"
 
-#include <QDBusConnection>
-#include <QDBusError>
+#include <QDir>
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QProcess>
@@ -47,17 +49,6 @@ const Shortcut kLast{u"A-F3"_s, u"alt+F3"_s, u"last"_s};
 // Pressed until it works: Openbox takes its shortcuts a moment after it starts.
 const Shortcut kReady{u"A-F4"_s, u"alt+F4"_s, u"ready"_s};
 
-// logind's part the client calls to end the session: it only records.
-class StandInLogind : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public:
-    QStringList calls;
-
-public Q_SLOTS:
-    void TerminateUser(uint uid) { calls << u"TerminateUser(%1)"_s.arg(uid); }
-};
-
 // Whether a client other than the club client can take the device now.
 bool grabbableByOthers(const QString& display, bool keyboard) {
     xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
@@ -88,29 +79,67 @@ bool grabbableByOthers(const QString& display, bool keyboard) {
     return status == XCB_GRAB_STATUS_SUCCESS;
 }
 
+bool writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// The reset unit's own command for `user`, as systemd would run it, with the client's settings.
+QStringList resetCommand(const QString& user, const QString& settings) {
+    QFile unit(qEnvironmentVariable("ZK_STAGE_DIR") +
+               u"/deploy/systemd/zelkar-home-reset@.service"_s);
+    if (!unit.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    for (const QString& line : QString::fromUtf8(unit.readAll()).split(u'\n')) {
+        if (line.startsWith(u"ExecStart=")) {
+            return line.mid(10).split(u' ', Qt::SkipEmptyParts).replaceInStrings(u"%i"_s, user) +
+                   QStringList{u"--config"_s, settings};
+        }
+    }
+    return {};
+}
+
+// The processes of the user `uid`, as "pid command".
+QStringList processesOf(uid_t uid) {
+    QStringList found;
+    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile status(u"/proc/"_s + pid + u"/status"_s);
+        if (!pid.front().isDigit() || !status.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QString& line : QString::fromUtf8(status.readAll()).split(u'\n')) {
+            if (line.startsWith(u"Uid:") && line.section(u'\t', 1, 1) == QString::number(uid)) {
+                found << pid + u' ' + line;
+            }
+        }
+    }
+    return found;
+}
+
 quint16 freePortAt(const QHostAddress& address) {
     QUdpSocket probe;
     return probe.bind(address, 0) ? probe.localPort() : 0;
 }
 
-// One club computer: a display with Openbox, the stand-in server and logind, and the client.
+// One club computer: a display with Openbox, the stand-in server, logind and systemd, and the
+// client, whose setup a test may change before it starts it.
 struct Computer {
     XDisplay display;
     QTemporaryDir dir;
     QProcess openbox;
-    PrivateBus bus;
-    StandInLogind logind;
+    StandInSystem system;
     QUdpSocket server;
     QStringList heard;
     std::unique_ptr<ZkclProcess> client;
     QString problem;
 
     Computer() {
-        if (!display.error().isEmpty() || !bus.error().isEmpty()) {
-            problem = display.error() + bus.error();
+        if (!display.error().isEmpty() || !system.error().isEmpty()) {
+            problem = display.error() + system.error();
             return;
         }
-        if (!startOpenbox() || !registerLogind()) {
+        if (!startOpenbox()) {
             return;
         }
         server.bind(QHostAddress::LocalHost, 0);
@@ -119,17 +148,14 @@ struct Computer {
                 heard << QString::fromLatin1(server.receiveDatagram().data());
             }
         });
-        ZkclProcess::Setup setup;
         setup.display = display.name();
         setup.address = u"127.0.0.2"_s;
         setup.port = clientPort = freePortAt(QHostAddress(setup.address));
         setup.serverPort = server.localPort();
-        setup.systemBus = bus.address();
-        client = std::make_unique<ZkclProcess>(setup);
+        setup.systemBus = system.address();
     }
     ~Computer() {
         client.reset();
-        QDBusConnection::disconnectFromBus(u"stand-in-logind"_s);
         if (openbox.state() != QProcess::NotRunning) {
             openbox.terminate();
             openbox.waitForFinished();
@@ -165,18 +191,6 @@ struct Computer {
         return openbox.waitForStarted();
     }
 
-    bool registerLogind() {
-        QDBusConnection services =
-            QDBusConnection::connectToBus(bus.address(), u"stand-in-logind"_s);
-        if (!services.registerObject(u"/org/freedesktop/login1"_s, &logind,
-                                     QDBusConnection::ExportAllSlots) ||
-            !services.registerService(u"org.freedesktop.login1"_s)) {
-            problem = u"the stand-in logind did not start: "_s + services.lastError().message();
-            return false;
-        }
-        return true;
-    }
-
     QString marker(const Shortcut& s) const { return dir.filePath(s.marker); }
     bool markerThere(const Shortcut& s) const { return QFile::exists(marker(s)); }
     bool press(const Shortcut& s) {
@@ -193,6 +207,7 @@ struct Computer {
         return client->waitForLine(u"screen: unlocked keyboard=0 mouse=0"_s, kWaitMs);
     }
     quint16 clientPort = 0;
+    ZkclProcess::Setup setup;
 };
 
 }  // namespace
@@ -204,6 +219,7 @@ private Q_SLOTS:
     void noShortcutGetsPastTheLock();
     void logonFormGetsItsKeys();
     void keyboardHeldElsewhereEndsTheSession();
+    void sessionEndLeavesAFreshDesktop();
 
 private:
     // Openbox runs the shortcuts before the client is there to stop them.
@@ -218,6 +234,7 @@ void TestInputHold::startWithShortcutsProven(Computer& c) {
         QTRY_VERIFY_WITH_TIMEOUT(c.markerThere(s), kWaitMs);
         QVERIFY(QFile::remove(c.marker(s)));
     }
+    c.client = std::make_unique<ZkclProcess>(c.setup);
     QVERIFY(c.client->start());
     QVERIFY2(c.client->waitForLine(u"screen: locked keyboard=1 mouse=1"_s, kWaitMs),
              qPrintable(c.client->log()));
@@ -265,7 +282,7 @@ void TestInputHold::noShortcutGetsPastTheLock() {
     for (const Shortcut& s : kShortcuts) {
         QVERIFY2(!c.markerThere(s), qPrintable(s.xdotool));
     }
-    QVERIFY(c.logind.calls.isEmpty());
+    QVERIFY(c.system.log.calls().isEmpty());
 }
 
 void TestInputHold::logonFormGetsItsKeys() {
@@ -308,12 +325,63 @@ void TestInputHold::keyboardHeldElsewhereEndsTheSession() {
     c.tell(u"blocked=km"_s);
     const QString event = u"v01.RetInfo="_s + QString(ClientEngine::kInputHeldElsewhere);
     QTRY_VERIFY_WITH_TIMEOUT(c.heard.contains(event), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(c.logind.calls, QStringList{u"TerminateUser(%1)"_s.arg(getuid())},
-                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(c.system.log.calls(),
+                              QStringList{u"TerminateUser(%1)"_s.arg(getuid())}, kWaitMs);
     QVERIFY2(c.client->waitForLine(u"another program holds the keyboard"_s, kWaitMs),
              qPrintable(c.client->log()));
     holder.kill();
     holder.waitForFinished();
+}
+
+void TestInputHold::sessionEndLeavesAFreshDesktop() {
+    const QString cannot = ThrowawayUser::cannotMakeAccounts();
+    if (!cannot.isEmpty()) {
+        QFAIL(qPrintable(cannot));
+    }
+    ThrowawayUser customer(u"c"_s, {});
+    QVERIFY2(customer.error().isEmpty(), qPrintable(customer.error()));
+    Computer c;
+    // The club's template, root's as the reset demands.
+    const QString homeTemplate = c.dir.filePath(u"home-template"_s);
+    QVERIFY(QDir().mkpath(homeTemplate + u"/Documents"_s));
+    QVERIFY(writeFile(homeTemplate + u"/.profile"_s, "# the club's\n"));
+    QVERIFY(writeFile(homeTemplate + u"/Documents/welcome.txt"_s, "Welcome\n"));
+    c.setup.customerUser = customer.name();
+    c.setup.cleanDesktop = true;
+    c.setup.homeTemplate = homeTemplate;
+    startWithShortcutsProven(c);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // The stand-in systemd runs the reset unit's own command, as root, as systemd would.
+    const QString resetUnit = u"zelkar-home-reset@%1.service"_s.arg(customer.name());
+    c.system.systemd().answer(resetUnit,
+                              {{}, {}, resetCommand(customer.name(), c.client->settingsFile())});
+    QVERIFY2(c.free(), qPrintable(c.client->log()));
+
+    // The customer changes his home and leaves a program running.
+    const QStringList shell = customer.runAs(
+        u"/bin/sh"_s, {u"-c"_s,
+                       u"cd \"$1\" && echo changed > .profile && rm -rf Documents && mkdir -p"
+                       u" .mozilla && echo secret > .mozilla/cookies"_s,
+                       u"sh"_s, customer.home()});
+    QCOMPARE(QProcess::execute(shell.first(), shell.mid(1)), 0);
+    const QStringList sleeper = customer.runAs(u"/bin/sleep"_s, {u"600"_s});
+    QProcess program;
+    program.start(sleeper.first(), sleeper.mid(1));
+    QVERIFY(program.waitForStarted());
+    QVERIFY(treeOf(customer.home()) != treeOf(homeTemplate));
+
+    c.tell(u"blocked=km"_s);
+    QVERIFY2(c.client->waitForLine(u"the desktop is ready for the next customer"_s, kWaitMs),
+             qPrintable(c.client->log() + u'\n' + c.system.systemd().commandOutput()));
+    QCOMPARE(c.system.log.calls(), QStringList({u"TerminateUser(%1)"_s.arg(customer.uid()),
+                                                u"StartUnit(%1)"_s.arg(resetUnit),
+                                                u"StartUnit(zelkar-display-restart.service)"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, kWaitMs);
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(processesOf(customer.uid()), QStringList());
+    QCOMPARE(treeOf(customer.home()), treeOf(homeTemplate));
 }
 
 QTEST_GUILESS_MAIN(TestInputHold)

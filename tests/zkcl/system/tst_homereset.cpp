@@ -1,6 +1,7 @@
 // The root helper that puts the customer's home back from the template: whom and which homes it
 // refuses, leaving everything as it was, and what a reset leaves: the template's files as his,
 // none of the last customer's files, links or programs, nothing followed out of the home.
+#include "zkcl/FileTree.h"
 #include "zkcl/ThrowawayUser.h"
 
 #include <QDirIterator>
@@ -32,26 +33,6 @@ bool writeFile(const QString& path, const QByteArray& text) {
 QString readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Every entry under `root`, as "path type detail": a file's text, a link's target.
-QStringList treeOf(const QString& root) {
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        const QString path = entry.filePath().mid(root.size());
-        if (entry.isSymLink()) {
-            entries << path + u" link "_s + entry.symLinkTarget();
-        } else if (entry.isDir()) {
-            entries << path + u" folder"_s;
-        } else {
-            entries << path + u" file "_s + readFile(entry.filePath());
-        }
-    }
-    entries.sort();
-    return entries;
 }
 
 // The entries under `root` (itself included) that do not belong to `uid`.

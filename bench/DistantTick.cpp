@@ -114,6 +114,8 @@ struct TickFigures {
     Spread tick;
     // Calls on the window's own connection during the ticks and the answers they wait for.
     quint64 windowCalls = 0;
+    // The first tick after the logon fills and measures every cell of the list once.
+    double firstStall = 0;
 };
 
 TickFigures play(int computers, std::chrono::milliseconds delay, int rounds) {
@@ -122,6 +124,13 @@ TickFigures play(int computers, std::chrono::milliseconds delay, int rounds) {
     club.settle();
     std::vector<double> stalls;
     std::vector<double> ticks;
+    double firstStall = 0;
+    {
+        const StallWatch watch;
+        club.core().tick();
+        club.settle();
+        firstStall = watch.longestMs();
+    }
     const quint64 callsBefore = club.core().gateway().callsMade();
     for (int round = 0; round < rounds; ++round) {
         const StallWatch watch;
@@ -136,15 +145,16 @@ TickFigures play(int computers, std::chrono::milliseconds delay, int rounds) {
         std::printf("  the ticks failed: %s\n", qPrintable(club.ui.errors.join(u'\n')));
         markFailed();
     }
-    return {spreadOf(stalls), spreadOf(ticks), club.core().gateway().callsMade() - callsBefore};
+    return {spreadOf(stalls), spreadOf(ticks), club.core().gateway().callsMade() - callsBefore,
+            firstStall};
 }
 
 void print(const char* what, const TickFigures& f) {
     std::printf(
         "  %-44s stall median %6.1f ms, worst %6.1f ms; tick median %6.1f ms, worst %6.1f ms; "
-        "calls on the window's connection %llu\n",
+        "calls on the window's connection %llu; the first tick after the logon %.1f ms\n",
         what, f.stall.median, f.stall.worst, f.tick.median, f.tick.worst,
-        static_cast<unsigned long long>(f.windowCalls));
+        static_cast<unsigned long long>(f.windowCalls), f.firstStall);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core)
     });
     core_.tickSteps().readUncontrolState.fill(
         [this] { computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow()); });
-    core_.tickSteps().reloadSessions.fill([this] { ReloadSessionsInBackground(); });
+    core_.tickSteps().reloadSessions.fill([this] { return ReloadSessionsInBackground(); });
     core_.actions().setHandler(Action::evLoadSessions, [this] { ReloadSessions(); });
 }
 
@@ -396,12 +396,12 @@ void TClub::ReloadSessions() {
     applySessions(gateway.OpenQuery(sessionsSelect(gateway.ServerNow())), overdueStopped);
 }
 
-void TClub::ReloadSessionsInBackground() {
+bool TClub::ReloadSessionsInBackground() {
     Gateway& gateway = core_.gateway();
     DbWorker& worker = gateway.worker();
     // Log-off drops the worker's answers, and with them the one that would clear the mark.
     if (!gateway.IsConnected() || (reloadPosted_ && worker.waiting() > 0)) {
-        return;
+        return false;
     }
     const TDateTime now = gateway.ServerNow();
     auto overdueStopped = std::make_shared<bool>(!writes());
@@ -421,12 +421,11 @@ void TClub::ReloadSessionsInBackground() {
         sessionsSelect(now),
         [this, asked, overdueStopped](const ResultSet& rows) {
             reloadPosted_ = false;
-            if (asked != changesHere_) {
-                return;
-            }
             core_.guarded(
                 [&] {
-                    applySessions(rows, *overdueStopped);
+                    if (asked == changesHere_) {
+                        applySessions(rows, *overdueStopped);
+                    }
                     core_.actions().RunAction(Action::evRedrawComps);
                 },
                 ZKServerCore::FailureShown::Event);
@@ -440,7 +439,10 @@ void TClub::ReloadSessionsInBackground() {
             } else {
                 core_.showFailure(error, ZKServerCore::FailureShown::Event);
             }
+            core_.guarded([this] { core_.actions().RunAction(Action::evRedrawComps); },
+                          ZKServerCore::FailureShown::Event);
         });
+    return true;
 }
 
 void TClub::applySessions(const ResultSet& rows, bool overdueStopped) {

@@ -80,8 +80,9 @@ public:
     void ReloadSessions();
     // The tick's reload: the database's part runs on the worker, so that a distant database never
     // holds up the window. The rows are taken when they come, unless the sessions changed at this
-    // desk meanwhile: whatever changed them reloads on its own, and its rows are newer.
-    void ReloadSessionsInBackground();
+    // desk meanwhile: whatever changed them reloads on its own, and its rows are newer. False
+    // when nothing was asked (no connection, or the last reload is still on its way).
+    bool ReloadSessionsInBackground();
 
 Q_SIGNALS:
     void sessionsReloaded();

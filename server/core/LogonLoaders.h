@@ -39,7 +39,8 @@ struct TickSteps {
     Slot<void()> autoKillTasks{"autoKillTasks"};
     Slot<void()> scanPrinters{"scanPrinters"};
     Slot<void()> expireAuthorizations{"expireAuthorizations"};
-    Slot<void()> reloadSessions{"reloadSessions"};
+    // Whether a reload was asked for: its answer redraws the computers.
+    Slot<bool()> reloadSessions{"reloadSessions", false};
 
     QStringList missing() const;
 };

@@ -363,8 +363,10 @@ void ZKServerCore::tick() {
         tickSteps_.scanPrinters();
         tickSteps_.expireAuthorizations();
     }
-    tickSteps_.reloadSessions();
-    actions_.RunAction(Action::evRedrawComps);
+    // The list is drawn once a tick: when the sessions' rows come, or at once without them.
+    if (!tickSteps_.reloadSessions()) {
+        actions_.RunAction(Action::evRedrawComps);
+    }
 }
 
 void ZKServerCore::fatalInconsistency(const QString& event) {

@@ -9,6 +9,9 @@
 #include "protocol/Wire.h"
 #include "tariffs/TariffEngine.h"
 
+#include <QTimer>
+#include <algorithm>
+
 namespace zk {
 ClientLink::ClientLink(ZKServerCore& core, TClub& club, QObject* parent)
     : QObject(parent), core_(core), club_(club) {
@@ -135,44 +138,58 @@ void ClientLink::NotifyClients() {
     if (core_.isManager()) {
         return;
     }
-    Gateway& gateway = core_.gateway();
-    const TDateTime now = gateway.ServerNow();
-    const QString& gatewayHost = core_.options().UnixServerIP;
-    const bool remote = core_.isRemote();
-    bool lost = false;
-    ComputerTable& computers = club_.computers();
-    for (int i = 0; i < computers.count(); ++i) {
-        TComputer& c = computers.at(i);
-        lost = computers.accountLink(i) || lost;
-        const bool busy = c.busy && c.session;
-        const bool internet =
-            busy && c.session->idTarif != 0 && club_.sessionTariff(*c.session).internet == 1;
-        if (!remote) {
-            SendToClient(c.ip, wire::assign(wire::kPing) + (internet ? u'0' : u'1'));
-        }
-        SendToClient(c.ip, wire::assign(wire::kInfo) + core_.clientOptions().sInfo);
-        if (busy) {
-            c.infoLines = club_.infoLines(c);
-        }
-        SendToClient(c.ip,
-                     wire::assign(wire::kInfoFull) + c.infoLines.join(QStringLiteral("\r\n")));
-        sendSessionLeft(c);
-        if (busy) {
-            SendToClient(c.ip, wire::kBlocked);
-            SendToClient(gatewayHost, (internet ? wire::assign(wire::kInetUnblock)
-                                                : wire::assign(wire::kInetBlock)) +
-                                          c.ip);
-        } else {
-            if (c.auth.state == kAuthClosed) {
-                SendToClient(c.ip,
-                             wire::assign(wire::kBlocked) + core_.clientOptions().blockMode());
-            }
-            SendToClient(gatewayHost, wire::assign(wire::kInetBlock) + c.ip);
-        }
+    notifyRound_ = {notifyRound_.number + 1, core_.gateway().ServerNow(), 0, false};
+    notifySlice(notifyRound_.number);
+}
+
+void ClientLink::notifySlice(quint64 round) {
+    // A log-off closes the endpoint: what is left of the round is not sent.
+    if (round != notifyRound_.number || !endpoint_.isOpen()) {
+        return;
     }
-    computers.postLinkMarks(gateway, now, markFailed());
-    if (lost && core_.options().bSoundLostLink) {
+    ComputerTable& computers = club_.computers();
+    const int end = std::min(computers.count(), notifyRound_.next + kComputersPerSlice);
+    for (int i = notifyRound_.next; i < end; ++i) {
+        notifyRound_.lost = computers.accountLink(i) || notifyRound_.lost;
+        notifyComputer(computers.at(i));
+    }
+    notifyRound_.next = end;
+    if (end < computers.count()) {
+        QTimer::singleShot(0, this, [this, round] {
+            core_.guarded([&] { notifySlice(round); }, ZKServerCore::FailureShown::Event);
+        });
+        return;
+    }
+    computers.postLinkMarks(core_.gateway(), notifyRound_.started, markFailed());
+    if (notifyRound_.lost && core_.options().bSoundLostLink) {
         core_.PlaySignal(kSignalLostLink);
+    }
+}
+
+void ClientLink::notifyComputer(TComputer& c) {
+    const QString& gatewayHost = core_.options().UnixServerIP;
+    const bool busy = c.busy && c.session;
+    const bool internet =
+        busy && c.session->idTarif != 0 && club_.sessionTariff(*c.session).internet == 1;
+    if (!core_.isRemote()) {
+        SendToClient(c.ip, wire::assign(wire::kPing) + (internet ? u'0' : u'1'));
+    }
+    SendToClient(c.ip, wire::assign(wire::kInfo) + core_.clientOptions().sInfo);
+    if (busy) {
+        c.infoLines = club_.infoLines(c);
+    }
+    SendToClient(c.ip, wire::assign(wire::kInfoFull) + c.infoLines.join(QStringLiteral("\r\n")));
+    sendSessionLeft(c);
+    if (busy) {
+        SendToClient(c.ip, wire::kBlocked);
+        SendToClient(
+            gatewayHost,
+            (internet ? wire::assign(wire::kInetUnblock) : wire::assign(wire::kInetBlock)) + c.ip);
+    } else {
+        if (c.auth.state == kAuthClosed) {
+            SendToClient(c.ip, wire::assign(wire::kBlocked) + core_.clientOptions().blockMode());
+        }
+        SendToClient(gatewayHost, wire::assign(wire::kInetBlock) + c.ip);
     }
 }
 

@@ -34,7 +34,10 @@ public:
     void sendToOwnClient(const TComputer& computer, const QString& body);
     // What is left of the computer's session, or that it has none, for our own client's panel.
     void sendSessionLeft(const TComputer& computer);
+    // Tells every computer its state. A club larger than one slice is told a slice per turn of
+    // the event loop, so that the window answers between them however many computers there are.
     void NotifyClients();
+    static constexpr int kComputersPerSlice = 64;
     void PushClientOptions(const TComputer& computer);
     // Warns each session once when its time left first drops below five minutes, wherever the
     // tick falls; a session extended past five minutes is warned again when it comes back down.
@@ -65,6 +68,9 @@ Q_SIGNALS:
 
 private:
     void dispatch(int index, const DecodedMessage& message);
+    // The next slice of the round started by NotifyClients; the last one posts the link marks.
+    void notifySlice(quint64 round);
+    void notifyComputer(TComputer& computer);
     // Asks the database for this start's number and key; unsigned when the club has no key.
     void beginSigning();
     // Whether what goes to this address is sealed: the gateway's and that of a computer with a
@@ -94,6 +100,12 @@ private:
     LinkSigning signing_;
     qint64 unsignedAnswers_ = 0;
     NoticeThrottle unsignedNotices_;
+    struct NotifyRound {
+        quint64 number = 0;  // a new round (or none) stops an earlier one's slices
+        TDateTime started;
+        int next = 0;
+        bool lost = false;
+    } notifyRound_;
 };
 
 }  // namespace zk

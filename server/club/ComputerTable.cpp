@@ -129,18 +129,22 @@ void ComputerTable::pingAnswered(int index, Gateway& gateway, TDateTime now,
     c.linked = true;
 }
 
-void ComputerTable::readLinkedState(Gateway& gateway, TDateTime now) {
-    const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("SessionsReadUncontrolState"))
-                                                 .dateTime(QStringLiteral("now"), now));
-    for (TComputer& c : computers_) {
-        c.linked = true;
-    }
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        const int i = indexOfId(int(rows.integer(r, QStringLiteral("idComputers"))));
-        if (i >= 0) {
-            computers_[i].linked = false;
-        }
-    }
+void ComputerTable::readLinkedState(Gateway& gateway, TDateTime now,
+                                    const DbWorker::Failed& failed) {
+    gateway.worker().post(
+        ProcCall(QStringLiteral("SessionsReadUncontrolState")).dateTime(QStringLiteral("now"), now),
+        [this](const ResultSet& rows) {
+            for (TComputer& c : computers_) {
+                c.linked = true;
+            }
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                const int i = indexOfId(int(rows.integer(r, QStringLiteral("idComputers"))));
+                if (i >= 0) {
+                    computers_[i].linked = false;
+                }
+            }
+        },
+        failed);
 }
 
 }  // namespace zk

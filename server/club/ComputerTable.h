@@ -40,8 +40,9 @@ public:
     void postLinkMarks(Gateway& gateway, TDateTime now, const DbWorker::Failed& failed);
     // A computer answered a ping: a silent one's uncontrolled time ends now.
     void pingAnswered(int index, Gateway& gateway, TDateTime now, const DbWorker::Failed& failed);
-    // A manager's server takes the link state from the database instead.
-    void readLinkedState(Gateway& gateway, TDateTime now);
+    // A manager's server takes the link state from the database instead, on the worker: the
+    // tick's reload, posted after it, draws what it read.
+    void readLinkedState(Gateway& gateway, TDateTime now, const DbWorker::Failed& failed);
 
     // For tests and tools that build a club without a database.
     void add(TComputer computer) { computers_.push_back(std::move(computer)); }

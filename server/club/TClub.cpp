@@ -60,8 +60,12 @@ TClub::TClub(ZKServerCore& core, QObject* parent) : QObject(parent), core_(core)
         tariffs_.FreeTarifs();
         soldTariffs_.clear();
     });
-    core_.tickSteps().readUncontrolState.fill(
-        [this] { computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow()); });
+    core_.tickSteps().readUncontrolState.fill([this] {
+        computers_.readLinkedState(core_.gateway(), core_.gateway().ServerNow(),
+                                   [this](const DbError& error) {
+                                       core_.showFailure(error, ZKServerCore::FailureShown::Event);
+                                   });
+    });
     core_.tickSteps().reloadSessions.fill([this] { return ReloadSessionsInBackground(); });
     core_.actions().setHandler(Action::evLoadSessions, [this] { ReloadSessions(); });
 }

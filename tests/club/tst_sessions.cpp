@@ -314,6 +314,7 @@ void TestSessions::linkAccountingMarksTheDatabase() {
     Server boss(db, "t_boss");
     boss.later(1);
     boss.core.tick();
+    boss.marksWritten();  // the manager's desk reads the marks on the worker
     QVERIFY2(boss.computer(1).linked, "answered again");
     QVERIFY2(!boss.computer(2).linked, "still silent in the database's record");
 }

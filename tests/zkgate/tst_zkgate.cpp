@@ -5,9 +5,11 @@
 #include "zkgate/AllowedSet.h"
 #include "zkgate/GateAgent.h"
 #include "zkgate/GateCommand.h"
+#include "zkgate/GateConfig.h"
 #include "zkgate/NftRunner.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void leaseLapsesWhenTheDeskFallsSilent();
     void agentTakesOnlyTheServer();
     void keyedAgentTakesOnlySealedFreshDatagrams();
+    void settingsAreRefusedForWhatWouldMisleadTheAgent_data();
+    void settingsAreRefusedForWhatWouldMisleadTheAgent();
 };
 
 void TestZkGate::parsesOnlyPlainAddresses_data() {
@@ -325,6 +329,60 @@ void TestZkGate::keyedAgentTakesOnlySealedFreshDatagrams() {
     QVERIFY(!set.isAllowed(computer));
     QCOMPARE(agent.counts().applied, 3);
     QCOMPARE(agent.counts().unsealed, 6);
+}
+
+void TestZkGate::settingsAreRefusedForWhatWouldMisleadTheAgent_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("othersRead");
+    QTest::addColumn<QString>("problem");  // empty: the file is taken
+    const QString key = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+    const QString good = u"ServerAddress=192.168.0.10\nNft=/bin/true\n"_s;
+    QTest::newRow("good, unsigned, readable by all") << good << true << QString();
+    QTest::newRow("good, with the key, root's own")
+        << good + u"Key="_s + key + u"\n"_s << false << QString();
+    QTest::newRow("missing file") << QString() << false << u"is missing"_s;
+    QTest::newRow("server no address")
+        << u"ServerAddress=club-desk\nNft=/bin/true\n"_s << false << u"ServerAddress"_s;
+    QTest::newRow("listen no address")
+        << good + u"ListenAddress=eth0\n"_s << false << u"ListenAddress"_s;
+    QTest::newRow("port out of range") << good + u"Port=70000\n"_s << false << u"Port"_s;
+    QTest::newRow("port no number") << good + u"Port=dns\n"_s << false << u"Port"_s;
+    QTest::newRow("key readable by others")
+        << good + u"Key="_s + key + u"\n"_s << true << u"readable by others"_s;
+    QTest::newRow("key too short") << good + u"Key=a2V5\n"_s << false << u"32 bytes"_s;
+    QTest::newRow("nft no program")
+        << u"ServerAddress=192.168.0.10\nNft=/nonexistent/nft\n"_s << false << u"Nft"_s;
+}
+
+void TestZkGate::settingsAreRefusedForWhatWouldMisleadTheAgent() {
+    QFETCH(QString, text);
+    QFETCH(bool, othersRead);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"zkgate.conf"_s);
+    if (!text.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
+        if (othersRead) {
+            mode |= QFile::ReadOther;
+        }
+        QVERIFY(file.setPermissions(mode));
+    }
+    QString said;
+    const std::optional<GateConfig> config = GateConfig::read(path, &said);
+    if (problem.isEmpty()) {
+        QVERIFY2(config, qPrintable(said));
+        QCOMPARE(config->settings.serverAddress, QHostAddress(u"192.168.0.10"_s));
+        QCOMPARE(config->settings.clubKey.has_value(), text.contains(u"Key="_s));
+        QCOMPARE(config->leaseSeconds, AllowedSet::kDefaultLeaseSeconds);
+    } else {
+        QVERIFY(!config);
+        QVERIFY2(said.contains(problem), qPrintable(said));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestZkGate)

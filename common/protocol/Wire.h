@@ -69,6 +69,8 @@ inline constexpr QLatin1String kAuthQueryState2{"auth_query_state2"};
 inline constexpr QLatin1String kAuthQueryTariffs2{"auth_querytarifs2"};
 inline constexpr QLatin1String kAuthRetTariffs2{"auth_rettarifs2"};
 inline constexpr QLatin1String kAuthQueryCostTime2{"auth_querycosttime2"};
+// "<start>/<end>/<discount percent>": what the sum buys; for a packet its window and, after
+// the discount, "/<price>".
 inline constexpr QLatin1String kAuthRetCostTime2{"auth_retcosttime2"};
 inline constexpr QLatin1String kAuthOrderGo2{"auth_ordergo2"};
 inline constexpr QLatin1String kAuthOrderStop3{"auth_orderstop3"};
@@ -80,13 +82,18 @@ inline constexpr QLatin1String kAuthOrderStopOk{"auth_orderstopok"};
 // "zk_session=<seconds left>/<1 when post-paid, else 0>", empty when the computer has no
 // session. Seconds, not a moment, so that the two clocks need not agree.
 inline constexpr QLatin1String kSession{"zk_session"};
+// "zk_packets=<offer>/<offer>...": which lines of the tariff list are packets, sold whole for
+// their window at a price that "How much time?" answers without a sum. An order of a packet
+// carries the most the customer agreed to pay, which our own client takes from that answer.
+inline constexpr QLatin1String kPackets{"zk_packets"};
 // "zk_refused=<reason>/<figure>/<the desk's words>": why a customer's order or "How much time?"
 // was refused at the computer. The client says it in its own words for a reason it knows (with
 // the figure, a sum, where the reason has one) and shows the desk's words for any other.
 inline constexpr QLatin1String kRefused{"zk_refused"};
 namespace refusal {
 inline constexpr QLatin1String kTariff{"tariff"};    // no such tariff on sale here
-inline constexpr QLatin1String kPacket{"packet"};    // a packet: the desk sells those
+inline constexpr QLatin1String kNotNow{"notnow"};    // a packet not on sale at this hour
+inline constexpr QLatin1String kPrice{"price"};      // figure: what the packet costs, above the sum
 inline constexpr QLatin1String kMinimum{"minimum"};  // figure: the least sum a session takes
 inline constexpr QLatin1String kMaximum{"maximum"};  // figure: the largest sum a session takes
 inline constexpr QLatin1String kMoney{"money"};      // the account does not hold the sum

@@ -44,6 +44,60 @@ COMMENT ON FUNCTION zk_off_tariff(text) IS
     'Raises ZK004 (a price, stop or cost that the tariff does not give) with the text what.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_packet_sale_price(tariff jsonb, id_comp integer, whole integer, discount integer)
+RETURNS numeric
+LANGUAGE sql STABLE
+SET search_path = public, pg_temp
+AS $$
+    SELECT round(zk_discounted_price(zk_packet_price(tariff, zk_pricing_options(), whole, zk_computer_vip(id_comp)),
+                                     discount)::numeric, 2)
+$$;
+COMMENT ON FUNCTION zk_packet_sale_price(jsonb, integer, integer, integer) IS
+    'What the packet whole of the tariff snapshot costs on computer id_comp (with the VIP surcharge there) for an account with discount percent off (0 for a guest), to the cent: the least a sale of it pays.';
+GO
+
+CREATE OR REPLACE FUNCTION "SessionsPacketPrice"("idClients" integer, "idComp" integer, "idTarif" integer,
+                                                 "whole" integer)
+RETURNS TABLE ("price" numeric, "discount" integer)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = public, pg_temp
+AS $$
+#variable_conflict use_column
+DECLARE
+    v_account  accounts%ROWTYPE;
+    v_discount integer := 0;
+BEGIN
+    PERFORM zk_require_right('fnCompStart');
+    IF coalesce("SessionsPacketPrice"."idClients", 0) <> 0 THEN
+        SELECT * INTO v_account FROM accounts a
+         WHERE a.id = "SessionsPacketPrice"."idClients" AND a.isdelete = 0;
+        IF NOT FOUND THEN
+            RAISE EXCEPTION 'account % does not exist', "SessionsPacketPrice"."idClients"
+                USING ERRCODE = 'P0002';
+        END IF;
+        v_discount := zk_account_discount(v_account);
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM computers c WHERE c.id = "SessionsPacketPrice"."idComp" AND c.isdelete = 0) THEN
+        RAISE EXCEPTION 'computer % does not exist', "SessionsPacketPrice"."idComp"
+            USING ERRCODE = 'P0002';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM tarifs t JOIN tarifsvariants v ON v.idtarifs = t.id
+                    WHERE t.id = "SessionsPacketPrice"."idTarif" AND t.isdelete = 0
+                      AND v.id = "SessionsPacketPrice"."whole" AND v.ispacket = 1) THEN
+        RAISE EXCEPTION 'variant % is no packet of a tariff % on sale', "SessionsPacketPrice"."whole",
+                "SessionsPacketPrice"."idTarif"
+            USING ERRCODE = 'P0002';
+    END IF;
+    RETURN QUERY SELECT zk_packet_sale_price(zk_tariff_snapshot("SessionsPacketPrice"."idTarif"),
+                                             "SessionsPacketPrice"."idComp", "SessionsPacketPrice"."whole",
+                                             v_discount),
+                        v_discount;
+END
+$$;
+COMMENT ON FUNCTION "SessionsPacketPrice"(integer, integer, integer, integer) IS
+    'What the packet whole of the tariff idTarif costs on the computer idComp for the account idClients (0 for a guest) as the tariff and the account''s discount are now: price, to the cent, is what SessionsGo takes for it at the least (zk_packet_sale_price), and discount the percent off it counted with (zk_account_discount). Requires fnCompStart; P0002 for an unknown or deleted account, computer or tariff, or a whole that is no packet of the tariff.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_sale(tariff jsonb, id_comp integer, whole integer, postpay smallint,
                                            payed numeric, start timestamp without time zone,
                                            stop timestamp without time zone, discount integer)
@@ -64,7 +118,7 @@ BEGIN
         SELECT e.v INTO v_packet FROM jsonb_array_elements(tariff -> 'variants') WITH ORDINALITY e (v, n)
          WHERE (e.v ->> 'id')::integer = whole AND (e.v ->> 'ispacket')::boolean
          ORDER BY e.n DESC LIMIT 1;
-        v_price := round(zk_discounted_price(zk_packet_price(tariff, v_options, whole, v_vip), discount)::numeric, 2);
+        v_price := zk_packet_sale_price(tariff, id_comp, whole, discount);
         IF round(payed, 2) < v_price THEN
             PERFORM zk_off_tariff(format('the packet costs %s, not %s', v_price, payed));
         END IF;

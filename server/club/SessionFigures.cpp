@@ -5,6 +5,7 @@
 #include "options/TOptions.h"
 #include "tariffs/Discount.h"
 #include "tariffs/TariffEngine.h"
+#include "tariffs/TariffOffers.h"
 
 namespace zk {
 
@@ -61,7 +62,7 @@ QString tariffText(const TSession& s, const TTarif& tariff) {
         return Translate(QStringLiteral("subRemont"));
     }
     if (s.isPacket()) {
-        return tariff.name + u'-' + PacketName(tariff, s.whole);
+        return PacketOfferText(tariff, PacketName(tariff, s.whole));
     }
     return tariff.name;
 }

@@ -174,13 +174,16 @@ QString TClub::StopDescription(const TComputer& computer, const SessionMoney& m)
     return text;
 }
 
+TDateTime TClub::billEnd(const TSession& session) {
+    return std::min(core_.gateway().ServerNow(), session.stop);
+}
+
 QStringList TClub::billLines(const TComputer& c) {
     const TSession& s = *c.session;
     const SessionMoney m = money(c);
     const QString cur = u' ' + core_.options().Currency;
     QStringList lines;
-    lines << Translate("frmCompStop1") +
-                 timeOfDayText(TDateTime{core_.gateway().ServerNow() - s.started}) +
+    lines << Translate("frmCompStop1") + timeOfDayText(TDateTime{billEnd(s) - s.started}) +
                  QStringLiteral(" ) = ") + moneyText(m.timeCost) + cur;
     if (s.printed > 0) {
         lines << Translate("frmCompStop2") + QString::number(s.printed) +
@@ -201,11 +204,10 @@ QStringList TClub::infoLines(const TComputer& c) {
     const TSession& s = *c.session;
     const SessionMoney m = money(c);
     const QString cur = u' ' + core_.options().Currency;
-    QStringList lines{
-        Translate("Client") + QStringLiteral(": ") + clientName(s),
-        Translate("Tarif") + QStringLiteral(": ") + tariffTextOf(s),
-        Translate("Start") + QStringLiteral(": ") + timeOfDayText(s.start),
-        Translate("End") + QStringLiteral(": ") + timeOfDayText(core_.gateway().ServerNow())};
+    QStringList lines{Translate("Client") + QStringLiteral(": ") + clientName(s),
+                      Translate("Tarif") + QStringLiteral(": ") + tariffTextOf(s),
+                      Translate("Start") + QStringLiteral(": ") + timeOfDayText(s.start),
+                      Translate("End") + QStringLiteral(": ") + timeOfDayText(billEnd(s))};
     lines << billLines(c);
     if (m.balance >= 0) {
         lines << Translate("CompStopActionMoneyBackClient") + QStringLiteral(": ") +
@@ -313,6 +315,8 @@ void TClub::AddMoney(TComputer& computer, double sum) {
 
 void TClub::StopSession(TComputer& computer) {
     sessionsChangedHere();
+    // The computer keeps showing the bill of its last session: the one it is stopped with.
+    computer.infoLines = infoLines(computer);
     if (writes()) {
         TSession& s = *computer.session;
         s.stop = core_.gateway().ServerNow();
@@ -544,6 +548,9 @@ void TClub::stopEnded(TComputer& c, bool overdueStopped) {
         return;
     }
     closeInternet(c);
+    // It ended at its planned stop, after the last tick told the computer its bill (or moments
+    // ago, stopped by another desk): the computer shows the bill of the stop.
+    c.infoLines = infoLines(c);
     if (writes()) {
         hooks_.playSound(c,
                          c.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);

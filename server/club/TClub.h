@@ -58,7 +58,8 @@ public:
     QString tariffTextOf(const TSession& session);
     QString LogDescription(const TComputer& computer, const TSession& session);
     QString StopDescription(const TComputer& computer, const SessionMoney& money);
-    // The bill so far, as the client and the stop dialog show it.
+    // The bill so far (up to the planned stop of a session that is over), as the client and the
+    // stop dialog show it.
     QStringList billLines(const TComputer& computer);
     // What a busy computer is told: who, what, since when, the bill and the change.
     QStringList infoLines(const TComputer& computer);
@@ -110,6 +111,8 @@ private:
     void closeInternet(TComputer& computer);
     // The one place that changes a computer's state when its session ends.
     void freeComputer(TComputer& computer);
+    // Where the bill of the session ends: now, or its planned stop once that has passed.
+    TDateTime billEnd(const TSession& session);
     // Whether the session runs on any computer.
     bool runs(int idSessions) const;
     // Before the tariffs are read anew: each running session keeps the tariff it was sold at.

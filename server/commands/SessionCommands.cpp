@@ -43,8 +43,6 @@ void SessionCommands::stop(TComputer& computer) {
                         Translate("ActionStop") + u' ' + club_.StopDescription(computer, money));
     link_.playSound(
         computer, computer.session->isPostpay() ? wire::kSoundMaxPostpay : wire::kSoundStopPrepay);
-    // The computer keeps showing the bill of its last session: the one it is stopped with.
-    computer.infoLines = club_.infoLines(computer);
     club_.StopSession(computer);
     afterChange();
 }

@@ -23,25 +23,11 @@ void CompStartModel::open(TDateTime now) {
     postPayEnabled_ = !options_.OnlyPrePayMode;
     postPayTicked_ = !options_.OnlyPrePayMode && options_.PostPayMode;
     moneyEnabled_ = lengthEnabled_ = lengthButtonsEnabled_ = true;
-    fillItems(now);
+    items_ = OffersOnSale(club_.tariffs(), now);
     if (!items_.isEmpty()) {
         chooseItem(0, now);
     }
     tick(now);
-}
-
-void CompStartModel::fillItems(TDateTime now) {
-    items_.clear();
-    const TariffTable& tariffs = club_.tariffs();
-    for (int i = 1; i < tariffs.count(); ++i) {
-        const TTarif& t = tariffs.at(i);
-        items_.append({t.name, t.id, 0});
-        for (const TTarifVariants& v : t.variants) {
-            if (PacketOnSale(v, now)) {
-                items_.append({t.name + u'-' + v.name, t.id, v.id});
-            }
-        }
-    }
 }
 
 bool CompStartModel::computerTaken() const {
@@ -66,7 +52,7 @@ void CompStartModel::chooseItem(int index, TDateTime now) {
     }
     current_ = index;
     const Item& item = items_[index];
-    if (item.packetId != 0) {
+    if (item.isPacket()) {
         choosePacket(item.tariffId, item.packetId, now);
     } else {
         chooseTariff(item.tariffId, now);
@@ -84,9 +70,7 @@ void CompStartModel::choosePacket(int tariffId, int packetId, TDateTime now) {
     pending_.idTarif = tariff.id;
     pending_.whole = packetId;
     pending_.postpay = 0;
-    const double day =
-        now.dateOnly().value - (PacketStartedYesterday(tariff, packetId, now) ? 1 : 0);
-    stop_ = TDateTime{day + PacketStart(tariff, packetId) + PacketLength(tariff, packetId)};
+    stop_ = PacketWindowAt(tariff, packetId, now).end;
     start_ = now.wholeSecond();
     lengthSeconds_ = SecondsOf(PacketLength(tariff, packetId));
     const bool vip = club_.ComputersGetIndex(computerId_).vip;

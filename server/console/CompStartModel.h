@@ -1,6 +1,7 @@
 #pragma once
 
 #include "club/TSession.h"
+#include "tariffs/TariffOffers.h"
 
 #include <QString>
 #include <QVector>
@@ -17,11 +18,7 @@ struct TOptions;
 class CompStartModel {
 public:
     // One line of the tariff list: a tariff, or one of its packets on sale now.
-    struct Item {
-        QString text;
-        int tariffId = 0;
-        int packetId = 0;  // 0: the tariff itself
-    };
+    using Item = TariffOffer;
 
     enum class Outcome { Accepted, Refused, ComputerTaken };
 
@@ -61,7 +58,6 @@ public:
     const TSession& pending() const { return pending_; }
 
 private:
-    void fillItems(TDateTime now);
     void choosePacket(int tariffId, int packetId, TDateTime now);
     void chooseTariff(int tariffId, TDateTime now);
     void recompute();

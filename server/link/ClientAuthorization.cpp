@@ -1,10 +1,12 @@
 #include "link/ClientAuthorization.h"
 
 #include "accounts/zkaccounts.h"
+#include "base/MoneyCompare.h"
 #include "base/zkcommon.h"
 #include "club/SessionFigures.h"
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
+#include "gateway/Gateway.h"
 #include "lang/ZKlangutils.h"
 #include "link/ClientLink.h"
 #include "protocol/Wire.h"
@@ -99,20 +101,18 @@ void ClientAuthorization::expire() {
     }
 }
 
-QString ClientAuthorization::tariffList() const {
-    QStringList items;
-    const TDateTime now = core_.gateway().ServerNow();
-    const TariffTable& tariffs = club_.tariffs();
-    for (int i = 1; i < tariffs.count(); ++i) {
-        const TTarif& t = tariffs.at(i);
-        items << t.name;
-        for (const TTarifVariants& v : t.variants) {
-            if (PacketOnSale(v, now)) {
-                items << t.name + u'-' + v.name;
-            }
+QStringList ClientAuthorization::offerTexts(bool packetsOnly) const {
+    QStringList texts;
+    for (const TariffOffer& offer : OffersOnSale(club_.tariffs(), core_.gateway().ServerNow())) {
+        if (!packetsOnly || offer.isPacket()) {
+            texts << offer.text;
         }
     }
-    return items.join(u'/');
+    return texts;
+}
+
+QString ClientAuthorization::tariffList() const {
+    return offerTexts(false).join(u'/');
 }
 
 QString ClientAuthorization::accountAnswer(int accountIndex) const {
@@ -130,22 +130,13 @@ double ClientAuthorization::timeBought(const TComputer& c, int tariffId, int dis
                         MoneyBeforeDiscount(sum, discount), start);
 }
 
-int ClientAuthorization::tariffByName(const QString& name) const {
-    const TariffTable& tariffs = club_.tariffs();
-    for (int i = 1; i < tariffs.count(); ++i) {
-        if (tariffs.at(i).name == name) {
-            return tariffs.at(i).id;
-        }
-    }
-    return -1;
-}
-
 void ClientAuthorization::handle(int computerIndex, const QString& name, const QString& value) {
     TComputer& c = club_.computers().at(computerIndex);
     if (name == wire::kAuthQueryState2) {
         logOn(c, value);
     } else if (name == wire::kAuthQueryTariffs2) {
         send(c, wire::assign(wire::kAuthRetTariffs2) + tariffList());
+        link_.sendToOwnClient(c, wire::assign(wire::kPackets) + offerTexts(true).join(u'/'));
     } else if (name == wire::kAuthQueryCostTime2) {
         askCost(c, value);
     } else if (name == wire::kAuthOrderGo2) {
@@ -240,13 +231,19 @@ void ClientAuthorization::refuse(TComputer& c, QLatin1String reason, const QStri
                 accountAnswer(accounts_.IndexOfNumber(c.auth.account)));
 }
 
-void ClientAuthorization::refuseUnsold(TComputer& c, const QString& name) {
-    // The list offers the packets on sale beside the tariffs, but only the desk sells them.
-    if (tariffList().split(u'/').contains(name)) {
-        refuse(c, wire::refusal::kPacket, QString(), Translate("AuthRefusedPacket"));
+std::optional<TariffOffer> ClientAuthorization::offerNamed(TComputer& c, const QString& name) {
+    for (const TariffOffer& offer : OffersOnSale(club_.tariffs(), core_.gateway().ServerNow())) {
+        if (offer.text == name) {
+            return offer;
+        }
+    }
+    // The list offers a packet only in its window.
+    if (PacketOffer(club_.tariffs(), name)) {
+        refuse(c, wire::refusal::kNotNow, QString(), Translate("AuthRefusedNotNow"));
     } else {
         refuse(c, wire::refusal::kTariff, QString(), Translate("AuthRefusedTariff"));
     }
+    return std::nullopt;
 }
 
 bool ClientAuthorization::sumAllowed(TComputer& c, double sum) {
@@ -261,10 +258,49 @@ bool ClientAuthorization::sumAllowed(TComputer& c, double sum) {
     return limit == 0;
 }
 
+std::optional<ClientAuthorization::PacketQuote> ClientAuthorization::quotePacket(
+    TComputer& c, const TariffOffer& packet) {
+    PacketQuote quote;
+    try {
+        const ResultSet rows = core_.gateway().OpenQuery(
+            ProcCall(QStringLiteral("SessionsPacketPrice"))
+                .integer(QStringLiteral("idClients"),
+                         c.auth.state == kAuthLoggedOn ? c.auth.account : 0)
+                .integer(QStringLiteral("idComp"), c.id)
+                .integer(QStringLiteral("idTarif"), packet.tariffId)
+                .integer(QStringLiteral("whole"), packet.packetId));
+        quote = {rows.number(0, QStringLiteral("price")),
+                 int(rows.integer(0, QStringLiteral("discount")))};
+    } catch (const DbError& error) {
+        if (error.kind() == DbError::Kind::ConnectionLost) {
+            throw;
+        }
+        refusedByDatabase(c, error);
+        return std::nullopt;
+    }
+    // The desk's limits hold for a packet's price too.
+    if (!sumAllowed(c, quote.price)) {
+        return std::nullopt;
+    }
+    return quote;
+}
+
 void ClientAuthorization::askCost(TComputer& c, const QString& value) {
-    const int tariffId = tariffByName(GetParam(value, 0));
-    if (tariffId < 0) {
-        refuseUnsold(c, GetParam(value, 0));
+    const std::optional<TariffOffer> offer = offerNamed(c, GetParam(value, 0));
+    if (!offer) {
+        return;
+    }
+    const TDateTime start = core_.gateway().ServerNow().wholeSecond();
+    const QString answer = wire::assign(wire::kAuthRetCostTime2);
+    if (offer->isPacket()) {
+        // A packet's price and window need no sum.
+        const std::optional<PacketQuote> quote = quotePacket(c, *offer);
+        if (quote) {
+            const PacketWindow window =
+                PacketWindowAt(club_.TarifsGetIndex(offer->tariffId), offer->packetId, start);
+            send(c, answer + FormatWireDate(window.start) + u'/' + FormatWireDate(window.end) +
+                        u'/' + QString::number(quote->discount) + u'/' + moneyText(quote->price));
+        }
         return;
     }
     const double sum = ParseMoney(GetParam(value, 1));
@@ -273,20 +309,22 @@ void ClientAuthorization::askCost(TComputer& c, const QString& value) {
     }
     const int index = accounts_.IndexOfNumber(c.auth.account);
     const int discount = index < 0 ? 0 : accounts_.at(index).discount;
-    const TDateTime start = core_.gateway().ServerNow().wholeSecond();
-    const TDateTime end = start + timeBought(c, tariffId, discount, sum, start);
-    send(c, wire::assign(wire::kAuthRetCostTime2) + FormatWireDate(start) + u'/' +
-                FormatWireDate(end) + u'/' + QString::number(discount));
+    const TDateTime end = start + timeBought(c, offer->tariffId, discount, sum, start);
+    send(c, answer + FormatWireDate(start) + u'/' + FormatWireDate(end) + u'/' +
+                QString::number(discount));
 }
 
 void ClientAuthorization::order(TComputer& c, const QString& value) {
-    const int tariffId = tariffByName(GetParam(value, 0));
     // Only a customer logged on at this very computer may order, and only on a free computer.
     if (c.auth.account <= 0 || c.auth.state != kAuthLoggedOn || c.busy) {
         return;
     }
-    if (tariffId < 0) {
-        refuseUnsold(c, GetParam(value, 0));
+    const std::optional<TariffOffer> offer = offerNamed(c, GetParam(value, 0));
+    if (!offer) {
+        return;
+    }
+    if (offer->isPacket()) {
+        orderPacket(c, *offer, GetParam(value, 1));
         return;
     }
     // The desk's limits hold for customers too: nothing below the least or above the most a
@@ -304,10 +342,43 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
     s.idClients = c.auth.account;
     s.discount = index < 0 ? 0 : accounts_.at(index).discount;
     s.idComp = c.id;
-    s.idTarif = tariffId;
+    s.idTarif = offer->tariffId;
     s.start = s.started = core_.gateway().ServerNow().wholeSecond();
-    s.stop = s.start + timeBought(c, tariffId, s.discount, sum, s.start);
+    s.stop = s.start + timeBought(c, offer->tariffId, s.discount, sum, s.start);
     s.payed = s.summa = sum;
+    sell(c, s);
+}
+
+void ClientAuthorization::orderPacket(TComputer& c, const TariffOffer& packet,
+                                      const QString& agreed) {
+    const std::optional<PacketQuote> quote = quotePacket(c, packet);
+    if (!quote) {
+        return;
+    }
+    // The order carries the most the customer agreed to pay; he pays the price, never more, and
+    // a price that rose since he saw it is his to agree to again.
+    const std::optional<double> most = MoneyOf(agreed);
+    if (!most || compareMoney(*most, quote->price) < 0) {
+        refuse(c, wire::refusal::kPrice, moneyText(quote->price),
+               Translate("AuthRefusedPrice") + u' ' + moneyText(quote->price) + u' ' +
+                   core_.options().Currency);
+        return;
+    }
+    const TTarif& tariff = club_.TarifsGetIndex(packet.tariffId);
+    TSession s;
+    s.idClients = c.auth.account;
+    s.discount = quote->discount;
+    s.idComp = c.id;
+    s.idTarif = packet.tariffId;
+    s.whole = packet.packetId;
+    s.description = PacketName(tariff, packet.packetId);
+    s.start = s.started = core_.gateway().ServerNow().wholeSecond();
+    s.stop = PacketWindowAt(tariff, packet.packetId, s.start).end;
+    s.payed = s.summa = quote->price;
+    sell(c, s);
+}
+
+void ClientAuthorization::sell(TComputer& c, TSession s) {
     club_.SessionFill(s, c.vip);
     try {
         club_.StartSession(s);
@@ -315,21 +386,28 @@ void ClientAuthorization::order(TComputer& c, const QString& value) {
         if (error.kind() == DbError::Kind::ConnectionLost) {
             throw;
         }
-        // The database refused (too little money, account blocked): the customer sees his
-        // account again and the operator reads why; no box opens from here.
-        if (index >= 0) {
-            accounts_.at(index).Reload(core_.gateway());
-        }
-        const Refusal refusal = refusalOf(error);
-        refuse(c, refusal.reason, QString(), Translate(refusal.words));
-        core_.console().Add(kIconWarning, kPriorityAction,
-                            Translate(QStringLiteral("AuthOrderRefused")) + u' ' +
-                                ComputerDisplayName(c) + QStringLiteral(" / ") + c.auth.name +
-                                QStringLiteral(" / ") + error.message());
+        refusedByDatabase(c, error);
         return;
     }
+    // The logon was for this order: sent again, even after the session has ended, the same
+    // datagram buys nothing more.
+    c.auth.state = kAuthClosed;
     send(c, wire::kAuthGoState3);
     afterChange();
+}
+
+void ClientAuthorization::refusedByDatabase(TComputer& c, const DbError& error) {
+    // Too little money, an account blocked: no box opens from here.
+    const int index = accounts_.IndexOfNumber(c.auth.account);
+    if (index >= 0) {
+        accounts_.at(index).Reload(core_.gateway());
+    }
+    const Refusal refusal = refusalOf(error);
+    refuse(c, refusal.reason, QString(), Translate(refusal.words));
+    core_.console().Add(kIconWarning, kPriorityAction,
+                        Translate(QStringLiteral("AuthOrderRefused")) + u' ' +
+                            ComputerDisplayName(c) + QStringLiteral(" / ") + c.auth.name +
+                            QStringLiteral(" / ") + error.message());
 }
 
 void ClientAuthorization::stopOrdered(TComputer& c) {

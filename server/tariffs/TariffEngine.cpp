@@ -611,6 +611,18 @@ QString PacketName(const TTarif& tariff, int variantId) {
     return v ? v->name : QString();
 }
 
+PacketWindow PacketWindowAt(const TTarif& tariff, int variantId, TDateTime now) {
+    double day = now.dateOnly().value - (PacketStartedYesterday(tariff, variantId, now) ? 1 : 0);
+    // From 0:00 to 0:00 is the whole of the day after the one the window starts on, as the
+    // engine prices it (see TTarifVariants::deriveEndDays).
+    const TTarifVariants* v = lastPacket(tariff, variantId);
+    if (v && msOf(v->start) % kMsPerDay == 0 && msOf(v->stop) % kMsPerDay == 0) {
+        day += 1;
+    }
+    const TDateTime start{day + PacketStart(tariff, variantId)};
+    return {start, start + PacketLength(tariff, variantId)};
+}
+
 bool PacketOnSale(const TTarifVariants& variant, TDateTime moment) {
     return variant.ispacket && WindowRelation(variant, moment, moment) != 0;
 }

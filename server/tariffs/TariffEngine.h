@@ -45,6 +45,13 @@ double PacketPrice(const TTarif& tariff, const TOptions& options, int variantId,
 bool PacketStartedYesterday(const TTarif& tariff, int variantId, TDateTime now);
 QString PacketName(const TTarif& tariff, int variantId);
 bool PacketOnSale(const TTarifVariants& variant, TDateTime moment);
+// The window of the packet that `now` falls in, from its start to its end: a night packet
+// bought after midnight began the day before. A packet sold at `now` runs to the window's end.
+struct PacketWindow {
+    TDateTime start;
+    TDateTime end;
+};
+PacketWindow PacketWindowAt(const TTarif& tariff, int variantId, TDateTime now);
 
 // Whole seconds of the time-of-day part of a length: hours, minutes and seconds, without the
 // milliseconds and whole days.

@@ -1,5 +1,6 @@
 // Sessions against a real club database: the reload that closes ended sessions, moves, the
 // manager's read-only view, link accounting and the fatal lookups.
+#include "club/SessionFigures.h"
 #include "club/TClub.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void init() { ZK_REQUIRE_DATABASE(); }
     void endedSessionIsClosedWithItsStopEvent();
     void postPaidEndInDebtWarnsAndBeeps();
+    void automaticStopShowsTheBillOfItsStop();
     void refusedAutomaticStopIsTriedAgain();
     void swappedSessionsGiveNoStop();
     void swapRacingAnEndMovesNeither();
@@ -182,6 +184,32 @@ void TestSessions::postPaidEndInDebtWarnsAndBeeps() {
     QVERIFY(s.events.last().contains(Translate(QStringLiteral("CompStopActionMoneyGet"))));
     QCOMPARE(s.beeper.played.size(), 1);
     QCOMPARE(s.sounds, QStringList{QStringLiteral("1:maxpostpay")});
+}
+
+void TestSessions::automaticStopShowsTheBillOfItsStop() {
+    TestDatabase db;
+    ClubFixture club(db, 1);
+    db.allowAnyMoment();  // the session began half an hour ago
+    Server s(db, "t_staff");
+    s.start(1, club.tariffId, 31, 30, 1);  // the credit limit: 31 minutes at 60 an hour
+    s.club.ReloadSessions();
+    const TDateTime stop = s.computer(1).session->stop;
+    QCOMPARE(qRound((stop - s.computer(1).session->start) * 1440), 31);
+    const QString cur = u' ' + s.core.options().Currency;
+    const QString total = Translate("frmCompStop5") + QStringLiteral("%1") + cur;
+    s.link().NotifyClients();  // the last tick before the limit
+    QVERIFY(s.computer(1).infoLines.contains(total.arg(QStringLiteral("30.00"))));
+
+    // The next tick comes a minute and a half after the limit.
+    s.later(2.5);
+    s.club.ReloadSessions();
+    QVERIFY(!s.computer(1).busy);
+    const QStringList& bill = s.computer(1).infoLines;
+    QVERIFY2(bill.contains(total.arg(QStringLiteral("31.00"))), qPrintable(bill.join(u'\n')));
+    QVERIFY(bill.contains(Translate("End") + QStringLiteral(": ") + timeOfDayText(stop)));
+    QVERIFY(bill.contains(Translate("frmCompStop1") + QStringLiteral("00:31:00 ) = 31.00") + cur));
+    QCOMPARE(db.admin(QStringLiteral("SELECT cost::numeric(10,2) FROM sessions")),
+             QStringLiteral("31.00"));
 }
 
 void TestSessions::swappedSessionsGiveNoStop() {

@@ -4,6 +4,7 @@
 #include "accounts/AccountsWindowModel.h"
 #include "accounts/zkaccounts.h"
 #include "club/TClub.h"
+#include "commands/SessionCommands.h"
 #include "core/ZKServerCore.h"
 #include "lang/ZKlangutils.h"
 #include "link/ClientAuthorization.h"
@@ -85,6 +86,35 @@ struct Club : TestServer {
         sim->order(n, QStringLiteral("Day"), sum);
         reply(n, "auth_gostate3");
     }
+    // A packet of the "Day" tariff on sale all day, once the desk has read it.
+    int addAllDayPacket(const char* name, const char* price) {
+        const int id =
+            db.admin(QStringLiteral("INSERT INTO tarifsvariants (idtarifs, name, start, "
+                                    "stop, cost, ispacket) VALUES ($1, $2, '00:00', "
+                                    "'00:00', $3::numeric, 1) RETURNING id"),
+                     {QString::number(fixture.tariffId), QLatin1String(name), QLatin1String(price)})
+                .toInt();
+        const QString offer = QStringLiteral("Day-") + QLatin1String(name);
+        [&] { QTRY_VERIFY(authorization.tariffList().split(u'/').contains(offer)); }();
+        return id;
+    }
+    void logOnAt(int n, const QString& name, const QString& password) {
+        authorization.allowLogon({computer(n).id});
+        reply(n, "auth_gostate1");
+        sim->logOn(n, name, password);
+        reply(n, "auth_gostate2");
+    }
+    // What computer n hears of our own client's words, once it has its account again.
+    QStringList ownWords(int n) {
+        QStringList got;
+        (void)QTest::qWaitFor([&] {
+            got = sim->receivedBy(n);
+            return !got.filter(QStringLiteral("v01.auth_gostate2=")).isEmpty();
+        });
+        sim->clearReceived();
+        return got.filter(QStringLiteral("v01.zk_"));
+    }
+    int sessions() { return db.admin(QStringLiteral("SELECT count(*) FROM sessions")).toInt(); }
     int stoppedSessions() {
         return db.admin(QStringLiteral("SELECT count(*) FROM sessions WHERE stopped = 1")).toInt();
     }
@@ -107,6 +137,7 @@ private Q_SLOTS:
     void threeWrongLogonsCloseTheScreen();
     void refusedOrdersAndStrangersChangeNothing();
     void refusalsSayWhyToOurOwnClient();
+    void packetBoughtFromTheAccountOnce();
     void customerStopsOnlyHisOwnSession();
     void refusedStopKeepsTheSessionRunning();
     void passwordChecksNeitherBlockNorPileUp();
@@ -241,60 +272,111 @@ void TestAuthorization::refusalsSayWhyToOurOwnClient() {
     Club c;
     // Computer 1 runs our own client; computer 2 a client of the original protocol.
     c.computer(1).signedLink = true;
-    // A packet on sale all day, which the desk reads anew as the office saves it.
-    c.db.admin(QStringLiteral("INSERT INTO tarifsvariants (idtarifs, name, start, stop, cost, "
-                              "ispacket) VALUES ($1, 'all day', '00:00', '00:00', 8, 1)"),
-               {QString::number(c.fixture.tariffId)});
-    QTRY_VERIFY(c.authorization.tariffList().contains(QStringLiteral("Day-all day")));
-    for (int n : {1, 2}) {
-        c.authorization.allowLogon({c.computer(n).id});
-        c.reply(n, "auth_gostate1");
-    }
-    c.sim->logOn(1, QStringLiteral("Poor"), QStringLiteral("pw"));
-    c.reply(1, "auth_gostate2");
-    c.sim->logOn(2, QStringLiteral("Alex"), QStringLiteral("s3cret"));
-    c.reply(2, "auth_gostate2");
-    // What the computer hears of its own words, once it has its account again.
-    const auto ownWords = [&](int n) {
-        QStringList got;
-        (void)QTest::qWaitFor([&] {
-            got = c.sim->receivedBy(n);
-            return !got.filter(QStringLiteral("v01.auth_gostate2=")).isEmpty();
-        });
-        c.sim->clearReceived();
-        return got.filter(QStringLiteral("v01.zk_"));
-    };
+    // Packets on sale all day, which the desk reads anew as the office saves them; the night
+    // packet is not on sale at this hour.
+    c.addAllDayPacket("all day", "8");
+    c.addAllDayPacket("big", "150");
+    c.logOnAt(1, QStringLiteral("Poor"), QStringLiteral("pw"));
+    c.logOnAt(2, QStringLiteral("Alex"), QStringLiteral("s3cret"));
     const QString cur = u' ' + c.core.options().Currency;
     struct Case {
         const char* message;
         QString refusal;
     };
     const QString tariff = QStringLiteral("tariff//") + Translate("AuthRefusedTariff");
+    const QString notNow = QStringLiteral("notnow//") + Translate("AuthRefusedNotNow");
     const Case cases[] = {
         {"auth_querycosttime2=Nope/30", tariff},
         {"auth_querycosttime2=Day/1", QStringLiteral("minimum/5.00/") +
                                           Translate("ErrorCompStart1") + QStringLiteral(" 5.00") +
                                           cur},
         {"auth_ordergo2=Nope/30", tariff},
-        {"auth_ordergo2=Day-all day/8",
-         QStringLiteral("packet//") + Translate("AuthRefusedPacket")},
+        {"auth_querycosttime2=Day-night packet/", notNow},
+        {"auth_ordergo2=Day-night packet/100", notNow},
+        // A packet's order carries the most the customer agreed to pay.
+        {"auth_ordergo2=Day-all day/7.99", QStringLiteral("price/8.00/") +
+                                               Translate("AuthRefusedPrice") +
+                                               QStringLiteral(" 8.00") + cur},
+        {"auth_ordergo2=Day-all day/", QStringLiteral("price/8.00/") +
+                                           Translate("AuthRefusedPrice") + QStringLiteral(" 8.00") +
+                                           cur},
+        {"auth_ordergo2=Day-big/150", QStringLiteral("money//") + Translate("AuthRefusedMoney")},
         {"auth_ordergo2=Day/300", QStringLiteral("maximum/200.00/") + Translate("ErrorCompStart2") +
                                       QStringLiteral(" 200.00") + cur},
         {"auth_ordergo2=Day/30", QStringLiteral("money//") + Translate("AuthRefusedMoney")},
     };
     for (const Case& k : cases) {
         c.sim->send(1, QLatin1String(k.message));
-        QCOMPARE(ownWords(1), QStringList{QStringLiteral("v01.zk_refused=") + k.refusal});
+        QCOMPARE(c.ownWords(1), QStringList{QStringLiteral("v01.zk_refused=") + k.refusal});
         c.sim->send(2, QLatin1String(k.message));
-        QCOMPARE(ownWords(2), QStringList());
+        QCOMPARE(c.ownWords(2), QStringList());
     }
     c.db.admin(QStringLiteral("UPDATE accounts SET isblocked = true WHERE id = $1::integer"),
                {QString::number(c.poor)});
     c.sim->send(1, QStringLiteral("auth_ordergo2=Day/8"));
-    QCOMPARE(ownWords(1), QStringList{QStringLiteral("v01.zk_refused=blocked//") +
-                                      Translate("AuthRefusedBlocked")});
+    QCOMPARE(c.ownWords(1), QStringList{QStringLiteral("v01.zk_refused=blocked//") +
+                                        Translate("AuthRefusedBlocked")});
     QVERIFY(!c.computer(1).busy);
     QCOMPARE(c.balance(c.poor), QStringLiteral("10.00"));
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT count(*) FROM accountsmoney WHERE idaccounts = $1"),
+                        {QString::number(c.poor)}),
+             QStringLiteral("1"));
+}
+
+void TestAuthorization::packetBoughtFromTheAccountOnce() {
+    Club c;
+    c.computer(1).signedLink = true;
+    // 10 off a packet of 9.
+    c.db.admin(QStringLiteral("INSERT INTO accountsdiscount (summary, discount) VALUES (0, 10)"));
+    c.accounts.LoadAccounts(c.core.gateway());
+    const int packet = c.addAllDayPacket("all day", "9");
+    c.logOnAt(1, QStringLiteral("Alex"), QStringLiteral("s3cret"));
+    c.sim->askTariffs(1);
+    QCOMPARE(c.reply(1, "zk_packets"), QStringLiteral("zk_packets=Day-all day"));
+
+    // Another computer, where nobody logged on, orders in vain.
+    const QString order = QStringLiteral("auth_ordergo2=Day-all day/8.10");
+    c.sim->send(2, order);
+    c.serverTookAllFrom(2);
+    QVERIFY(!c.computer(2).busy);
+
+    // "How much time?" needs no sum for a packet: its window and its price less the discount.
+    c.sim->askCost(1, QStringLiteral("Day-all day"), QString());
+    const QStringList answer = c.reply(1, "auth_retcosttime2").section(u'=', 1).split(u'/');
+    QCOMPARE(answer.mid(2), QStringList({QStringLiteral("10"), QStringLiteral("8.10")}));
+    QCOMPARE(ParseWireDate(answer[0]).secsTo(ParseWireDate(answer[1])), 24 * 3600);
+
+    c.sim->send(1, order);
+    QCOMPARE(c.reply(1, "auth_gostate3"), QStringLiteral("auth_gostate3"));
+    QVERIFY(c.computer(1).busy);
+    const TSession& s = *c.computer(1).session;
+    QCOMPARE(s.idClients, c.alex);
+    QCOMPARE(s.whole, packet);
+    QCOMPARE(s.discount, 10);
+    QCOMPARE(s.payed, 8.1);
+    QCOMPARE(FormatWireDate(s.stop), answer[1]);  // it runs to the packet's end
+    QCOMPARE(c.balance(c.alex), QStringLiteral("91.90"));
+    QCOMPARE(c.db.admin(QStringLiteral("SELECT kind || ' ' || summa::numeric(10,2) FROM "
+                                       "accountsmoney WHERE idsessions IS NOT NULL")),
+             QStringLiteral("session -8.10"));
+    QCOMPARE(c.db.admin(QStringLiteral(
+                 "SELECT sum(summa)::numeric(10,2) FROM zk_report_cash_moments(localtimestamp - "
+                 "interval '1 hour', localtimestamp + interval '1 hour') WHERE kind = "
+                 "'accounttime'")),
+             QStringLiteral("8.10"));
+
+    // The datagram again, while the packet runs and after the desk stopped it: the logon was
+    // for one order.
+    c.sim->send(1, order);
+    c.serverTookAllFrom(1);
+    c.server().commands().stop(c.computer(1));
+    QVERIFY(!c.computer(1).busy);
+    c.sim->send(1, order);
+    c.serverTookAllFrom(1);
+    QVERIFY(!c.computer(1).busy);
+    QCOMPARE(c.sessions(), 1);
+    QCOMPARE(c.balance(c.alex), QStringLiteral("91.90"));
+    QVERIFY(c.ui.errors.isEmpty());
 }
 
 void TestAuthorization::customerStopsOnlyHisOwnSession() {

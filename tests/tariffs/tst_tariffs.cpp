@@ -38,6 +38,8 @@ private Q_SLOTS:
     void roundMoney_data();
     void roundMoney();
     void packets();
+    void packetWindows_data();
+    void packetWindows();
     void conditionParsing();
     void exactSumsBuyTheirSpan();
     void fastEndForMoneyMatchesTheScan();
@@ -254,6 +256,38 @@ void TestTariffs::packets() {
     QVERIFY(PacketStartedYesterday(t, 7, monday(5 * 24 + 5, 59)));
     QVERIFY(PacketStartedYesterday(t, 8, monday(9)));
     QVERIFY(!PacketStartedYesterday(t, 8, monday(11)));
+}
+
+void TestTariffs::packetWindows_data() {
+    QTest::addColumn<TTarifVariants>("packet");
+    QTest::addColumn<TDateTime>("now");
+    QTest::addColumn<TDateTime>("start");
+    QTest::addColumn<TDateTime>("end");
+    const TTarifVariants night = variant(7, "22:00", "6:00", 100, "5", "", true);
+    const TTarifVariants wholeDay = variant(8, "0:00", "0:00", 100, "1234567", "", true);
+    const TTarifVariants tuesday = variant(9, "0:00", "0:00", 100, "1", "", true);
+    const auto row = [](const char* name, const TTarifVariants& v, TDateTime now, TDateTime start,
+                        TDateTime end) { QTest::newRow(name) << v << now << start << end; };
+    row("Friday's night, bought that night", night, monday(4 * 24 + 23, 30), monday(4 * 24 + 22),
+        monday(5 * 24 + 6));
+    row("Friday's night, bought after midnight", night, monday(5 * 24 + 2), monday(4 * 24 + 22),
+        monday(5 * 24 + 6));
+    // The desk sold it with its end already past.
+    row("the whole day", wholeDay, monday(15), monday(0), monday(24));
+    row("the whole day, at its first second", wholeDay, monday(0), monday(0), monday(24));
+    row("the whole day after Monday", tuesday, monday(24 + 23), monday(24), monday(48));
+}
+
+void TestTariffs::packetWindows() {
+    QFETCH(TTarifVariants, packet);
+    QFETCH(TDateTime, now);
+    const TTarif t = tariff({packet});
+    QVERIFY(PacketOnSale(t.variants[0], now));
+    const PacketWindow window = PacketWindowAt(t, packet.id, now);
+    QFETCH(TDateTime, start);
+    QFETCH(TDateTime, end);
+    QCOMPARE(window.start.toQDateTime(), start.toQDateTime());
+    QCOMPARE(window.end.toQDateTime(), end.toQDateTime());
 }
 
 void TestTariffs::conditionParsing() {

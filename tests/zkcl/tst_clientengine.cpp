@@ -88,6 +88,9 @@ private Q_SLOTS:
     void discounts();
     void refusalLastsUntilTheNextQuestion();
     void serversTimeLeftCountsDown();
+    void packetIsBoughtAtThePriceShown();
+    void packetPriceThatIsNoSumIsIgnored_data();
+    void packetPriceThatIsNoSumIsIgnored();
 };
 
 void TestClientEngine::startsLockedAndAnnounces() {
@@ -540,6 +543,65 @@ void TestClientEngine::serversTimeLeftCountsDown() {
              QStringList({QStringLiteral("Time = 2.00 $"), QStringLiteral("To pay: 2.00 $")}));
     post.hearAll({QStringLiteral("zk_session=600/0"), QStringLiteral("blocked")});
     QVERIFY(post.view().lastBill.isEmpty());
+}
+
+void TestClientEngine::packetIsBoughtAtThePriceShown() {
+    Client c;
+    c.hearAll({QStringLiteral("blocked=t"), QStringLiteral("auth_gostate1=0"),
+               QStringLiteral("auth_gostate2=100/Alex/1001/10"),
+               QStringLiteral("auth_rettarifs2=Day/Day-all day"),
+               QStringLiteral("zk_packets=Day-all day")});
+    QCOMPARE(c.view().packets, QStringList{QStringLiteral("Day-all day")});
+    c.takeSent();
+    // Nothing to buy before the server named the price.
+    c.engine.buyPacket();
+    QCOMPARE(c.takeSent(), QString());
+
+    c.engine.askCost(QStringLiteral("Day-all day"), QString());
+    QCOMPARE(c.takeSent(), QStringLiteral("auth_querycosttime2=Day-all day/"));
+    c.hear(QStringLiteral("auth_retcosttime2=2026-12-14-0-0-0/2026-12-15-0-0-0/10/8.10"));
+    QCOMPARE(c.view().costFor, QStringLiteral("Day-all day"));
+    QCOMPARE(c.view().costStart, QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    QCOMPARE(c.view().costEnd, QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    QCOMPARE(c.view().costDiscount, 10);
+    QCOMPARE(c.view().costPrice, QStringLiteral("8.10"));
+    c.engine.buyPacket();
+    QCOMPARE(c.takeSent(), QStringLiteral("auth_ordergo2=Day-all day/8.10"));
+
+    // The packet runs until its window ends, which the server's time left says, not the window's
+    // length from now.
+    c.hearAll({QStringLiteral("auth_gostate3"), QStringLiteral("blocked")});
+    QCOMPARE(c.view().mode, Mode::Unlocked);
+    QVERIFY(c.view().ownSession);
+    QVERIFY(!c.view().endsAt.isValid());
+    c.hear(QStringLiteral("zk_session=43200/0"));
+    QCOMPARE(c.view().endsAt, c.now.addSecs(43200));
+    // The lock forgets the packets and the price.
+    c.hear(QStringLiteral("blocked=km"));
+    QVERIFY(c.view().packets.isEmpty());
+    QVERIFY(c.view().costPrice.isEmpty());
+}
+
+void TestClientEngine::packetPriceThatIsNoSumIsIgnored_data() {
+    QTest::addColumn<QString>("price");
+    for (const char* price : {"8,10", "8.101", "-8", "1e3", "8 $", "ParamNotExists"}) {
+        QTest::newRow(price) << QString::fromLatin1(price);
+    }
+}
+
+void TestClientEngine::packetPriceThatIsNoSumIsIgnored() {
+    QFETCH(QString, price);
+    Client c;
+    c.hearAll({QStringLiteral("blocked=t"), QStringLiteral("auth_gostate1=0"),
+               QStringLiteral("auth_gostate2=100/Alex/1001/0"),
+               QStringLiteral("zk_packets=Day-all day")});
+    c.engine.askCost(QStringLiteral("Day-all day"), QString());
+    c.takeSent();
+    // The price goes back with the order as the most the customer agreed to pay.
+    c.hear(QStringLiteral("auth_retcosttime2=2026-12-14-0-0-0/2026-12-15-0-0-0/0/") + price);
+    QVERIFY(!c.view().costEnd.isValid());
+    c.engine.buyPacket();
+    QCOMPARE(c.takeSent(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestClientEngine)

@@ -144,13 +144,10 @@ bool ClientEngine::handleAuth(const DecodedMessage& m, const QDateTime& now) {
             qCInfo(lcEngine) << "tariffs offered:" << view_.tariffs.size();
         }
     } else if (name == wire::kAuthRetCostTime2) {
-        const QDateTime start = ParseWireDate(GetParam(m.value, 0));
-        const QDateTime end = ParseWireDate(GetParam(m.value, 1));
-        if (view_.mode == ClientView::Mode::Account && start.isValid() && end.isValid()) {
-            view_.costEnd = end;
-            view_.costDiscount = qMax(0, GetParam(m.value, 2).toInt());
-            askedSeconds_ = start.secsTo(end);
-            qCInfo(lcEngine) << "the sum buys until" << end.toString(Qt::ISODate);
+        showCost(m.value);
+    } else if (name == wire::kPackets) {
+        if (screens) {
+            view_.packets = m.value.split(u'/', Qt::SkipEmptyParts);
         }
     } else if (name == wire::kAuthGoState3) {
         if (screens) {
@@ -186,12 +183,43 @@ void ClientEngine::showAccount(const QString& value, const QDateTime& now) {
     view_.failure.clear();
     if (entering) {
         view_.tariffs.clear();
-        view_.costEnd = QDateTime();
+        view_.packets.clear();
+        clearCost();
         view_.refusal = {};
         view_.screenDeadline =
             options_.notOrderedSeconds > 0 ? now.addSecs(options_.notOrderedSeconds) : QDateTime();
         send_(wire::kAuthQueryTariffs2);
     }
+}
+
+void ClientEngine::showCost(const QString& value) {
+    const QDateTime start = ParseWireDate(GetParam(value, 0));
+    const QDateTime end = ParseWireDate(GetParam(value, 1));
+    const QString price = value.section(u'/', 3, 3);
+    // The price goes back with the order as the most the customer agreed to pay.
+    static const QRegularExpression money(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d{1,9}(\\.\\d{1,2})?")));
+    if (view_.mode != ClientView::Mode::Account || !start.isValid() || !end.isValid() ||
+        (!price.isEmpty() && !money.match(price).hasMatch())) {
+        return;
+    }
+    view_.costFor = askedTariff_;
+    view_.costStart = start;
+    view_.costEnd = end;
+    view_.costDiscount = qMax(0, GetParam(value, 2).toInt());
+    view_.costPrice = price;
+    // A packet runs from the order to its window's end, which the server's time left tells.
+    askedSeconds_ = price.isEmpty() ? start.secsTo(end) : 0;
+    qCInfo(lcEngine) << (price.isEmpty() ? "the sum buys until" : "the packet runs until")
+                     << end.toString(Qt::ISODate);
+}
+
+void ClientEngine::clearCost() {
+    view_.costFor.clear();
+    view_.costStart = QDateTime();
+    view_.costEnd = QDateTime();
+    view_.costDiscount = 0;
+    view_.costPrice.clear();
 }
 
 void ClientEngine::showSessionLeft(const QString& value, const QDateTime& now) {
@@ -242,8 +270,8 @@ void ClientEngine::lock(const QString& letters, const QDateTime& now) {
     view_.accountNumber.clear();
     view_.discount = 0;
     view_.tariffs.clear();
-    view_.costEnd = QDateTime();
-    view_.costDiscount = 0;
+    view_.packets.clear();
+    clearCost();
     view_.refusal = {};
     view_.ownSession = false;
     view_.endsAt = QDateTime();
@@ -368,7 +396,7 @@ void ClientEngine::askCost(const QString& tariff, const QString& sum) {
         askedSeconds_ = 0;
         askedTariff_ = tariff;
         askedSum_ = sum;
-        view_.costEnd = QDateTime();
+        clearCost();
         view_.refusal = {};
         send_(wire::assign(wire::kAuthQueryCostTime2) + tariff + u'/' + sum);
         changed();
@@ -384,6 +412,12 @@ void ClientEngine::order(const QString& tariff, const QString& sum) {
         view_.refusal = {};
         send_(wire::assign(wire::kAuthOrderGo2) + tariff + u'/' + sum);
         changed();
+    }
+}
+
+void ClientEngine::buyPacket() {
+    if (!view_.costPrice.isEmpty()) {
+        order(view_.costFor, view_.costPrice);
     }
 }
 

@@ -45,6 +45,9 @@ public:
     void logOn(const QString& nameOrNumber, const QString& password, const QString& code);
     void askCost(const QString& tariff, const QString& sum);
     void order(const QString& tariff, const QString& sum);
+    // Orders the packet whose price the screen shows, at that price: "How much time?" for a
+    // packet, asked with no sum, gives it.
+    void buyPacket();
     void leave();
     void stopSession();
 
@@ -76,6 +79,8 @@ private:
     void showAccount(const QString& value, const QDateTime& now);
     void showSessionLeft(const QString& value, const QDateTime& now);
     void showRefusal(const QString& value);
+    void showCost(const QString& value);
+    void clearCost();
     void applyOption(const QString& key, const QString& value);
     void setClock(const QString& value);
     bool handleAuth(const DecodedMessage& m, const QDateTime& now);

@@ -41,8 +41,12 @@ struct ClientView {
     QString accountNumber;
     int discount = 0;  // percent off the account's time
     QStringList tariffs;
-    QDateTime costEnd;     // until when the asked sum buys the asked tariff
+    QStringList packets;   // those of the tariffs that are packets, sold whole without a sum
+    QString costFor;       // the tariff or packet the answer to "How much time?" is for
+    QDateTime costStart;   // a packet's window: from
+    QDateTime costEnd;     // until when the asked sum buys the asked tariff, or the packet's end
     int costDiscount = 0;  // the percent off that the answer counted with
+    QString costPrice;     // a packet's price after the discount, as the server wrote it
     Refusal refusal;       // empty reason: nothing was refused
 
     QStringList bill;  // the server's bill lines

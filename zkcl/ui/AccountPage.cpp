@@ -55,18 +55,28 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(lblRefusal_);
 
-    connect(lwTariffs_, &QListWidget::currentRowChanged, this, &AccountPage::updateButtons);
+    connect(lwTariffs_, &QListWidget::currentRowChanged, this, [this] {
+        lblCost_->setText(costText());
+        updateButtons();
+        askPacketPrice();
+    });
     connect(edSum_, &QLineEdit::textChanged, this, &AccountPage::updateButtons);
     connect(butCost_, &QPushButton::clicked, this,
             [this] { Q_EMIT askCost(chosenTariff(), sum()); });
     connect(edSum_, &QLineEdit::returnPressed, butCost_, &QPushButton::click);
-    connect(butOrder_, &QPushButton::clicked, this,
-            [this] { Q_EMIT order(chosenTariff(), sum()); });
+    connect(butOrder_, &QPushButton::clicked, this, [this] {
+        if (packetChosen()) {
+            Q_EMIT buyPacket();
+        } else {
+            Q_EMIT order(chosenTariff(), sum());
+        }
+    });
     connect(butLeave, &QPushButton::clicked, this, &AccountPage::leave);
     updateButtons();
 }
 
 void AccountPage::render(const ClientView& view) {
+    shown_ = view;
     lblName_->setText(QStringLiteral("%1 (%2)").arg(view.accountName, view.accountNumber));
     lblBalance_->setText(view.balance);
     lblDiscount_->setText(texts_.percentOff.arg(view.discount));
@@ -82,22 +92,17 @@ void AccountPage::render(const ClientView& view) {
         const auto again = lwTariffs_->findItems(chosen, Qt::MatchExactly);
         lwTariffs_->setCurrentRow(again.isEmpty() ? 0 : lwTariffs_->row(again.first()));
     }
-    QString cost;
-    if (view.costEnd.isValid()) {
-        cost = texts_.buysUntil.arg(view.costEnd.toString(QStringLiteral("dd.MM HH:mm")));
-        if (view.costDiscount > 0) {
-            cost += QStringLiteral(", ") + texts_.percentOff.arg(view.costDiscount);
-        }
-    }
-    lblCost_->setText(cost);
+    lblCost_->setText(costText());
     lblRefusal_->setText(view.refusal.reason.isEmpty() ? QString() : texts_.refusal(view.refusal));
     lblRefusal_->setVisible(!view.refusal.reason.isEmpty());
     updateButtons();
+    askPacketPrice();
 }
 
 void AccountPage::begin() {
     edSum_->clear();
     lblCost_->clear();
+    askedPacket_.clear();
     edSum_->setFocus();
 }
 
@@ -110,10 +115,58 @@ QString AccountPage::sum() const {
     return edSum_->text().replace(u',', u'.');
 }
 
+QString AccountPage::costText() const {
+    // A packet's window and price show beside that packet only, what a sum buys beside a tariff.
+    const ClientView& v = shown_;
+    const QString moment = QStringLiteral("dd.MM HH:mm");
+    QString text;
+    if (!v.costEnd.isValid()) {
+        return text;
+    }
+    if (packetPriced()) {
+        text = texts_.packetOffer.arg(v.costStart.toString(moment), v.costEnd.toString(moment),
+                                      v.costPrice);
+    } else if (!packetChosen() && v.costPrice.isEmpty()) {
+        text = texts_.buysUntil.arg(v.costEnd.toString(moment));
+    }
+    if (!text.isEmpty() && v.costDiscount > 0) {
+        text += QStringLiteral(", ") + texts_.percentOff.arg(v.costDiscount);
+    }
+    return text;
+}
+
+bool AccountPage::packetChosen() const {
+    return shown_.packets.contains(chosenTariff());
+}
+
+bool AccountPage::packetPriced() const {
+    // Only the price shown for this very packet is bought.
+    return packetChosen() && shown_.costFor == chosenTariff() && !shown_.costPrice.isEmpty();
+}
+
 void AccountPage::updateButtons() {
+    const bool packet = packetChosen();
+    form_->setRowVisible(edSum_, !packet);
+    butCost_->setVisible(!packet);
+    if (packet) {
+        butOrder_->setText(packetPriced() ? texts_.buyFor.arg(shown_.costPrice) : texts_.order);
+        butOrder_->setEnabled(packetPriced());
+        return;
+    }
     const bool ready = !chosenTariff().isEmpty() && !edSum_->text().isEmpty();
     butCost_->setEnabled(ready);
+    butOrder_->setText(texts_.order);
     butOrder_->setEnabled(ready);
+}
+
+void AccountPage::askPacketPrice() {
+    const QString chosen = chosenTariff();
+    if (!packetChosen()) {
+        askedPacket_.clear();
+    } else if (chosen != askedPacket_) {
+        askedPacket_ = chosen;
+        Q_EMIT askCost(chosen, QString());
+    }
 }
 
 }  // namespace zk::cl

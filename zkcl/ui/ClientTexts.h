@@ -23,8 +23,10 @@ struct ClientTexts {
     QString tariff;
     QString sum;
     QString askCost;
-    QString buysUntil;  // %1: the time of day
+    QString buysUntil;    // %1: the time of day
+    QString packetOffer;  // %1 to %2: the packet's window, %3: its price
     QString order;
+    QString buyFor;  // %1: the packet's price
     QString leave;
     QString timeLeft;
     QString sessionTime;
@@ -35,7 +37,8 @@ struct ClientTexts {
     QString percentOff;  // %1: the percent
     QString lastBill;
     QString refusedTariff;
-    QString refusedPacket;
+    QString refusedNotNow;
+    QString refusedPrice;    // %1: the price
     QString refusedMinimum;  // %1: the sum
     QString refusedMaximum;  // %1: the sum
     QString refusedMoney;

@@ -74,6 +74,8 @@ void ScreenController::rebuildLockWindows() {
             connect(logon, &LogonPage::cancel, &engine_, &ClientEngine::leave);
             connect(window->accountPage(), &AccountPage::askCost, &engine_, &ClientEngine::askCost);
             connect(window->accountPage(), &AccountPage::order, &engine_, &ClientEngine::order);
+            connect(window->accountPage(), &AccountPage::buyPacket, &engine_,
+                    &ClientEngine::buyPacket);
             connect(window->accountPage(), &AccountPage::leave, &engine_, &ClientEngine::leave);
         }
         lockWindows_ << window;

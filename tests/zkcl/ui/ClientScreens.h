@@ -3,6 +3,7 @@
 // The club client's windows over a real engine, on Qt's offscreen platform, drawn the way the
 // client draws them: each change at once, laid out and painted.
 #include "core/ClientEngine.h"
+#include "ui/AccountPage.h"
 #include "ui/LockWindow.h"
 #include "ui/SessionPanel.h"
 #include "zkcl/FakeSystem.h"
@@ -26,7 +27,8 @@ struct Shown {
 struct ClientScreens {
     FakeSystem system;
     QDateTime now{QDate(2026, 12, 14), QTime(12, 0)};
-    ClientEngine engine{{}, system, [](const QString&) {}};
+    QStringList sent;
+    ClientEngine engine{{}, system, [this](const QString& body) { sent << body; }};
     const ClientTexts texts;
     LockWindow lock{texts, QGuiApplication::primaryScreen(), true};
     SessionPanel panel{texts};
@@ -35,6 +37,11 @@ struct ClientScreens {
         : texts(ClientTexts::forLanguage(language)) {
         lock.cover();
         panel.show();
+        // The customer's buttons, wired as the client wires them.
+        AccountPage* account = lock.accountPage();
+        QObject::connect(account, &AccountPage::askCost, &engine, &ClientEngine::askCost);
+        QObject::connect(account, &AccountPage::order, &engine, &ClientEngine::order);
+        QObject::connect(account, &AccountPage::buyPacket, &engine, &ClientEngine::buyPacket);
         QObject::connect(&engine, &ClientEngine::viewChanged, &lock, [this] {
             lock.render(engine.view(), QString());
             panel.render(engine.view(), now);

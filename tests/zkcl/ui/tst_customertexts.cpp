@@ -45,8 +45,10 @@ void TestCustomerTexts::shown_data() {
 
     row("tariff refused", "en", account + QStringList{u"zk_refused=tariff//Not sold"_s},
         "lblRefusal", u"This tariff is not on sale here"_s);
-    row("packet refused", "ru", account + QStringList{u"zk_refused=packet//Desk"_s}, "lblRefusal",
-        u"Пакеты продаются у оператора"_s);
+    row("packet not now", "ru", account + QStringList{u"zk_refused=notnow//Not now"_s},
+        "lblRefusal", u"Этот пакет в этот час не продаётся"_s);
+    row("packet's price rose", "en", account + QStringList{u"zk_refused=price/8.10/Costs 8.10 $"_s},
+        "lblRefusal", u"The packet now costs 8.10"_s);
     row("too little", "en", account + QStringList{u"zk_refused=minimum/5.00/Below: 5.00 $"_s},
         "lblRefusal", u"The sum must be at least 5.00"_s);
     row("too much, in Russian", "ru",

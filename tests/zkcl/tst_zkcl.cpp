@@ -337,9 +337,11 @@ void TestZkcl::signedLinkObeysOnlyTheSealedServer() {
     QVERIFY(c.link().signing());
     QVERIFY(c.startClient(1));
     QVERIFY2(c.client(1).waitForLine(QLatin1String(kLocked)), qPrintable(c.client(1).log()));
-    // Its "restarting" waits for the server's first sealed datagram, and its answers count.
-    c.link().NotifyClients();
-    QTRY_COMPARE_WITH_TIMEOUT(c.computer(1).extendedInfo[1], QStringLiteral("3.7.2103.0"), 10000);
+    // Its "restarting" waits for the server's first sealed datagram, and its answers count. The
+    // lock shows before the client listens; the desk tells the computers again on every tick, as
+    // here until the client has heard it.
+    QTRY_COMPARE_WITH_TIMEOUT((c.link().NotifyClients(), c.computer(1).extendedInfo[1]),
+                              QStringLiteral("3.7.2103.0"), 10000);
     QCOMPARE(c.link().unsignedAnswers(), 0);
 
     // Anyone who sends from the server's own address, without the key or with old datagrams.

@@ -45,13 +45,16 @@ AccountPage::AccountPage(const ClientTexts& texts, QWidget* parent)
     form_->addRow(texts.sum, edSum_);
     lblRefusal_->setWordWrap(true);
     lblRefusal_->setStyleSheet(QStringLiteral("color: #ffb040; font-weight: bold;"));
+    // A line of its own: a packet's window and price take more than the room beside a button.
+    lblCost_->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(butCost_);
-    buttons->addWidget(lblCost_, 1);
+    buttons->addStretch(1);
     buttons->addWidget(butOrder_);
     buttons->addWidget(butLeave);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
+    layout->addWidget(lblCost_);
     layout->addLayout(buttons);
     layout->addWidget(lblRefusal_);
 

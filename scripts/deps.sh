@@ -11,6 +11,7 @@ packages=(
     systemd passwd util-linux
     clang libclang-rt-14-dev lld
     python3
+    dpkg-dev lintian mmdebstrap
 )
 
 missing=()

@@ -6,6 +6,7 @@
 # a club database, then removes and purges each package and shows that nothing of it is left:
 # no file that dpkg listed for it, nothing its maintainer scripts made. Prints each package's
 # size and the time of the whole run. Needs root; scripts/bench.sh runs it at its end.
+# --made tries the packages already in the package folder instead of making them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 started=$(date +%s)
@@ -13,7 +14,9 @@ mirror=${ZK_DEBIAN_MIRROR:-http://deb.debian.org}
 out=${ZK_PACKAGE_DIR:-$here/build/packages}
 export ZK_PACKAGE_DIR=$out
 
-"$here/scripts/package.sh"
+if [ "${1:-}" != --made ]; then
+    "$here/scripts/package.sh"
+fi
 
 work=$(mktemp -d /var/tmp/zelkar-proof.XXXXXX)
 root=$work/root
@@ -40,6 +43,9 @@ chmod 755 "$root/usr/sbin/policy-rc.d"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive "$@"; }
 
+# mmdebstrap leaves no package lists behind.
+in_root apt-get update -q >"$work/update.log" 2>&1 || { cat "$work/update.log"; exit 1; }
+
 # The club computer's answers, as a club preseeds them for all its computers.
 in_root debconf-set-selections <<'PRESEED'
 zelkar-club-computer zelkar-club-computer/server-address string 192.168.77.1
@@ -64,8 +70,8 @@ for deb in "$out"/zelkar-*.deb; do
         in_root env QT_QPA_PLATFORM=offscreen zkcl --version || fail "zkcl --version"
         grep -q '^address=192.168.77.1$' "$root/etc/zelkar/zkcl.conf" ||
             fail "the preseeded server address is not in /etc/zelkar/zkcl.conf"
-        [ "$(stat -c '%a %U %G' "$root/etc/zelkar/zkcl.conf")" = "640 root zelkar-client" ] ||
-            fail "/etc/zelkar/zkcl.conf: $(stat -c '%a %U %G' "$root/etc/zelkar/zkcl.conf")"
+        mode=$(in_root stat -c '%a %U %G' /etc/zelkar/zkcl.conf)
+        [ "$mode" = "640 root zelkar-client" ] || fail "/etc/zelkar/zkcl.conf: $mode"
         [ -L "$root/etc/systemd/system/graphical.target.wants/zkcl.service" ] ||
             fail "zkcl.service is not enabled"
         in_root getent passwd club >/dev/null || fail "no customer user club"
@@ -76,7 +82,7 @@ for deb in "$out"/zelkar-*.deb; do
         if in_root zkgate --check --config /var/tmp/bad.conf; then
             fail "zkgate --check took a server that is no address"
         fi
-        [ "$(stat -c %a "$root/etc/zelkar/zkgate.conf")" = 600 ] || fail "zkgate.conf is readable by others"
+        [ "$(in_root stat -c %a /etc/zelkar/zkgate.conf)" = 600 ] || fail "zkgate.conf is readable by others"
         [ -L "$root/etc/systemd/system/multi-user.target.wants/zkgate.service" ] ||
             fail "zkgate.service is not enabled"
         ;;
@@ -98,7 +104,8 @@ for deb in "$out"/zelkar-*.deb; do
     esac
 
     in_root apt-get remove -y -q "$package" >>"$work/$package.install.log" 2>&1 || fail "$package: remove"
-    in_root apt-get purge -y -q "$package" >>"$work/$package.install.log" 2>&1 || fail "$package: purge"
+    # apt no longer knows a removed package of a local file that left no settings; dpkg does.
+    in_root dpkg --purge "$package" >>"$work/$package.install.log" 2>&1 || fail "$package: purge"
     # Every file dpkg listed is gone; a folder is left only when another package owns it too.
     left=0
     while read -r path; do

@@ -15,7 +15,10 @@ QByteArray number(double value) {
 }
 
 void store(DbConnection& boss, const char* key, const QByteArray& value) {
-    boss.query(QStringLiteral("SELECT \"RegistryInsert\"($1, $2)"), {QByteArray(key), value});
+    // over whatever the key holds, as the seed sets the club up
+    boss.query(QStringLiteral("SELECT \"RegistryInsert\"($1, $2, "
+                              "coalesce((SELECT value FROM \"RegistrySelect\"($1)), $2))"),
+               {QByteArray(key), value});
 }
 
 }  // namespace
@@ -57,7 +60,8 @@ QVector<CustomerAccount> ClubSeed::write(DbConnection& boss, quint32 seed) const
                                     {TAccountSystem::NewSecurityCodes().toUtf8()})
                              .text(0, QStringLiteral("id"))
                              .toInt();
-        boss.query(QStringLiteral("SELECT \"AccountsUpdate\"($1, $2, $3, '', '', 1, 0, 0, 0, 0)"),
+        boss.query(QStringLiteral("SELECT \"AccountsUpdate\"($1, $2, $3, '', '', 1, 0, 0, 0, 0, "
+                                  "(SELECT version FROM \"AccountsSelect\"($1)))"),
                    {QByteArray::number(account.number), account.name.toUtf8(),
                     hashPassword(account.password).toUtf8()});
         boss.query(QStringLiteral("SELECT \"AccountsCorrection\"($1, $2, 'opening balance')"),

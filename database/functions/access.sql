@@ -351,3 +351,36 @@ $$;
 COMMENT ON FUNCTION zk_require_value(anyelement, text) IS
     'Returns val; 22004 when it is NULL. param names the parameter for the message.';
 GO
+
+-- A page writes what it showed: each select that a page edits from returns the
+-- version of every row, and each change of a row takes that version back and
+-- is refused when the row changed since. The version is the row's xmin, the
+-- transaction that wrote it last, which every change of the row moves on
+-- (psql's too) and no table has to keep.
+CREATE OR REPLACE FUNCTION zk_row_version(x xid)
+RETURNS bigint
+LANGUAGE sql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+    SELECT x::text::bigint
+$$;
+COMMENT ON FUNCTION zk_row_version(xid) IS
+    'The version of a row as the selects return it: its xmin, as a number.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_require_version(what text, current xid, shown bigint)
+RETURNS void
+LANGUAGE plpgsql IMMUTABLE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_require_value(shown, 'version');
+    IF zk_row_version(current) <> shown THEN
+        RAISE EXCEPTION '% changed since it was read', what
+            USING ERRCODE = 'ZK005', HINT = 'Read it anew and decide again.';
+    END IF;
+END
+$$;
+COMMENT ON FUNCTION zk_require_version(text, xid, bigint) IS
+    'Raises 22004 when shown is NULL and ZK005 when the row whose xmin is current is no longer at the version shown (what names it in the message). Call it with the row locked.';
+GO

@@ -15,6 +15,10 @@
 -- that hold fnCompStart, and the management. Everything else that changes an
 -- account (creating, editing, deleting, new codes, paying back) is the
 -- management's alone, whose logins are managers and write no sessions.
+--
+-- A change of an account or of a row of the discount table carries the
+-- version of the row that the window showed and is refused (ZK005) when the
+-- row changed since; money moved on the account since counts as a change.
 
 CREATE OR REPLACE FUNCTION zk_require_account_writer()
 RETURNS void
@@ -117,6 +121,23 @@ COMMENT ON FUNCTION zk_lock_account(integer, boolean) IS
     'Locks and returns the account id_account. 22004 for NULL; P0002 when it does not exist or is deleted; with usable, 55000 when it is switched off or blocked.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_account_as_shown(id_account integer, shown bigint)
+RETURNS accounts
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_acc accounts%ROWTYPE := zk_lock_account(id_account, false);
+BEGIN
+    PERFORM zk_require_version(format('account %s', id_account), (SELECT a.xmin FROM accounts a WHERE a.id = v_acc.id),
+                               shown);
+    RETURN v_acc;
+END
+$$;
+COMMENT ON FUNCTION zk_account_as_shown(integer, bigint) IS
+    'Locks and returns the account id_account as zk_lock_account does (22004, P0002); 22004 for a NULL version shown and ZK005 when the account changed since it was read at that version.';
+GO
+
 CREATE OR REPLACE FUNCTION zk_require_funds(acc accounts, amount numeric)
 RETURNS void
 LANGUAGE plpgsql IMMUTABLE
@@ -184,7 +205,7 @@ GO
 CREATE OR REPLACE FUNCTION "AccountsSelect"("number" integer DEFAULT NULL)
 RETURNS TABLE (id integer, name text, haspassword boolean, email text, phone text, balance numeric,
                isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer,
-               "zeroBalance" numeric, summary numeric, discount integer)
+               "zeroBalance" numeric, summary numeric, discount integer, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -195,7 +216,8 @@ BEGIN
     -- (account_logon.sql) and only the management reads codes
     RETURN QUERY
         SELECT a.id, a.name, a.password <> '', a.email, a.phone, a.balance, a.isenabled, a.isblocked,
-               a.isprivileged, a.privilegeddiscount, a.zerobalance, a.summary, zk_account_discount(a)
+               a.isprivileged, a.privilegeddiscount, a.zerobalance, a.summary, zk_account_discount(a),
+               zk_row_version(a.xmin)
           FROM accounts a
          WHERE a.isdelete = 0
            AND ("AccountsSelect"."number" IS NULL OR a.id = "AccountsSelect"."number")
@@ -203,7 +225,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "AccountsSelect"(integer) IS
-    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). haspassword is true once a password is set; the password and the security codes themselves are never returned. discount is the percent off the price of time the account buys now (zk_account_discount). Any Zelkar login.';
+    'The accounts not deleted, in number order, or only the account number (no row when it is unknown or deleted). haspassword is true once a password is set; the password and the security codes themselves are never returned. discount is the percent off the price of time the account buys now (zk_account_discount); version is the row''s, which the accounts window gives back with its changes. Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsCodesSelect"("number" integer)
@@ -252,7 +274,7 @@ GO
 
 CREATE OR REPLACE FUNCTION "AccountsUpdate"("id" integer, "name" text, "password" text, "email" text, "phone" text,
                                  "isenabled" integer, "isblocked" integer, "isprivileged" integer,
-                                 "privilegedDiscount" integer, "zeroBalance" numeric)
+                                 "privilegedDiscount" integer, "zeroBalance" numeric, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -285,7 +307,7 @@ BEGIN
             USING ERRCODE = '22023';
     END IF;
 
-    v_acc := zk_lock_account("AccountsUpdate"."id", false);
+    v_acc := zk_account_as_shown("AccountsUpdate"."id", "AccountsUpdate"."version");
     -- Customers log on by name and the club client does not tell Alex from
     -- alex; letters outside A-Z are compared as they are.
     IF v_name <> '' AND EXISTS (
@@ -310,11 +332,11 @@ BEGIN
      WHERE a.id = v_acc.id;
 END
 $$;
-COMMENT ON FUNCTION "AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric) IS
-    'Sets name, password, email, phone, the 0/1 flags isenabled, isblocked and isprivileged, privilegedDiscount (0 to 100) and zeroBalance (may be negative) of the account id; balance, summary and codes stay. password is an Argon2id hash string ($argon2id$v=..$m=..,t=..,p=..$salt$hash) or empty, which keeps the stored one; anything else is refused (22023). A name another account not deleted has, with A-Z read as a-z, is refused (23505). NULL texts count as empty. Management logins only (42501). P0002 for an unknown or deleted account; 22023 for a bad flag, discount or zeroBalance; 22004 for NULL.';
+COMMENT ON FUNCTION "AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric, bigint) IS
+    'Sets name, password, email, phone, the 0/1 flags isenabled, isblocked and isprivileged, privilegedDiscount (0 to 100) and zeroBalance (may be negative) of the account id; balance, summary and codes stay. password is an Argon2id hash string ($argon2id$v=..$m=..,t=..,p=..$salt$hash) or empty, which keeps the stored one; anything else is refused (22023). A name another account not deleted has, with A-Z read as a-z, is refused (23505). NULL texts count as empty. version is the account''s as AccountsSelect returned it: ZK005 when it changed since (nothing is written). Management logins only (42501). P0002 for an unknown or deleted account; 22023 for a bad flag, discount or zeroBalance; 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "AccountsDelete"("number" integer)
+CREATE OR REPLACE FUNCTION "AccountsDelete"("number" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -324,16 +346,16 @@ DECLARE
     v_acc accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_account_manager('delete');
-    v_acc := zk_lock_account("AccountsDelete"."number", false);
+    v_acc := zk_account_as_shown("AccountsDelete"."number", "AccountsDelete"."version");
     -- the row stays for the sessions and movements that name it
     UPDATE accounts a SET isdelete = 1 WHERE a.id = v_acc.id;
 END
 $$;
-COMMENT ON FUNCTION "AccountsDelete"(integer) IS
-    'Marks the account number deleted: it leaves AccountsSelect and can start no session, and its name is free again. A session it paid for still gets its unspent money back at the stop. Management logins only (42501). P0002 for an unknown or already deleted account; 22004 for NULL.';
+COMMENT ON FUNCTION "AccountsDelete"(integer, bigint) IS
+    'Marks the account number deleted: it leaves AccountsSelect and can start no session, and its name is free again. A session it paid for still gets its unspent money back at the stop. Management logins only (42501). P0002 for an unknown or already deleted account; ZK005 when it changed since it was read at version; 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "AccountsUpdateCodes"("number" integer, "seccodes" text)
+CREATE OR REPLACE FUNCTION "AccountsUpdateCodes"("number" integer, "seccodes" text, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -345,15 +367,15 @@ DECLARE
 BEGIN
     PERFORM zk_require_account_manager('renew the codes of');
     v_codes := zk_require_seccodes("AccountsUpdateCodes"."seccodes");
-    v_acc := zk_lock_account("AccountsUpdateCodes"."number", false);
+    v_acc := zk_account_as_shown("AccountsUpdateCodes"."number", "AccountsUpdateCodes"."version");
     UPDATE accounts a SET seccodes = v_codes WHERE a.id = v_acc.id;
 END
 $$;
-COMMENT ON FUNCTION "AccountsUpdateCodes"(integer, text) IS
-    'Replaces the security codes of the account number with seccodes (exactly 80 digits, else 22023). Management logins only (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
+COMMENT ON FUNCTION "AccountsUpdateCodes"(integer, text, bigint) IS
+    'Replaces the security codes of the account number with seccodes (exactly 80 digits, else 22023). Management logins only (42501). P0002 for an unknown or deleted account; ZK005 when it changed since it was read at version; 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "AccountsUnblock"("number" integer)
+CREATE OR REPLACE FUNCTION "AccountsUnblock"("number" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -363,7 +385,7 @@ DECLARE
     v_acc accounts%ROWTYPE;
 BEGIN
     PERFORM zk_require_account_writer();
-    v_acc := zk_lock_account("AccountsUnblock"."number", false);
+    v_acc := zk_account_as_shown("AccountsUnblock"."number", "AccountsUnblock"."version");
     -- the desk only lifts a temporary block; an account the management
     -- switched off stays the management's to switch on
     IF NOT v_acc.isenabled AND zk_caller_group() <> 3 THEN
@@ -373,8 +395,8 @@ BEGIN
     UPDATE accounts a SET isblocked = false WHERE a.id = v_acc.id;
 END
 $$;
-COMMENT ON FUNCTION "AccountsUnblock"(integer) IS
-    'Clears the blocked mark of the account number (switched off stays as it is). Management logins, or logins that are no manager and hold fnCompStart, and these only for an account that is not switched off (42501). P0002 for an unknown or deleted account; 22004 for NULL.';
+COMMENT ON FUNCTION "AccountsUnblock"(integer, bigint) IS
+    'Clears the blocked mark of the account number (switched off stays as it is). Management logins, or logins that are no manager and hold fnCompStart, and these only for an account that is not switched off (42501). P0002 for an unknown or deleted account; ZK005 when it changed since it was read at version; 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsMoneyPay"("id" integer, "summa" numeric, "moment" timestamp without time zone)
@@ -457,7 +479,7 @@ COMMENT ON FUNCTION zk_require_discount_row(numeric, integer, integer) IS
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsDiscountSelect"()
-RETURNS TABLE (id integer, summary numeric, discount integer)
+RETURNS TABLE (id integer, summary numeric, discount integer, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -465,13 +487,13 @@ AS $$
 BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
-        SELECT d.id, d.summary, d.discount
+        SELECT d.id, d.summary, d.discount, zk_row_version(d.xmin)
           FROM accountsdiscount d
          ORDER BY d.summary;
 END
 $$;
 COMMENT ON FUNCTION "AccountsDiscountSelect"() IS
-    'The discount table in summary order: id, summary (the accumulated total from which the row applies) and discount in percent. Any Zelkar login.';
+    'The discount table in summary order: id, summary (the accumulated total from which the row applies), discount in percent and the row''s version. Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "AccountsDiscountInsert"("summary" numeric, "discount" integer)
@@ -494,7 +516,8 @@ COMMENT ON FUNCTION "AccountsDiscountInsert"(numeric, integer) IS
     'Requires fnBossOptions. Adds the discount row summary (0 to 1e9, four places) -> discount (0 to 100 percent). 23505 when a row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "AccountsDiscountUpdate"("id" integer, "summary" numeric, "discount" integer)
+CREATE OR REPLACE FUNCTION "AccountsDiscountUpdate"("id" integer, "summary" numeric, "discount" integer,
+                                                    "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -502,13 +525,17 @@ AS $$
 #variable_conflict use_column
 DECLARE
     v_summary numeric;
+    v_xmin    xid;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     LOCK TABLE accountsdiscount IN SHARE ROW EXCLUSIVE MODE;
-    IF NOT EXISTS (SELECT 1 FROM accountsdiscount d WHERE d.id = "AccountsDiscountUpdate"."id") THEN
+    SELECT d.xmin INTO v_xmin FROM accountsdiscount d WHERE d.id = "AccountsDiscountUpdate"."id";
+    IF NOT FOUND THEN
         RAISE EXCEPTION 'discount row % does not exist', coalesce("AccountsDiscountUpdate"."id"::text, 'NULL')
             USING ERRCODE = 'P0002';
     END IF;
+    PERFORM zk_require_version(format('discount row %s', "AccountsDiscountUpdate"."id"), v_xmin,
+                               "AccountsDiscountUpdate"."version");
     v_summary := zk_require_discount_row("AccountsDiscountUpdate"."summary", "AccountsDiscountUpdate"."discount",
                                          "AccountsDiscountUpdate"."id");
     UPDATE accountsdiscount d
@@ -516,26 +543,33 @@ BEGIN
      WHERE d.id = "AccountsDiscountUpdate"."id";
 END
 $$;
-COMMENT ON FUNCTION "AccountsDiscountUpdate"(integer, numeric, integer) IS
-    'Requires fnBossOptions. Sets the summary (0 to 1e9, four places) and discount (0 to 100) of the discount row id. P0002 for an unknown row; 23505 when another row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
+COMMENT ON FUNCTION "AccountsDiscountUpdate"(integer, numeric, integer, bigint) IS
+    'Requires fnBossOptions. Sets the summary (0 to 1e9, four places) and discount (0 to 100) of the discount row id. version is the row''s as AccountsDiscountSelect returned it: ZK005 when it changed since (nothing is written). P0002 for an unknown row; 23505 when another row has that summary or that discount; 22023 for values out of range; 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "AccountsDiscountDelete"("summary" numeric)
+CREATE OR REPLACE FUNCTION "AccountsDiscountDelete"("summary" numeric, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 #variable_conflict use_column
+DECLARE
+    v_id   integer;
+    v_xmin xid;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     PERFORM zk_require_value("AccountsDiscountDelete"."summary", 'summary');
-    DELETE FROM accountsdiscount d WHERE d.summary = round("AccountsDiscountDelete"."summary", 4);
+    SELECT d.id, d.xmin INTO v_id, v_xmin FROM accountsdiscount d
+     WHERE d.summary = round("AccountsDiscountDelete"."summary", 4)
+       FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'the discount table has no row with the summary %', "AccountsDiscountDelete"."summary"
             USING ERRCODE = 'P0002';
     END IF;
+    PERFORM zk_require_version(format('discount row %s', v_id), v_xmin, "AccountsDiscountDelete"."version");
+    DELETE FROM accountsdiscount d WHERE d.id = v_id;
 END
 $$;
-COMMENT ON FUNCTION "AccountsDiscountDelete"(numeric) IS
-    'Requires fnBossOptions. Deletes the discount row whose summary is summary (compared to four places). P0002 when there is none; 22004 for NULL.';
+COMMENT ON FUNCTION "AccountsDiscountDelete"(numeric, bigint) IS
+    'Requires fnBossOptions. Deletes the discount row whose summary is summary (compared to four places). version is the row''s as AccountsDiscountSelect returned it: ZK005 when it changed since (nothing is deleted). P0002 when there is none; 22004 for NULL.';
 GO

@@ -2,10 +2,12 @@
 --
 -- Every login reads the list; only the settings right changes it. A removed
 -- computer keeps its row (its sessions and periods name it) and only leaves
--- the list; its number is free again for a new computer.
+-- the list; its number is free again for a new computer. A change of a
+-- computer carries the version of the row the page showed and is refused
+-- (ZK005) when the row changed since.
 
 CREATE OR REPLACE FUNCTION "ComputersSelect"()
-RETURNS TABLE (id integer, number integer, ipaddress text, vip integer, signed integer)
+RETURNS TABLE (id integer, number integer, ipaddress text, vip integer, signed integer, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -13,14 +15,34 @@ AS $$
 BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
-        SELECT c.id, c.number, c.ipaddress, c.isvip::integer, c.signedlink::integer
+        SELECT c.id, c.number, c.ipaddress, c.isvip::integer, c.signedlink::integer, zk_row_version(c.xmin)
           FROM computers c
          WHERE c.isdelete = 0
          ORDER BY c.number, c.id;
 END
 $$;
 COMMENT ON FUNCTION "ComputersSelect"() IS
-    'The computers that are not deleted, in number order: id, number, ipaddress, vip (1 for a VIP computer, else 0) and signed (1 when the computer holds the club key and the link to it is signed). Any Zelkar login.';
+    'The computers that are not deleted, in number order: id, number, ipaddress, vip (1 for a VIP computer, else 0) signed (1 when the computer holds the club key and the link to it is signed) and the row''s version. Any Zelkar login.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_computer_as_shown(id_comp integer, shown bigint)
+RETURNS void
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_xmin xid;
+BEGIN
+    SELECT c.xmin INTO v_xmin FROM computers c WHERE c.id = id_comp AND c.isdelete = 0 FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'computer % does not exist', coalesce(id_comp::text, 'NULL')
+            USING ERRCODE = 'P0002';
+    END IF;
+    PERFORM zk_require_version(format('computer %s', id_comp), v_xmin, shown);
+END
+$$;
+COMMENT ON FUNCTION zk_computer_as_shown(integer, bigint) IS
+    'Locks the computer id_comp: P0002 when it is unknown or deleted, 22004 for a NULL version shown, ZK005 when it changed since it was read at that version.';
 GO
 
 CREATE OR REPLACE FUNCTION zk_require_free_number(num integer, except_id integer)
@@ -114,7 +136,7 @@ COMMENT ON FUNCTION "ComputersAdd"(integer, text, integer, integer) IS
 GO
 
 CREATE OR REPLACE FUNCTION "ComputersUpdate"("idComp" integer, "number" integer, "ipaddress" text, "vip" integer,
-                                             "signed" integer)
+                                             "signed" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -131,13 +153,7 @@ BEGIN
     v_vip     := zk_require_flag("ComputersUpdate"."vip", 'vip');
     v_signed  := zk_require_flag("ComputersUpdate"."signed", 'signed');
 
-    PERFORM 1 FROM computers c
-     WHERE c.id = "ComputersUpdate"."idComp" AND c.isdelete = 0
-       FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'computer % does not exist', coalesce("ComputersUpdate"."idComp"::text, 'NULL')
-            USING ERRCODE = 'P0002';
-    END IF;
+    PERFORM zk_computer_as_shown("ComputersUpdate"."idComp", "ComputersUpdate"."version");
     PERFORM zk_require_free_number(v_number, "ComputersUpdate"."idComp");
     PERFORM zk_require_free_address(v_address, "ComputersUpdate"."idComp");
 
@@ -146,11 +162,11 @@ BEGIN
      WHERE c.id = "ComputersUpdate"."idComp";
 END
 $$;
-COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer, integer) IS
-    'Requires fnBossOptions. Sets the number, address, VIP flag and signed-link flag (0/1 each) of the computer idComp. P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL.';
+COMMENT ON FUNCTION "ComputersUpdate"(integer, integer, text, integer, integer, bigint) IS
+    'Requires fnBossOptions. Sets the number, address, VIP flag and signed-link flag (0/1 each) of the computer idComp. version is the computer''s as ComputersSelect returned it: ZK005 when it changed since (nothing is written). P0002 for an unknown or deleted computer, 23505 when another computer that is not deleted has the number or the address, 22023 for an address that is no plain IP address or a bad flag, 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "ComputersDelete"("idComp" integer)
+CREATE OR REPLACE FUNCTION "ComputersDelete"("idComp" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -160,13 +176,7 @@ BEGIN
 
     -- The lock waits for a session being started or moved onto the
     -- computer, so that its part is seen below.
-    PERFORM 1 FROM computers c
-     WHERE c.id = "ComputersDelete"."idComp" AND c.isdelete = 0
-       FOR UPDATE;
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'computer % does not exist', coalesce("ComputersDelete"."idComp"::text, 'NULL')
-            USING ERRCODE = 'P0002';
-    END IF;
+    PERFORM zk_computer_as_shown("ComputersDelete"."idComp", "ComputersDelete"."version");
     -- A session still current on the computer would come back from the
     -- session list on a computer the server no longer knows. One whose time
     -- is up counts too: the server has yet to close it.
@@ -179,6 +189,6 @@ BEGIN
     UPDATE computers c SET isdelete = 1 WHERE c.id = "ComputersDelete"."idComp";
 END
 $$;
-COMMENT ON FUNCTION "ComputersDelete"(integer) IS
-    'Requires fnBossOptions. Marks the computer idComp deleted: it leaves the list, its history stays. P0002 for an unknown or already deleted computer, 55006 while a session that is not stopped is on it.';
+COMMENT ON FUNCTION "ComputersDelete"(integer, bigint) IS
+    'Requires fnBossOptions. Marks the computer idComp deleted: it leaves the list, its history stays. P0002 for an unknown or already deleted computer, ZK005 when it changed since it was read at version (22004 for NULL), 55006 while a session that is not stopped is on it.';
 GO

@@ -1,7 +1,8 @@
 -- The goods catalogue: read by every login, changed only with
 -- fnBossOptions. The desk finds goods by name, so a name is used by one
 -- item only; removed goods stay, marked, for their sales. A sale keeps the
--- name and price it was sold at.
+-- name and price it was sold at. A change of an item carries the version of
+-- the row the goods page showed and is refused (ZK005) when it changed since.
 
 CREATE OR REPLACE FUNCTION zk_check_goods(goods_name text, price numeric, except_id integer)
 RETURNS numeric
@@ -50,8 +51,25 @@ COMMENT ON FUNCTION zk_goods_id(text) IS
     'Locks and returns the id of the goods named goods_name that are not removed; P0002 when there are none, 22004 for NULL.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_goods_as_shown(goods_name text, shown bigint)
+RETURNS integer
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_id integer := zk_goods_id(goods_name);
+BEGIN
+    PERFORM zk_require_version(format('goods "%s"', goods_name), (SELECT s.xmin FROM servicesbase s WHERE s.id = v_id),
+                               shown);
+    RETURN v_id;
+END
+$$;
+COMMENT ON FUNCTION zk_goods_as_shown(text, bigint) IS
+    'Locks and returns the id of the goods named goods_name (zk_goods_id); 22004 for a NULL version shown, ZK005 when the goods changed since they were read at that version.';
+GO
+
 CREATE OR REPLACE FUNCTION "ServicesBaseSelect"()
-RETURNS TABLE (id integer, name text, price numeric)
+RETURNS TABLE (id integer, name text, price numeric, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -59,11 +77,12 @@ AS $$
 BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
-        SELECT s.id, s.name, s.price FROM servicesbase s WHERE s.isdelete = 0 ORDER BY s.id;
+        SELECT s.id, s.name, s.price, zk_row_version(s.xmin)
+          FROM servicesbase s WHERE s.isdelete = 0 ORDER BY s.id;
 END
 $$;
 COMMENT ON FUNCTION "ServicesBaseSelect"() IS
-    'The goods that are not removed, in row order: id, name and price. Any Zelkar login.';
+    'The goods that are not removed, in row order: id, name, price and the row''s version. Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "ServicesBaseAdd"("goods" text, "price" numeric)
@@ -84,7 +103,7 @@ COMMENT ON FUNCTION "ServicesBaseAdd"(text, numeric) IS
     'Requires fnBossOptions. Adds goods with this name and price (rounded to cents). 23505 for a name other goods have, 22023 for a blank name, a name longer than 100 characters or a price below 0 or above 1e9, 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "ServicesBaseUpdate"("oldgoods" text, "newgoods" text, "newprice" numeric)
+CREATE OR REPLACE FUNCTION "ServicesBaseUpdate"("oldgoods" text, "newgoods" text, "newprice" numeric, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -95,17 +114,17 @@ DECLARE
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     LOCK TABLE servicesbase IN SHARE ROW EXCLUSIVE MODE;
-    v_id := zk_goods_id("ServicesBaseUpdate"."oldgoods");
+    v_id := zk_goods_as_shown("ServicesBaseUpdate"."oldgoods", "ServicesBaseUpdate"."version");
     v_price := zk_check_goods("ServicesBaseUpdate"."newgoods", "ServicesBaseUpdate"."newprice", v_id);
     -- past sales keep the name and price they were sold at
     UPDATE servicesbase s SET name = "ServicesBaseUpdate"."newgoods", price = v_price WHERE s.id = v_id;
 END
 $$;
-COMMENT ON FUNCTION "ServicesBaseUpdate"(text, text, numeric) IS
-    'Requires fnBossOptions. Renames and re-prices the goods named oldgoods; past sales keep what they were sold at. P0002 for unknown goods, otherwise the checks of ServicesBaseAdd.';
+COMMENT ON FUNCTION "ServicesBaseUpdate"(text, text, numeric, bigint) IS
+    'Requires fnBossOptions. Renames and re-prices the goods named oldgoods; past sales keep what they were sold at. version is the goods'' as ServicesBaseSelect returned it: ZK005 when they changed since (nothing is written), 22004 for NULL. P0002 for unknown goods, otherwise the checks of ServicesBaseAdd.';
 GO
 
-CREATE OR REPLACE FUNCTION "ServicesBaseDelete"("goods" text)
+CREATE OR REPLACE FUNCTION "ServicesBaseDelete"("goods" text, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -114,12 +133,12 @@ DECLARE
     v_id integer;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    v_id := zk_goods_id("ServicesBaseDelete"."goods");
+    v_id := zk_goods_as_shown("ServicesBaseDelete"."goods", "ServicesBaseDelete"."version");
     UPDATE servicesbase s SET isdelete = 1 WHERE s.id = v_id;
 END
 $$;
-COMMENT ON FUNCTION "ServicesBaseDelete"(text) IS
-    'Requires fnBossOptions. Removes the goods named goods from the catalogue; their sales stay. P0002 for unknown goods, 22004 for NULL.';
+COMMENT ON FUNCTION "ServicesBaseDelete"(text, bigint) IS
+    'Requires fnBossOptions. Removes the goods named goods from the catalogue; their sales stay. P0002 for unknown goods, ZK005 when they changed since they were read at version, 22004 for NULL.';
 GO
 
 CREATE OR REPLACE FUNCTION "ServiceToSell"("goods" text, "count" integer, "now" timestamp without time zone,

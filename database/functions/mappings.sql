@@ -23,7 +23,7 @@ COMMENT ON FUNCTION zk_require_port(integer, text) IS
 GO
 
 CREATE OR REPLACE FUNCTION "MappingsSelect"()
-RETURNS TABLE (id integer, listenport integer, mappedip text, mappedport integer)
+RETURNS TABLE (id integer, listenport integer, mappedip text, mappedport integer, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -31,11 +31,12 @@ AS $$
 BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
-        SELECT m.id, m.listenport, m.mappedip, m.mappedport FROM mappings m ORDER BY m.id;
+        SELECT m.id, m.listenport, m.mappedip, m.mappedport, zk_row_version(m.xmin)
+          FROM mappings m ORDER BY m.id;
 END
 $$;
 COMMENT ON FUNCTION "MappingsSelect"() IS
-    'The TCP port mappings in row order: id, listenport, mappedip and mappedport. Any Zelkar login.';
+    'The TCP port mappings in row order: id, listenport, mappedip, mappedport and the row''s version. Any Zelkar login.';
 GO
 
 CREATE OR REPLACE FUNCTION "MappingsAdd"("listenport" integer, "mappedport" integer, "mappedip" text)
@@ -64,20 +65,24 @@ COMMENT ON FUNCTION "MappingsAdd"(integer, integer, text) IS
     'Requires fnBossOptions. Adds a mapping: the server listens on listenport and relays to mappedip:mappedport. 22023 for a port outside 1 to 65535 or a mappedip that is no single plain IP address, 23505 for a listenport another mapping has, 22004 for NULL.';
 GO
 
-CREATE OR REPLACE FUNCTION "MappingsDelete"("id" integer)
+CREATE OR REPLACE FUNCTION "MappingsDelete"("id" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
+DECLARE
+    v_xmin xid;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    DELETE FROM mappings m WHERE m.id = zk_require_value("MappingsDelete"."id", 'id');
+    SELECT m.xmin INTO v_xmin FROM mappings m WHERE m.id = zk_require_value("MappingsDelete"."id", 'id') FOR UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'mapping % does not exist', "MappingsDelete"."id"
             USING ERRCODE = 'P0002';
     END IF;
+    PERFORM zk_require_version(format('mapping %s', "MappingsDelete"."id"), v_xmin, "MappingsDelete"."version");
+    DELETE FROM mappings m WHERE m.id = "MappingsDelete"."id";
 END
 $$;
-COMMENT ON FUNCTION "MappingsDelete"(integer) IS
-    'Requires fnBossOptions. Removes the mapping with this id. P0002 for an unknown id, 22004 for NULL.';
+COMMENT ON FUNCTION "MappingsDelete"(integer, bigint) IS
+    'Requires fnBossOptions. Removes the mapping with this id. version is the mapping''s as MappingsSelect returned it: ZK005 when it changed since (nothing is removed). P0002 for an unknown id, 22004 for NULL.';
 GO

@@ -4,7 +4,9 @@
 -- key the program reads (registrydefaults), and a missing key may be created
 -- only with that default, except by whoever may change the key; changing a
 -- key that exists takes the settings right, except for the keys that the
--- desk's own server writes in its ordinary work.
+-- desk's own server writes in its ordinary work. Every change of a key that
+-- exists says which value the writer read of it, and is refused when the
+-- key holds another by then: a page writes only what it showed.
 
 CREATE OR REPLACE FUNCTION "RegistrySelect"("key" text)
 RETURNS TABLE ("value" text)
@@ -69,7 +71,7 @@ COMMENT ON FUNCTION zk_registry_writable(text, text, text) IS
     'True when the calling login may change the existing key k from old_value to new_value.';
 GO
 
-CREATE OR REPLACE FUNCTION "RegistryInsert"("key" text, "value" text)
+CREATE OR REPLACE FUNCTION "RegistryInsert"("key" text, "value" text, "shown" text)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -82,6 +84,7 @@ DECLARE
 BEGIN
     PERFORM zk_caller_id();
     PERFORM zk_require_value(v_key, 'key');
+    PERFORM zk_require_value("RegistryInsert"."shown", 'shown');
     -- the gateway's address is used as an address: a typo would drop every internet message
     IF v_key = 'UnixServerIP' THEN
         PERFORM zk_require_address(v_value, 'value');
@@ -120,10 +123,14 @@ BEGIN
         RAISE EXCEPTION 'permission denied: login "%" may not change the key "%"', session_user, v_key
             USING ERRCODE = '42501';
     END IF;
+    IF v_old <> "RegistryInsert"."shown" THEN
+        RAISE EXCEPTION 'the key "%" changed since it was read', v_key
+            USING ERRCODE = 'ZK005', HINT = 'Read it anew and decide again.';
+    END IF;
 
     UPDATE registry r SET value = v_value WHERE r.key = v_key;
 END
 $$;
-COMMENT ON FUNCTION "RegistryInsert"(text, text) IS
-    'Stores value under key, replacing the old value. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, or TasksTemplate. PrinterScanId, how far PrinterCharge has charged the print log, is moved by that function (or the management), so that no desk skips print jobs. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key, 22023 for an UnixServerIP that is no IP address in its plain form.';
+COMMENT ON FUNCTION "RegistryInsert"(text, text, text) IS
+    'Stores value under key. shown is the value the writer read of the key: when the key holds another now, nothing is written (ZK005); a key that already holds value is left as it is, and a missing key is created whatever shown says; 22004 for a NULL shown. A missing key may be stored with its default from registrydefaults by any login, otherwise under the rules for changing it; an existing key is changed only with fnBossOptions, or when it is the caller''s own (login\..., LastLogon<login>), dontshowManagerFirstLogon with fnRemoteControl, or TasksTemplate. PrinterScanId, how far PrinterCharge has charged the print log, is moved by that function (or the management), so that no desk skips print jobs. BaseVersion never changes here. A NULL value is stored as the empty text. 42501 when refused, 22004 for a NULL key, 22023 for an UnixServerIP that is no IP address in its plain form.';
 GO

@@ -2,7 +2,7 @@
 
 CREATE OR REPLACE FUNCTION "RightsSelect"()
 RETURNS TABLE (id integer, name text, "rOperators" integer, "rAdmins" integer, "rBosses" integer,
-               "bossesOnly" integer)
+               "bossesOnly" integer, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -11,16 +11,17 @@ BEGIN
     PERFORM zk_caller_id();
     RETURN QUERY
         SELECT f.id, f.name, f.roperators::integer, f.radmins::integer, f.rbosses::integer,
-               f.bossesonly::integer
+               f.bossesonly::integer, zk_row_version(f.xmin)
           FROM functions f
          ORDER BY f.id;
 END
 $$;
 COMMENT ON FUNCTION "RightsSelect"() IS
-    'Every right with its 0/1 flag for staff (rOperators), technical staff (rAdmins) and management (rBosses), and bossesOnly 1 for a right that only management may ever hold (RightsUpdate refuses to give it to anyone else), in id order; fnManagerRights included. Any Zelkar login.';
+    'Every right with its 0/1 flag for staff (rOperators), technical staff (rAdmins) and management (rBosses), and bossesOnly 1 for a right that only management may ever hold (RightsUpdate refuses to give it to anyone else), and the row''s version, in id order; fnManagerRights included. Any Zelkar login.';
 GO
 
-CREATE OR REPLACE FUNCTION "RightsUpdate"("idFunctions" integer, "rOperators" integer, "rAdmins" integer, "rBosses" integer)
+CREATE OR REPLACE FUNCTION "RightsUpdate"("idFunctions" integer, "rOperators" integer, "rAdmins" integer, "rBosses" integer,
+                                          "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -54,11 +55,14 @@ BEGIN
             USING ERRCODE = '42501';
     END IF;
 
+    PERFORM zk_require_version(format('right %s', v_row.name), (SELECT f.xmin FROM functions f WHERE f.id = v_row.id),
+                               "RightsUpdate"."version");
+
     UPDATE functions f
        SET roperators = v_operators, radmins = v_admins
      WHERE f.id = v_row.id;
 END
 $$;
-COMMENT ON FUNCTION "RightsUpdate"(integer, integer, integer, integer) IS
-    'Requires fnBossOptions. Sets whether staff and technical staff hold the right idFunctions (flags 0/1; 22023 otherwise). Management keeps every right (rBosses must be 1), management-only rights stay 0 for the others, fnManagerRights cannot be changed: 42501. P0002 for an unknown id. Takes effect at the next logon.';
+COMMENT ON FUNCTION "RightsUpdate"(integer, integer, integer, integer, bigint) IS
+    'Requires fnBossOptions. Sets whether staff and technical staff hold the right idFunctions (flags 0/1; 22023 otherwise). version is the right''s as RightsSelect returned it: ZK005 when it changed since (nothing is written), 22004 for NULL. Management keeps every right (rBosses must be 1), management-only rights stay 0 for the others, fnManagerRights cannot be changed: 42501. P0002 for an unknown id. Takes effect at the next logon.';
 GO

@@ -1,7 +1,8 @@
 -- Editing the tariffs: the tariff page of the settings. Every change needs
 -- fnBossOptions. Removed tariffs stay as rows, marked deleted, for the
 -- sessions that used them; the running server sees changes at its next
--- logon.
+-- logon. A change of a tariff or a variant carries the version of the row
+-- that the page showed and is refused (ZK005) when the row changed since.
 
 CREATE OR REPLACE FUNCTION zk_check_tariff(tariff_name text, internet integer, calctraffic integer,
                                            roundtime integer, roundmoney numeric, except_id integer)
@@ -51,6 +52,50 @@ COMMENT ON FUNCTION zk_editable_tariff(integer) IS
     'Locks the tariff id_tarif; P0002 when it is unknown, deleted or the built-in repair tariff 0.';
 GO
 
+CREATE OR REPLACE FUNCTION zk_tariff_as_shown(id_tarif integer, shown bigint)
+RETURNS void
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+BEGIN
+    PERFORM zk_editable_tariff(id_tarif);
+    PERFORM zk_require_version(format('tariff %s', id_tarif), (SELECT t.xmin FROM tarifs t WHERE t.id = id_tarif),
+                               shown);
+END
+$$;
+COMMENT ON FUNCTION zk_tariff_as_shown(integer, bigint) IS
+    'Locks the tariff id_tarif: P0002 as zk_editable_tariff, then 22004 for a NULL version shown and ZK005 when the tariff changed since it was read at that version.';
+GO
+
+CREATE OR REPLACE FUNCTION zk_variant_as_shown(id_variant integer, shown bigint)
+RETURNS integer
+LANGUAGE plpgsql VOLATILE
+SET search_path = public, pg_temp
+AS $$
+DECLARE
+    v_tarif integer;
+    v_xmin  xid;
+BEGIN
+    SELECT v.idtarifs INTO v_tarif FROM tarifsvariants v WHERE v.id = id_variant;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'variant % does not exist', coalesce(id_variant::text, 'NULL')
+            USING ERRCODE = 'P0002';
+    END IF;
+    -- the tariff first, as every change of its variants locks it
+    PERFORM zk_editable_tariff(v_tarif);
+    SELECT v.xmin INTO v_xmin FROM tarifsvariants v WHERE v.id = id_variant FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'variant % does not exist', id_variant
+            USING ERRCODE = 'P0002';
+    END IF;
+    PERFORM zk_require_version(format('variant %s', id_variant), v_xmin, shown);
+    RETURN v_tarif;
+END
+$$;
+COMMENT ON FUNCTION zk_variant_as_shown(integer, bigint) IS
+    'Locks the variant id_variant and its tariff and returns the tariff''s id. P0002 for an unknown variant or one of a deleted tariff, 22004 for a NULL version shown, ZK005 when the variant changed since it was read at that version.';
+GO
+
 CREATE OR REPLACE FUNCTION "TarifsAdd"("name" text, "internet" integer, "calctraffic" integer, "roundtime" integer,
                                        "roundmoney" numeric)
 RETURNS void
@@ -74,14 +119,14 @@ COMMENT ON FUNCTION "TarifsAdd"(text, integer, integer, integer, numeric) IS
 GO
 
 CREATE OR REPLACE FUNCTION "TarifsUpdate"("idTarif" integer, "name" text, "internet" integer, "calctraffic" integer,
-                                          "roundtime" integer, "roundmoney" numeric)
+                                          "roundtime" integer, "roundmoney" numeric, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    PERFORM zk_editable_tariff("TarifsUpdate"."idTarif");
+    PERFORM zk_tariff_as_shown("TarifsUpdate"."idTarif", "TarifsUpdate"."version");
     PERFORM zk_check_tariff("TarifsUpdate"."name", "TarifsUpdate"."internet", "TarifsUpdate"."calctraffic",
                             "TarifsUpdate"."roundtime", "TarifsUpdate"."roundmoney", "TarifsUpdate"."idTarif");
     UPDATE tarifs t
@@ -91,18 +136,18 @@ BEGIN
      WHERE t.id = "TarifsUpdate"."idTarif";
 END
 $$;
-COMMENT ON FUNCTION "TarifsUpdate"(integer, text, integer, integer, integer, numeric) IS
-    'Requires fnBossOptions. Sets the name, flags and rounding steps of the tariff idTarif, with the checks of TarifsAdd. P0002 for an unknown or deleted tariff or the repair tariff 0.';
+COMMENT ON FUNCTION "TarifsUpdate"(integer, text, integer, integer, integer, numeric, bigint) IS
+    'Requires fnBossOptions. Sets the name, flags and rounding steps of the tariff idTarif, with the checks of TarifsAdd. version is the tariff''s as TarifsSelect returned it: ZK005 when the tariff changed since (nothing is written), 22004 for NULL. P0002 for an unknown or deleted tariff or the repair tariff 0.';
 GO
 
-CREATE OR REPLACE FUNCTION "TarifsDelete"("idTarif" integer)
+CREATE OR REPLACE FUNCTION "TarifsDelete"("idTarif" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    PERFORM zk_editable_tariff("TarifsDelete"."idTarif");
+    PERFORM zk_tariff_as_shown("TarifsDelete"."idTarif", "TarifsDelete"."version");
     -- The server could no longer price a running session of a tariff it
     -- does not load.
     IF EXISTS (SELECT 1 FROM sessions s WHERE s.idtarifs = "TarifsDelete"."idTarif" AND s.stopped = 0) THEN
@@ -112,11 +157,11 @@ BEGIN
     UPDATE tarifs t SET isdelete = 1 WHERE t.id = "TarifsDelete"."idTarif";
 END
 $$;
-COMMENT ON FUNCTION "TarifsDelete"(integer) IS
-    'Requires fnBossOptions. Marks the tariff idTarif deleted; its variants and history stay. P0002 for an unknown or deleted tariff or the repair tariff 0, 55006 while a session that is not stopped uses it.';
+COMMENT ON FUNCTION "TarifsDelete"(integer, bigint) IS
+    'Requires fnBossOptions. Marks the tariff idTarif deleted; its variants and history stay. P0002 for an unknown or deleted tariff or the repair tariff 0, ZK005 when it changed since it was read at version (22004 for NULL), 55006 while a session that is not stopped uses it.';
 GO
 
-CREATE OR REPLACE FUNCTION "TarifsMoveUp"("idTarif" integer)
+CREATE OR REPLACE FUNCTION "TarifsMoveUp"("idTarif" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -126,12 +171,13 @@ DECLARE
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     LOCK TABLE tarifs IN SHARE ROW EXCLUSIVE MODE;
-    PERFORM zk_editable_tariff("TarifsMoveUp"."idTarif");
+    PERFORM zk_tariff_as_shown("TarifsMoveUp"."idTarif", "TarifsMoveUp"."version");
     -- Number the list afresh in its shown order, then swap with the one above.
+    -- Rows already in place are left alone, so that their versions stay.
     UPDATE tarifs t SET sortorder = o.place
       FROM (SELECT x.id, row_number() OVER (ORDER BY x.sortorder, x.id)::integer AS place
               FROM tarifs x WHERE x.isdelete = 0 AND x.id <> 0) o
-     WHERE t.id = o.id;
+     WHERE t.id = o.id AND t.sortorder IS DISTINCT FROM o.place;
     SELECT t.sortorder INTO v_place FROM tarifs t WHERE t.id = "TarifsMoveUp"."idTarif";
     IF v_place > 1 THEN
         UPDATE tarifs t SET sortorder = CASE WHEN t.id = "TarifsMoveUp"."idTarif" THEN v_place - 1 ELSE v_place END
@@ -139,8 +185,8 @@ BEGIN
     END IF;
 END
 $$;
-COMMENT ON FUNCTION "TarifsMoveUp"(integer) IS
-    'Requires fnBossOptions. Moves the tariff idTarif one place up in the order TarifsSelect returns; the first stays first. P0002 for an unknown or deleted tariff or the repair tariff 0.';
+COMMENT ON FUNCTION "TarifsMoveUp"(integer, bigint) IS
+    'Requires fnBossOptions. Moves the tariff idTarif one place up in the order TarifsSelect returns; the first stays first. P0002 for an unknown or deleted tariff or the repair tariff 0, ZK005 when it changed since it was read at version (22004 for NULL).';
 GO
 
 CREATE OR REPLACE FUNCTION zk_check_variant(id_tarif integer, variant_name text, cost numeric, days text,
@@ -204,7 +250,7 @@ GO
 
 CREATE OR REPLACE FUNCTION "TarifsVariantsUpdate"("idVariants" integer, "name" text, "start" timestamp without time zone,
                                                   "stop" timestamp without time zone, "cost" numeric, "daysofweek" text,
-                                                  "ispacket" integer, "condition" text)
+                                                  "ispacket" integer, "condition" text, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -213,12 +259,7 @@ DECLARE
     v_tarif integer;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    SELECT v.idtarifs INTO v_tarif FROM tarifsvariants v WHERE v.id = "TarifsVariantsUpdate"."idVariants";
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'variant % does not exist', coalesce("TarifsVariantsUpdate"."idVariants"::text, 'NULL')
-            USING ERRCODE = 'P0002';
-    END IF;
-    PERFORM zk_editable_tariff(v_tarif);
+    v_tarif := zk_variant_as_shown("TarifsVariantsUpdate"."idVariants", "TarifsVariantsUpdate"."version");
     PERFORM zk_require_value("TarifsVariantsUpdate"."start", 'start'), zk_require_value("TarifsVariantsUpdate"."stop", 'stop');
     PERFORM zk_check_variant(v_tarif, "TarifsVariantsUpdate"."name", "TarifsVariantsUpdate"."cost",
                              "TarifsVariantsUpdate"."daysofweek", "TarifsVariantsUpdate"."ispacket",
@@ -232,28 +273,21 @@ BEGIN
      WHERE v.id = "TarifsVariantsUpdate"."idVariants";
 END
 $$;
-COMMENT ON FUNCTION "TarifsVariantsUpdate"(integer, text, timestamp without time zone, timestamp without time zone, numeric, text, integer, text) IS
-    'Requires fnBossOptions. Sets every field of the variant idVariants, with the checks of TarifsVariantsAdd. P0002 for an unknown variant or one of a deleted tariff.';
+COMMENT ON FUNCTION "TarifsVariantsUpdate"(integer, text, timestamp without time zone, timestamp without time zone, numeric, text, integer, text, bigint) IS
+    'Requires fnBossOptions. Sets every field of the variant idVariants, with the checks of TarifsVariantsAdd. version is the variant''s as TarifsVariantsSelect returned it: ZK005 when the variant changed since (nothing is written), 22004 for NULL. P0002 for an unknown variant or one of a deleted tariff.';
 GO
 
-CREATE OR REPLACE FUNCTION "TarifsVariantsDelete"("idVariants" integer)
+CREATE OR REPLACE FUNCTION "TarifsVariantsDelete"("idVariants" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
-DECLARE
-    v_tarif integer;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    SELECT v.idtarifs INTO v_tarif FROM tarifsvariants v WHERE v.id = "TarifsVariantsDelete"."idVariants";
-    IF NOT FOUND THEN
-        RAISE EXCEPTION 'variant % does not exist', coalesce("TarifsVariantsDelete"."idVariants"::text, 'NULL')
-            USING ERRCODE = 'P0002';
-    END IF;
-    PERFORM zk_editable_tariff(v_tarif);
+    PERFORM zk_variant_as_shown("TarifsVariantsDelete"."idVariants", "TarifsVariantsDelete"."version");
     DELETE FROM tarifsvariants v WHERE v.id = "TarifsVariantsDelete"."idVariants";
 END
 $$;
-COMMENT ON FUNCTION "TarifsVariantsDelete"(integer) IS
-    'Requires fnBossOptions. Removes the variant idVariants. P0002 for an unknown variant or one of a deleted tariff.';
+COMMENT ON FUNCTION "TarifsVariantsDelete"(integer, bigint) IS
+    'Requires fnBossOptions. Removes the variant idVariants. P0002 for an unknown variant or one of a deleted tariff, ZK005 when it changed since it was read at version (22004 for NULL).';
 GO

@@ -162,7 +162,7 @@ COMMENT ON FUNCTION zk_bootstrap_login(text, text, text) IS
 GO
 
 CREATE OR REPLACE FUNCTION "UsersSelect"()
-RETURNS TABLE (id integer, name text, "group" text, "idUsersGroup" integer)
+RETURNS TABLE (id integer, name text, "group" text, "idUsersGroup" integer, version bigint)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
@@ -170,7 +170,7 @@ AS $$
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
     RETURN QUERY
-        SELECT u.id, u.name, g.name, u.idusersgroup
+        SELECT u.id, u.name, g.name, u.idusersgroup, zk_row_version(u.xmin)
           FROM users u
           JOIN usersgroup g ON g.id = u.idusersgroup
          WHERE u.isdelete = 0
@@ -178,7 +178,7 @@ BEGIN
 END
 $$;
 COMMENT ON FUNCTION "UsersSelect"() IS
-    'Requires fnBossOptions. The club logins that are not deleted, with their group''s name and id, by login name.';
+    'Requires fnBossOptions. The club logins that are not deleted, with their group''s name and id and the row''s version, by login name.';
 GO
 
 CREATE OR REPLACE FUNCTION "GroupsSelect"()
@@ -227,7 +227,7 @@ COMMENT ON FUNCTION "UsersCreate"(text, text, text) IS
     'Requires fnBossOptions. Creates the club login login_name in the group group_name (name or role name) with the password. 42710 when the login or a role of that name exists (a deleted login of this club is brought back), 22023 for an invalid name, unknown group or empty password.';
 GO
 
-CREATE OR REPLACE FUNCTION "UsersDelete"("idUsers" integer)
+CREATE OR REPLACE FUNCTION "UsersDelete"("idUsers" integer, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
@@ -236,9 +236,10 @@ DECLARE
     v_me   integer := zk_caller_id();
     v_name text;
     v_role text;
+    v_xmin xid;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    SELECT u.name, g.rolename INTO v_name, v_role
+    SELECT u.name, g.rolename, u.xmin INTO v_name, v_role, v_xmin
       FROM users u
       JOIN usersgroup g ON g.id = u.idusersgroup
      WHERE u.id = "UsersDelete"."idUsers" AND u.isdelete = 0
@@ -247,6 +248,7 @@ BEGIN
         RAISE EXCEPTION 'login % does not exist', coalesce("UsersDelete"."idUsers"::text, 'NULL')
             USING ERRCODE = 'P0002';
     END IF;
+    PERFORM zk_require_version(format('login "%s"', v_name), v_xmin, "UsersDelete"."version");
     IF "UsersDelete"."idUsers" = v_me THEN
         RAISE EXCEPTION 'permission denied: login "%" cannot delete itself', v_name
             USING ERRCODE = '42501';
@@ -260,27 +262,33 @@ BEGIN
     END IF;
 END
 $$;
-COMMENT ON FUNCTION "UsersDelete"(integer) IS
-    'Requires fnBossOptions. Deletes the club login idUsers: marks its row deleted, takes it out of its group and makes its role NOLOGIN. P0002 for an unknown id, 42501 for the caller''s own login.';
+COMMENT ON FUNCTION "UsersDelete"(integer, bigint) IS
+    'Requires fnBossOptions. Deletes the club login idUsers: marks its row deleted, takes it out of its group and makes its role NOLOGIN. P0002 for an unknown id, ZK005 when the login changed since it was read at version (UsersSelect; 22004 for NULL), 42501 for the caller''s own login.';
 GO
 
-CREATE OR REPLACE FUNCTION "UsersChangePass"("login_name" text, "pw" text)
+CREATE OR REPLACE FUNCTION "UsersChangePass"("login_name" text, "pw" text, "version" bigint)
 RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = public, pg_temp
 AS $$
+DECLARE
+    v_xmin xid;
 BEGIN
     PERFORM zk_require_right('fnBossOptions');
-    IF NOT EXISTS (SELECT 1 FROM users u
-                    WHERE u.name = "UsersChangePass"."login_name" AND u.isdelete = 0) THEN
+    SELECT u.xmin INTO v_xmin FROM users u
+     WHERE u.name = "UsersChangePass"."login_name" AND u.isdelete = 0
+       FOR UPDATE;
+    IF NOT FOUND THEN
         RAISE EXCEPTION 'login "%" does not exist', coalesce("UsersChangePass"."login_name", 'NULL')
             USING ERRCODE = 'P0002';
     END IF;
+    PERFORM zk_require_version(format('login "%s"', "UsersChangePass"."login_name"), v_xmin,
+                               "UsersChangePass"."version");
     PERFORM zk_set_password("UsersChangePass"."login_name", "UsersChangePass"."pw", false);
 END
 $$;
-COMMENT ON FUNCTION "UsersChangePass"(text, text) IS
-    'Requires fnBossOptions. Sets the password of the club login login_name. P0002 for an unknown login, 22023 for an empty password.';
+COMMENT ON FUNCTION "UsersChangePass"(text, text, bigint) IS
+    'Requires fnBossOptions. Sets the password of the club login login_name. P0002 for an unknown login, ZK005 when the login changed since it was read at version (UsersSelect; 22004 for NULL), 22023 for an empty password.';
 GO
 
 CREATE OR REPLACE FUNCTION "secChangePass"("oldpass" text, "newpass" text)

@@ -247,7 +247,7 @@ END
 $$;
 -- a password the office changes counts at the next check
 CALL chk.let('new_hash', quote_literal(chk.stored('new 1005')));
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(1005, 'Alex', <new_hash>, '', '', 1, 0, 0, 0, 0)$$, '00000');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(1005, 'Alex', <new_hash>, '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(1005)))$$, '00000');
 DO $$
 DECLARE
     v_old     integer;

@@ -5,27 +5,27 @@
 
 CALL chk.signature('"AccountsSelect"(integer)',
                    'number integer DEFAULT NULL::integer',
-                   'TABLE(id integer, name text, haspassword boolean, email text, phone text, balance numeric, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric, discount integer)');
+                   'TABLE(id integer, name text, haspassword boolean, email text, phone text, balance numeric, isenabled boolean, isblocked boolean, isprivileged boolean, "privilegedDiscount" integer, "zeroBalance" numeric, summary numeric, discount integer, version bigint)');
 CALL chk.signature('"AccountsCodesSelect"(integer)', 'number integer', 'TABLE(seccodes text)');
 CALL chk.signature('"AccountsNew"(text)', 'seccodes text', 'TABLE(id integer)');
-CALL chk.signature('"AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric)',
-                   'id integer, name text, password text, email text, phone text, isenabled integer, isblocked integer, isprivileged integer, "privilegedDiscount" integer, "zeroBalance" numeric',
+CALL chk.signature('"AccountsUpdate"(integer, text, text, text, text, integer, integer, integer, integer, numeric, bigint)',
+                   'id integer, name text, password text, email text, phone text, isenabled integer, isblocked integer, isprivileged integer, "privilegedDiscount" integer, "zeroBalance" numeric, version bigint',
                    'void');
-CALL chk.signature('"AccountsDelete"(integer)', 'number integer', 'void');
-CALL chk.signature('"AccountsUpdateCodes"(integer, text)', 'number integer, seccodes text', 'void');
-CALL chk.signature('"AccountsUnblock"(integer)', 'number integer', 'void');
+CALL chk.signature('"AccountsDelete"(integer, bigint)', 'number integer, version bigint', 'void');
+CALL chk.signature('"AccountsUpdateCodes"(integer, text, bigint)', 'number integer, seccodes text, version bigint', 'void');
+CALL chk.signature('"AccountsUnblock"(integer, bigint)', 'number integer, version bigint', 'void');
 CALL chk.signature('"AccountsMoneyPay"(integer, numeric, timestamp)',
                    'id integer, summa numeric, moment timestamp without time zone',
                    'void');
 CALL chk.signature('"AccountsMoneyReturn"(integer, numeric, timestamp)',
                    'id integer, summa numeric, moment timestamp without time zone',
                    'void');
-CALL chk.signature('"AccountsDiscountSelect"()', '', 'TABLE(id integer, summary numeric, discount integer)');
+CALL chk.signature('"AccountsDiscountSelect"()', '', 'TABLE(id integer, summary numeric, discount integer, version bigint)');
 CALL chk.signature('"AccountsDiscountInsert"(numeric, integer)', 'summary numeric, discount integer', 'void');
-CALL chk.signature('"AccountsDiscountUpdate"(integer, numeric, integer)',
-                   'id integer, summary numeric, discount integer',
+CALL chk.signature('"AccountsDiscountUpdate"(integer, numeric, integer, bigint)',
+                   'id integer, summary numeric, discount integer, version bigint',
                    'void');
-CALL chk.signature('"AccountsDiscountDelete"(numeric)', 'summary numeric', 'void');
+CALL chk.signature('"AccountsDiscountDelete"(numeric, bigint)', 'summary numeric, version bigint', 'void');
 
 -- Who may call what. Paying in and unblocking are open to staff and
 -- technical logins that hold fnCompStart and to the management; creating,
@@ -48,15 +48,15 @@ BEGIN
               ('read',     'SELECT * FROM "AccountsDiscountSelect"()'),
               ('manage',   'SELECT * FROM "AccountsCodesSelect"(<acc>)'),
               ('manage',   'SELECT * FROM "AccountsNew"(repeat(''0123'', 20))'),
-              ('manage',   'SELECT "AccountsUpdate"(<acc>, ''chk rights <acc>'', '''', ''a@b'', ''1'', 1, 0, 1, 5, 10)'),
-              ('manage',   'SELECT "AccountsDelete"(<acc>)'),
-              ('manage',   'SELECT "AccountsUpdateCodes"(<acc>, repeat(''9876'', 20))'),
-              ('desk',     'SELECT "AccountsUnblock"(<acc>)'),
+              ('manage',   'SELECT "AccountsUpdate"(<acc>, ''chk rights <acc>'', '''', ''a@b'', ''1'', 1, 0, 1, 5, 10, (SELECT version FROM "AccountsSelect"(<acc>)))'),
+              ('manage',   'SELECT "AccountsDelete"(<acc>, (SELECT version FROM "AccountsSelect"(<acc>)))'),
+              ('manage',   'SELECT "AccountsUpdateCodes"(<acc>, repeat(''9876'', 20), (SELECT version FROM "AccountsSelect"(<acc>)))'),
+              ('desk',     'SELECT "AccountsUnblock"(<acc>, (SELECT version FROM "AccountsSelect"(<acc>)))'),
               ('desk',     'SELECT "AccountsMoneyPay"(<acc>, 10, localtimestamp)'),
               ('manage',   'SELECT "AccountsMoneyReturn"(<acc>, 10, localtimestamp)'),
               ('settings', 'SELECT "AccountsDiscountInsert"(500, 5)'),
-              ('settings', 'SELECT "AccountsDiscountUpdate"(951, 600, 6)'),
-              ('settings', 'SELECT "AccountsDiscountDelete"(700)')
+              ('settings', 'SELECT "AccountsDiscountUpdate"(951, 600, 6, (SELECT version FROM "AccountsDiscountSelect"() WHERE id = 951))'),
+              ('settings', 'SELECT "AccountsDiscountDelete"(700, (SELECT version FROM "AccountsDiscountSelect"() WHERE summary = 700))')
           ) AS f (kind, stmt),
           (VALUES
               ('stranger', '{}',            '42501', '42501', '42501', '42501'),
@@ -86,22 +86,22 @@ CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('1', 79) || 'a')$$,
 CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(repeat('1', 80) || E'\n')$$, '22023');
 CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"('')$$, '22023');
 CALL chk.expect('boss', $$SELECT * FROM "AccountsNew"(NULL)$$, '22004');
-CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 80))$$, '00000');
-CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 78))$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, NULL)$$, '22004');
-CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(902, repeat('5', 80))$$, 'P0002');  -- deleted
-CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(999999, repeat('5', 80))$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 80), (SELECT version FROM "AccountsSelect"(901)))$$, '00000');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, repeat('5', 78), (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(901, NULL, (SELECT version FROM "AccountsSelect"(901)))$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(902, repeat('5', 80), (SELECT version FROM "AccountsSelect"(902)))$$, 'P0002');  -- deleted
+CALL chk.expect('boss', $$SELECT "AccountsUpdateCodes"(999999, repeat('5', 80), (SELECT version FROM "AccountsSelect"(999999)))$$, 'P0002');
 CALL chk.expect('boss', $$SELECT * FROM "AccountsCodesSelect"(902)$$, 'P0002');  -- deleted
 CALL chk.expect('boss', $$SELECT * FROM "AccountsCodesSelect"(999999)$$, 'P0002');
 CALL chk.expect('boss', $$SELECT * FROM "AccountsCodesSelect"(NULL)$$, '22004');
-CALL chk.expect('staff', $$SELECT "AccountsUnblock"(902)$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "AccountsUnblock"(902, (SELECT version FROM "AccountsSelect"(902)))$$, 'P0002');
 -- the desk lifts a temporary block, but an account that is also switched off
 -- stays blocked until the management looks at it
 INSERT INTO accounts (id, name, isenabled, isblocked) VALUES (903, 'chk blocked', true, true),
     (904, 'chk blocked off', false, true);
-CALL chk.expect('staff', $$SELECT "AccountsUnblock"(903)$$, '00000');
-CALL chk.expect('staff', $$SELECT "AccountsUnblock"(904)$$, '42501');
-CALL chk.expect('tech', $$SELECT "AccountsUnblock"(904)$$, '42501');
+CALL chk.expect('staff', $$SELECT "AccountsUnblock"(903, (SELECT version FROM "AccountsSelect"(903)))$$, '00000');
+CALL chk.expect('staff', $$SELECT "AccountsUnblock"(904, (SELECT version FROM "AccountsSelect"(904)))$$, '42501');
+CALL chk.expect('tech', $$SELECT "AccountsUnblock"(904, (SELECT version FROM "AccountsSelect"(904)))$$, '42501');
 DO $$
 BEGIN
     IF (SELECT array_agg(a.isblocked ORDER BY a.id) FROM accounts a WHERE a.id IN (903, 904))
@@ -110,21 +110,21 @@ BEGIN
     END IF;
 END
 $$;
-CALL chk.expect('boss', $$SELECT "AccountsUnblock"(904)$$, '00000');
-CALL chk.expect('staff', $$SELECT "AccountsUnblock"(NULL)$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsUnblock"(904, (SELECT version FROM "AccountsSelect"(904)))$$, '00000');
+CALL chk.expect('staff', $$SELECT "AccountsUnblock"(NULL, 0)$$, '22004');
 CALL chk.expect('staff', $$SELECT "AccountsMoneyPay"(NULL, 1, localtimestamp)$$, '22004');
-CALL chk.expect('boss', $$SELECT "AccountsDelete"(902)$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "AccountsDelete"(999999)$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(902, 'x', '', '', '', 1, 0, 0, 0, 0)$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 2, 0, 0, 0, 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, NULL, 0, 0, 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, -1, 0, 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 101, 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, -1, 0)$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, NULL, 0)$$, '22004');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN')$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 1e10)$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, NULL)$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsDelete"(902, (SELECT version FROM "AccountsSelect"(902)))$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsDelete"(999999, (SELECT version FROM "AccountsSelect"(999999)))$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(902, 'x', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(902)))$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 2, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, NULL, 0, 0, 0, (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, -1, 0, 0, (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 101, 0, (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, -1, 0, (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, NULL, 0, (SELECT version FROM "AccountsSelect"(901)))$$, '22004');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN', (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 1e10, (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, NULL, (SELECT version FROM "AccountsSelect"(901)))$$, '22004');
 DO $$
 BEGIN
     IF (SELECT ROW(a.seccodes, a.balance, a.name)::text FROM accounts a WHERE a.id = 901)
@@ -144,22 +144,26 @@ BEGIN
     -- fields it names and leaves the money and the codes alone
     CALL chk.act_as('boss');
     SELECT n.id INTO v_id FROM "AccountsNew"(repeat('0123', 20)) n;
-    SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
+    SELECT ROW(s.id, s.name, s.haspassword, s.email, s.phone, s.balance, s.isenabled, s.isblocked, s.isprivileged,
+               s."privilegedDiscount", s."zeroBalance", s.summary, s.discount)::text INTO v_got
+      FROM "AccountsSelect"(v_id) s;
     IF v_got IS DISTINCT FROM ROW(v_id, '', false, '', '', 0.0000, true, false, false, 0, 0.0000, 0.0000, 0)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: a new account is %', v_got;
     END IF;
     PERFORM "AccountsMoneyPay"(v_id, 7, '2031-02-01 10:00');
-    PERFORM "AccountsUpdate"(v_id, 'chk new', '', 'e@x', '+7 1', 0, 1, 1, 15, -12.5);
-    PERFORM "AccountsUnblock"(v_id);
-    SELECT ROW(s.*)::text INTO v_got FROM "AccountsSelect"(v_id) s;
+    PERFORM "AccountsUpdate"(v_id, 'chk new', '', 'e@x', '+7 1', 0, 1, 1, 15, -12.5, (SELECT version FROM "AccountsSelect"(v_id)));
+    PERFORM "AccountsUnblock"(v_id, (SELECT version FROM "AccountsSelect"(v_id)));
+    SELECT ROW(s.id, s.name, s.haspassword, s.email, s.phone, s.balance, s.isenabled, s.isblocked, s.isprivileged,
+               s."privilegedDiscount", s."zeroBalance", s.summary, s.discount)::text INTO v_got
+      FROM "AccountsSelect"(v_id) s;
     IF v_got IS DISTINCT FROM ROW(v_id, 'chk new', false, 'e@x', '+7 1', 7.0000, false, false, true, 15,
                                   -12.5000, 7.0000, 15)::text THEN
         RESET SESSION AUTHORIZATION;
         RAISE EXCEPTION 'FAIL: an updated account is %', v_got;
     END IF;
-    PERFORM "AccountsUpdate"(v_id, 'chk new', NULL, NULL, NULL, 1, 0, 0, 0, 0);
-    PERFORM "AccountsUpdateCodes"(v_id, repeat('4321', 20));
+    PERFORM "AccountsUpdate"(v_id, 'chk new', NULL, NULL, NULL, 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(v_id)));
+    PERFORM "AccountsUpdateCodes"(v_id, repeat('4321', 20), (SELECT version FROM "AccountsSelect"(v_id)));
     SELECT ROW(s.name, s.email, s.phone, c.seccodes, s.isenabled)::text INTO v_got
       FROM "AccountsSelect"(v_id) s, "AccountsCodesSelect"(v_id) c;
     IF v_got IS DISTINCT FROM ROW('chk new', '', '', repeat('4321', 20), true)::text THEN
@@ -170,7 +174,8 @@ BEGIN
     -- the list: every account not deleted, in number order; one number
     -- gives its row, or none for a deleted or unknown account
     SELECT array_agg(s.id ORDER BY n) INTO v_ids FROM "AccountsSelect"() WITH ORDINALITY AS s (id, name, haspassword,
-        email, phone, balance, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, discount, n);
+        email, phone, balance, isenabled, isblocked, isprivileged, "privilegedDiscount", "zeroBalance", summary, discount,
+        version, n);
     SELECT format('%s %s %s', (SELECT count(*) FROM "AccountsSelect"(902)), (SELECT count(*) FROM "AccountsSelect"(999999)),
                   (SELECT count(*) FROM "AccountsSelect"(901)))
       INTO v_got;
@@ -212,7 +217,7 @@ BEGIN
         ) AS t (who, pw, expected, stored)
     LOOP
         CALL chk.let('pw', coalesce(quote_literal(c.pw), 'NULL'));
-        CALL chk.expect(c.who, $q$SELECT "AccountsUpdate"(951, 'chk pw', <pw>, '', '', 1, 0, 0, 0, 0)$q$, c.expected);
+        CALL chk.expect(c.who, $q$SELECT "AccountsUpdate"(951, 'chk pw', <pw>, '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(951)))$q$, c.expected);
         SELECT a.password INTO v_pw FROM accounts a WHERE a.id = 951;
         IF v_pw IS DISTINCT FROM c.stored THEN
             RAISE EXCEPTION 'FAIL: AccountsUpdate with password "%" as % stored "%"', c.pw, c.who, v_pw;
@@ -226,18 +231,18 @@ CALL chk.expect('superuser', $$UPDATE accounts SET password = 'secret' WHERE id 
 -- Names are unique with A-Z read as a-z, and only those: Cyrillic letters
 -- of two cases are two names. Deleted accounts and empty names do not count.
 INSERT INTO accounts (id, name, isdelete) VALUES (961, 'Alex', 0), (962, '', 0), (963, '', 0), (964, 'Gone', 1);
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'alex', '', '', '', 1, 0, 0, 0, 0)$$, '23505');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'ALEX', '', '', '', 1, 0, 0, 0, 0)$$, '23505');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'aLeX', '', '', '', 1, 0, 0, 0, 0)$$, '23505');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(961, 'alex', '', '', '', 1, 0, 0, 0, 0)$$, '00000');  -- its own name in other letters
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'Alex', '', '', '', 1, 0, 0, 0, 0)$$, '23505');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'Alex ', '', '', '', 1, 0, 0, 0, 0)$$, '00000');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, E'\u0401\u0436', '', '', '', 1, 0, 0, 0, 0)$$, '00000');  -- Cyrillic capital
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, E'\u0451\u0436', '', '', '', 1, 0, 0, 0, 0)$$, '00000');  -- the same word in small letters
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, E'\u0401\u0436', '', '', '', 1, 0, 0, 0, 0)$$, '23505');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, 'gone', '', '', '', 1, 0, 0, 0, 0)$$, '00000');  -- the name of a deleted account
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, '', '', '', '', 1, 0, 0, 0, 0)$$, '00000');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, '', '', '', '', 1, 0, 0, 0, 0)$$, '00000');  -- many accounts have no name
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'alex', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '23505');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'ALEX', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '23505');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'aLeX', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '23505');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(961, 'alex', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(961)))$$, '00000');  -- its own name in other letters
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'Alex', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '23505');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, 'Alex ', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '00000');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, E'\u0401\u0436', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '00000');  -- Cyrillic capital
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, E'\u0451\u0436', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(963)))$$, '00000');  -- the same word in small letters
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, E'\u0401\u0436', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(963)))$$, '23505');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, 'gone', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(963)))$$, '00000');  -- the name of a deleted account
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(962, '', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(962)))$$, '00000');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(963, '', '', '', '', 1, 0, 0, 0, 0, (SELECT version FROM "AccountsSelect"(963)))$$, '00000');  -- many accounts have no name
 DO $$
 BEGIN
     IF (SELECT array_agg(a.name ORDER BY a.id) FROM accounts a WHERE a.id BETWEEN 961 AND 964)
@@ -273,23 +278,28 @@ BEGIN
             ('AccountsDiscountInsert(2000, -1)',             '22023', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
             ('AccountsDiscountInsert(NULL, 20)',             '22004', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
             ('AccountsDiscountInsert(2000, NULL)',           '22004', '250.5000 2, 500.0000 5, 1000.0000 10, 1500.0000 15'),
-            ('AccountsDiscountUpdate(<r1000>, 1000, 12)',    '00000', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
-            ('AccountsDiscountUpdate(<r1000>, 500, 11)',     '23505', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
-            ('AccountsDiscountUpdate(<r1000>, 1100, 5)',     '23505', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
-            ('AccountsDiscountUpdate(<r1000>, 1100, 101)',   '22023', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
-            ('AccountsDiscountUpdate(999999, 1100, 11)',     'P0002', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
-            ('AccountsDiscountUpdate(<r1000>, 1100, 11)',    '00000', '250.5000 2, 500.0000 5, 1100.0000 11, 1500.0000 15'),
-            ('AccountsDiscountDelete(250.5)',                '00000', '500.0000 5, 1100.0000 11, 1500.0000 15'),
-            ('AccountsDiscountDelete(250.5)',                'P0002', '500.0000 5, 1100.0000 11, 1500.0000 15'),
-            ('AccountsDiscountDelete(NULL)',                 '22004', '500.0000 5, 1100.0000 11, 1500.0000 15')
+            ('AccountsDiscountUpdate(<r1000>, 1000, 12, <v1000>)',  '00000', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 500, 11, <v1000>)',   '23505', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1100, 5, <v1000>)',   '23505', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1100, 101, <v1000>)', '22023', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(999999, 1100, 11, 0)',         'P0002', '250.5000 2, 500.0000 5, 1000.0000 12, 1500.0000 15'),
+            ('AccountsDiscountUpdate(<r1000>, 1100, 11, <v1000>)',  '00000', '250.5000 2, 500.0000 5, 1100.0000 11, 1500.0000 15'),
+            ('AccountsDiscountDelete(250.5, <v250>)',               '00000', '500.0000 5, 1100.0000 11, 1500.0000 15'),
+            ('AccountsDiscountDelete(250.5, <v250>)',               'P0002', '500.0000 5, 1100.0000 11, 1500.0000 15'),
+            ('AccountsDiscountDelete(NULL, <v250>)',                '22004', '500.0000 5, 1100.0000 11, 1500.0000 15')
         ) AS t (stmt, expected, table_after)
     LOOP
         SELECT d.id INTO v_row FROM accountsdiscount d WHERE d.summary = 1000;
         CALL chk.let('r1000', coalesce(v_row, 'NULL'));
+        -- the versions of the rows of 1000 and 250.5, as the page would read them now
+        v_row := (SELECT zk_row_version(d.xmin) FROM accountsdiscount d WHERE d.summary = 1000);
+        CALL chk.let('v1000', coalesce(v_row, 'NULL'));
+        v_row := (SELECT zk_row_version(d.xmin) FROM accountsdiscount d WHERE d.summary = 250.5);
+        CALL chk.let('v250', coalesce(v_row, 'NULL'));
         CALL chk.expect('boss', 'SELECT "' || replace(c.stmt, '(', '"('), c.expected);
         CALL chk.act_as('staff');
         SELECT string_agg(format('%s %s', d.summary, d.discount), ', ' ORDER BY n) INTO v_got
-          FROM "AccountsDiscountSelect"() WITH ORDINALITY AS d (id, summary, discount, n);
+          FROM "AccountsDiscountSelect"() WITH ORDINALITY AS d (id, summary, discount, version, n);
         RESET SESSION AUTHORIZATION;
         IF v_got IS DISTINCT FROM c.table_after THEN
             RAISE EXCEPTION 'FAIL: after % the discount table is %', c.stmt, v_got;
@@ -297,6 +307,36 @@ BEGIN
     END LOOP;
 END
 $$;
+
+-- The accounts window writes what it showed: an account changed meanwhile,
+-- at another desk or in psql, money moved on it included, refuses each
+-- write read before it, and the window's next try, on what it reads anew,
+-- goes in. The discount table's rows do the same for the settings page.
+INSERT INTO accounts (id, name) VALUES (971, 'chk shown');
+CALL chk.write_as_shown('boss', $$SELECT version FROM "AccountsSelect"(971)$$,
+                        $$UPDATE accounts SET phone = '+1 555' WHERE id = 971$$,
+                        $$SELECT "AccountsUpdate"(971, 'chk shown', '', 'm@x', '', 1, 0, 0, 0, 0, <version>)$$,
+                        $$SELECT row(a.*)::text FROM accounts a WHERE a.id = 971$$);
+CALL chk.write_as_shown('boss', $$SELECT version FROM "AccountsSelect"(971)$$,
+                        $$CALL chk.expect('staff', 'SELECT "AccountsMoneyPay"(971, 5, localtimestamp)', '00000')$$,
+                        $$SELECT "AccountsUpdateCodes"(971, repeat('1357', 20), <version>)$$,
+                        $$SELECT row(a.*)::text FROM accounts a WHERE a.id = 971$$);
+CALL chk.write_as_shown('staff', $$SELECT version FROM "AccountsSelect"(971)$$,
+                        $$UPDATE accounts SET isblocked = true WHERE id = 971$$,
+                        $$SELECT "AccountsUnblock"(971, <version>)$$,
+                        $$SELECT row(a.*)::text FROM accounts a WHERE a.id = 971$$);
+CALL chk.write_as_shown('boss', $$SELECT version FROM "AccountsSelect"(971)$$,
+                        $$UPDATE accounts SET email = '' WHERE id = 971$$,
+                        $$SELECT "AccountsDelete"(971, <version>)$$,
+                        $$SELECT row(a.*)::text FROM accounts a WHERE a.id = 971$$);
+CALL chk.write_as_shown('boss', $$SELECT version FROM "AccountsDiscountSelect"() WHERE summary = 500$$,
+                        $$UPDATE accountsdiscount SET discount = 6 WHERE summary = 500$$,
+                        $$SELECT "AccountsDiscountUpdate"((SELECT id FROM "AccountsDiscountSelect"() WHERE summary = 500), 600, 7, <version>)$$,
+                        $$SELECT string_agg(row(d.*)::text, ' ' ORDER BY d.id) FROM accountsdiscount d$$);
+CALL chk.write_as_shown('boss', $$SELECT version FROM "AccountsDiscountSelect"() WHERE summary = 600$$,
+                        $$UPDATE accountsdiscount SET discount = 8 WHERE summary = 600$$,
+                        $$SELECT "AccountsDiscountDelete"(600, <version>)$$,
+                        $$SELECT string_agg(row(d.*)::text, ' ' ORDER BY d.id) FROM accountsdiscount d$$);
 
 CALL chk.balances_agree_with_movements();
 

@@ -98,6 +98,7 @@ DECLARE
     v_got  text;
     v_sess integer;
     v_part integer;
+    v_version bigint;
 BEGIN
     PERFORM zk_account_move(981, 50, 'correction', NULL, '2000-01-01', chk.value('boss_id')::integer);
     FOR c IN
@@ -115,19 +116,19 @@ BEGIN
             ('tech',  'SessionsStopIt(<P>, ''2040-01-02 11:00'', ''NaN'')', '22023', 0),
             ('tech',  'SessionsStopIt(<P>, ''2040-01-02 11:00'', 32.5)', '00000', 0),  -- cost above payed: nothing more
             -- credit down to -20
-            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 0, 0, 0, -20)', '00000', 0),
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 0, 0, 0, -20, <V>)', '00000', 0),
             ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 20.0001, ''s3'', ''2040-01-03 10:00'', ''2040-01-03 11:00'', 20, 0, 0)', 'ZK001', 0),
             ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 20, ''s3'', ''2040-01-03 10:00'', ''2040-01-03 11:00'', 20, 0, 0)', '00000', -20),
             -- blocked while its session runs: no more money from it, but
             -- the unused money still goes back
-            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 1, 0, 0, -20)', '00000', -20),
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 1, 0, 0, -20, <V>)', '00000', -20),
             ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-03 12:00'', 1, ''2040-01-03 10:20'')', '55000', -20),
             ('staff', 'SessionsStopIt(<P>, ''2040-01-03 10:30'', 5)', '00000', -5),
             ('staff', 'SessionsGo(981, 911, 0, 0, 0, 0, 0, ''s4'', ''2040-01-04 10:00'', ''2040-01-04 10:01'', 0, 0, 0)', '55000', -5),
-            ('staff', 'AccountsUnblock(981)', '00000', -5),
-            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 0, 0, 0, 0, -20)', '00000', -5),  -- switched off
+            ('staff', 'AccountsUnblock(981, <V>)', '00000', -5),
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 0, 0, 0, 0, -20, <V>)', '00000', -5),  -- switched off
             ('staff', 'SessionsGo(981, 911, 0, 0, 0, 0, 0, ''s4'', ''2040-01-04 10:00'', ''2040-01-04 10:01'', 0, 0, 0)', '55000', -5),
-            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 0, 0, 0, -20)', '00000', -5),
+            ('boss',  'AccountsUpdate(981, ''chk seq'', '''', '''', '''', 1, 0, 0, 0, -20, <V>)', '00000', -5),
             ('boss',  'AccountsMoneyReturn(981, 1, ''2040-01-04 09:00'')', '22023', -5),  -- the credit is not cash
             ('staff', 'AccountsMoneyPay(981, 25, ''2040-01-04 09:00'')', '00000', 20),
             -- a repair moves no money
@@ -136,7 +137,7 @@ BEGIN
             -- a deleted account pays nothing more, and still gets back
             -- what its running session did not use
             ('staff', 'SessionsGo(981, 911, 901, 0, 0, 0, 10, ''s5'', ''2040-01-05 10:00'', ''2040-01-05 11:00'', 10, 0, 0)', '00000', 10),
-            ('boss',  'AccountsDelete(981)', '00000', 10),
+            ('boss',  'AccountsDelete(981, <V>)', '00000', 10),
             ('staff', 'SessionsAddMoney(<S>, <P>, ''2040-01-05 12:00'', 1, ''2040-01-05 10:10'')', 'P0002', 10),
             ('staff', 'SessionsGo(981, 912, 901, 0, 0, 0, 1, ''s6'', ''2040-01-05 10:00'', ''2040-01-05 11:00'', 1, 0, 0)', 'P0002', 10),
             ('tech',  'SessionsStopIt(<P>, ''2040-01-05 10:20'', 4)', '00000', 16)
@@ -146,6 +147,9 @@ BEGIN
         SELECT a.id INTO v_part FROM sessionsadd a WHERE a.idsessions = v_sess ORDER BY a.closed, a.id DESC LIMIT 1;
         CALL chk.let('S', coalesce(v_sess::text, 'NULL'));
         CALL chk.let('P', coalesce(v_part::text, 'NULL'));
+        -- the account's version as the accounts window would read it now
+        v_version := (SELECT zk_row_version(a.xmin) FROM accounts a WHERE a.id = 981);
+        CALL chk.let('V', v_version::text);
         v_got := chk.state_of_981(v_sess);
         CALL chk.expect(c.who, 'SELECT * FROM "' || replace(c.stmt, '(', '"('), c.expected);
         IF c.expected <> '00000' AND v_got IS DISTINCT FROM chk.state_of_981(v_sess) THEN

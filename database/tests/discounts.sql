@@ -87,7 +87,10 @@ DECLARE
     c      record;
     v_sess integer;
     v_part integer;
+    -- the version of the row of 500 as the settings page reads it
+    v_500  bigint := (SELECT zk_row_version(d.xmin) FROM accountsdiscount d WHERE d.summary = 500);
 BEGIN
+    CALL chk.let('D500', v_500::text);
     FOR c IN
         SELECT * FROM (VALUES
             -- 30 buys 30 minutes for a guest, 40 at 25 off, an hour at 50 off
@@ -98,7 +101,7 @@ BEGIN
             ('A', 'SessionsGo(995, 912, 991, 0, 0, 0, 30, ''a'', ''2041-01-01 10:00'', ''2041-01-01 10:41'', 30, 0, 0)', 'ZK004'),
             ('A', 'SessionsGo(995, 912, 991, 0, 0, 0, 30, ''a'', ''2041-01-01 10:00'', ''2041-01-01 10:40'', 30, 0, 0)', '00000'),
             -- the discount stays as sold: the table's change reaches the next sale
-            ('A', 'AccountsDiscountDelete(500)', '00000'),
+            ('A', 'AccountsDiscountDelete(500, <D500>)', '00000'),
             ('A', 'SessionsAddMoney(<S>, <P>, ''2041-01-01 11:01'', 15, ''2041-01-01 10:10'')', 'ZK004'),
             ('A', 'SessionsAddMoney(<S>, <P>, ''2041-01-01 11:00'', 15, ''2041-01-01 10:10'')', '00000'),
             ('A', 'SessionsStopIt(<P>, ''2041-01-01 10:21'', 15.99)', 'ZK004'),

@@ -3,8 +3,10 @@
 
 \ir setup.sql
 
-CALL chk.signature('"ServicesBaseSelect"()', '', 'TABLE(id integer, name text, price numeric)');
-CALL chk.signature('"ServicesBaseUpdate"(text, text, numeric)', 'oldgoods text, newgoods text, newprice numeric', 'void');
+CALL chk.signature('"ServicesBaseSelect"()', '', 'TABLE(id integer, name text, price numeric, version bigint)');
+CALL chk.signature('"ServicesBaseUpdate"(text, text, numeric, bigint)',
+                   'oldgoods text, newgoods text, newprice numeric, version bigint', 'void');
+CALL chk.signature('"ServicesBaseDelete"(text, bigint)', 'goods text, version bigint', 'void');
 
 CALL chk.expect('stranger', $$SELECT * FROM "ServicesBaseSelect"()$$, '42501');
 CALL chk.expect('staff', $$SELECT * FROM "ServicesBaseSelect"()$$, '00000');
@@ -18,16 +20,16 @@ CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Free', -1)$$, '22023');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('NaN', 'NaN')$$, '22023');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(NULL, 1)$$, '22004');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Water', 1)$$, '00000');
-CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Tea', 'Water', 2)$$, '23505');
-CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Coffee', 'Tea', 2)$$, 'P0002');
-CALL chk.expect('staff', $$SELECT "ServicesBaseUpdate"('Tea', 'Tea', 9)$$, '42501');
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Tea', 'Water', 2, (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Tea'))$$, '23505');
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Coffee', 'Tea', 2, 0)$$, 'P0002');
+CALL chk.expect('staff', $$SELECT "ServicesBaseUpdate"('Tea', 'Tea', 9, (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Tea'))$$, '42501');
 INSERT INTO servicessold (idservicesbase, name, price, count, summa, moment, operator)
 SELECT s.id, s.name, s.price, 2, 2 * s.price, '2030-01-01 10:00', u.id
   FROM servicesbase s, users u WHERE s.name = 'Tea' AND u.name = chk.value('staff');
-CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Tea', 'Green tea', 2.25)$$, '00000');
-CALL chk.expect('staff', $$SELECT "ServicesBaseDelete"('Water')$$, '42501');
-CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Water')$$, '00000');
-CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Water')$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Tea', 'Green tea', 2.25, (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Tea'))$$, '00000');
+CALL chk.expect('staff', $$SELECT "ServicesBaseDelete"('Water', (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Water'))$$, '42501');
+CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Water', (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Water'))$$, '00000');
+CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Water', 0)$$, 'P0002');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Water', 1.2)$$, '00000');  -- the removed one's name is free
 DO $$
 DECLARE
@@ -51,7 +53,7 @@ $$;
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(repeat('n', 100), 1)$$, '00000');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(repeat('m', 101), 1)$$, '22023');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"(repeat(E'\u0436', 101), 1)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', repeat('w', 101), 1)$$, '22023');
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', repeat('w', 101), 1, (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Water'))$$, '22023');
 
 -- Selling: the desk's logins with fnSideline, never a manager; whole
 -- pieces from 1 to 100 of goods that are in the catalogue.
@@ -77,8 +79,8 @@ CALL chk.expect('tech', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:
 
 -- Each sale keeps what was sold, at what price, by whom and when, however
 -- the catalogue changes afterwards.
-CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', 'Still water', 9.99)$$, '00000');
-CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Green tea')$$, '00000');
+CALL chk.expect('boss', $$SELECT "ServicesBaseUpdate"('Water', 'Still water', 9.99, (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Water'))$$, '00000');
+CALL chk.expect('boss', $$SELECT "ServicesBaseDelete"('Green tea', (SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Green tea'))$$, '00000');
 CALL chk.expect('staff', $$SELECT "ServiceToSell"('Green tea', 1, '2030-02-01 09:00:04', 2.25)$$, 'P0002');
 DO $$
 DECLARE
@@ -112,5 +114,18 @@ CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimesta
 CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, -9.99)$$, '22023');
 CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, NULL)$$, '22004');
 CALL chk.expect('staff', $$SELECT "ServiceToSell"('Still water', 1, localtimestamp, 9.99000)$$, '00000');
+
+-- The goods page writes what it showed: a change made meanwhile, at another
+-- desk or in psql, refuses a change or removal read before it, and the page's
+-- next try, on what it reads anew, goes in.
+CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Juice', 2)$$, '00000');
+CALL chk.write_as_shown('boss', $$SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Juice'$$,
+                        $$UPDATE servicesbase SET price = 2.5 WHERE name = 'Juice'$$,
+                        $$SELECT "ServicesBaseUpdate"('Juice', 'Orange juice', 3, <version>)$$,
+                        $$SELECT format('%s %s', s.name, s.price) FROM servicesbase s WHERE s.name LIKE '%Juice%' OR s.name LIKE '%juice%'$$);
+CALL chk.write_as_shown('boss', $$SELECT version FROM "ServicesBaseSelect"() WHERE name = 'Orange juice'$$,
+                        $$CALL chk.expect('boss', 'SELECT "ServicesBaseUpdate"(''Orange juice'', ''Orange juice'', 4, (SELECT version FROM "ServicesBaseSelect"() WHERE name = ''Orange juice''))', '00000')$$,
+                        $$SELECT "ServicesBaseDelete"('Orange juice', <version>)$$,
+                        $$SELECT string_agg(format('%s %s %s', s.name, s.price, s.isdelete), ', ') FROM servicesbase s WHERE s.name = 'Orange juice'$$);
 
 ROLLBACK;

@@ -4,10 +4,10 @@
 \ir setup.sql
 
 CALL chk.signature('"MappingsSelect"()', '',
-                   'TABLE(id integer, listenport integer, mappedip text, mappedport integer)');
+                   'TABLE(id integer, listenport integer, mappedip text, mappedport integer, version bigint)');
 CALL chk.signature('"MappingsAdd"(integer, integer, text)',
                    'listenport integer, mappedport integer, mappedip text', 'void');
-CALL chk.signature('"MappingsDelete"(integer)', 'id integer', 'void');
+CALL chk.signature('"MappingsDelete"(integer, bigint)', 'id integer, version bigint', 'void');
 
 CALL chk.expect('stranger', $$SELECT * FROM "MappingsSelect"()$$, '42501');
 CALL chk.expect('staff', $$SELECT * FROM "MappingsSelect"()$$, '00000');
@@ -65,11 +65,18 @@ BEGIN
 END
 $$;
 
-CALL chk.expect('staff', $$SELECT "MappingsDelete"(<first>)$$, '42501');
-CALL chk.expect('boss', $$SELECT "MappingsDelete"(<first>)$$, '00000');
-CALL chk.expect('boss', $$SELECT "MappingsDelete"(<first>)$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "MappingsDelete"(NULL)$$, '22004');
+CALL chk.expect('staff', $$SELECT "MappingsDelete"(<first>, (SELECT version FROM "MappingsSelect"() WHERE id = <first>))$$, '42501');
+CALL chk.expect('boss', $$SELECT "MappingsDelete"(<first>, (SELECT version FROM "MappingsSelect"() WHERE id = <first>))$$, '00000');
+CALL chk.expect('boss', $$SELECT "MappingsDelete"(<first>, 0)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "MappingsDelete"(NULL, 0)$$, '22004');
 -- the deleted mapping's port is free again
 CALL chk.expect('boss', $$SELECT "MappingsAdd"(8080, 3128, '192.168.0.2')$$, '00000');
+
+-- The traffic page removes what it showed: a mapping changed meanwhile, in
+-- psql, stays until the page has read it anew.
+CALL chk.write_as_shown('boss', $$SELECT version FROM "MappingsSelect"() WHERE listenport = 65535$$,
+                        $$UPDATE mappings SET mappedport = 2 WHERE listenport = 65535$$,
+                        $$SELECT "MappingsDelete"((SELECT id FROM "MappingsSelect"() WHERE listenport = 65535), <version>)$$,
+                        $$SELECT string_agg(row(m.*)::text, ' ') FROM mappings m WHERE m.listenport = 65535$$);
 
 ROLLBACK;

@@ -62,8 +62,8 @@ CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 913, 901, 0, 0, 0, 'NaN
 CALL chk.expect('staff', $$SELECT * FROM "SessionsGo"(0, 913, 901, 0, 0, 0, 10, 'ok', localtimestamp(0),
                                                       localtimestamp(0) + interval '1 hour', 'Infinity', 0, 0)$$, '22023');
 CALL chk.expect('boss', $$SELECT "ServicesBaseAdd"('Infinite tea', '-Infinity')$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN')$$, '22023');
-CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, -20)$$, '00000');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, 'NaN', (SELECT version FROM "AccountsSelect"(901)))$$, '22023');
+CALL chk.expect('boss', $$SELECT "AccountsUpdate"(901, 'chk customer', '', '', '', 1, 0, 0, 0, -20, (SELECT version FROM "AccountsSelect"(901)))$$, '00000');
 
 -- The tables refuse what no function may store, whoever writes.
 DO $$

@@ -131,10 +131,10 @@ END
 $$;
 
 -- No desk moves the pointer by hand: it would skip jobs.
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '106')$$, '42501');
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '0')$$, '42501');
-CALL chk.expect('staff', $$SELECT "RegistryInsert"('printers\active', '1')$$, '42501');
-CALL chk.expect('boss', $$SELECT "RegistryInsert"('printers\active', '1')$$, '00000');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '106', (SELECT value FROM "RegistrySelect"('PrinterScanId')))$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('PrinterScanId', '0', (SELECT value FROM "RegistrySelect"('PrinterScanId')))$$, '42501');
+CALL chk.expect('staff', $$SELECT "RegistryInsert"('printers\active', '1', (SELECT value FROM "RegistrySelect"('printers\active')))$$, '42501');
+CALL chk.expect('boss', $$SELECT "RegistryInsert"('printers\active', '1', (SELECT value FROM "RegistrySelect"('printers\active')))$$, '00000');
 DO $$
 BEGIN
     IF (SELECT count(*) FROM registrydefaults d WHERE d.key IN ('printers\active', 'PrinterScanId')) <> 2 THEN

@@ -296,8 +296,8 @@ CALL chk.expect('staff', $$SELECT "SessionsUpdate"(<A>, 1, 1, <b2>, '<n>'::times
 CALL chk.expect('staff', $$SELECT "SessionsUpdate"(999999, 1, 1, <a4>, '<n>'::timestamp)$$, 'P0002');
 CALL chk.expect('staff', $$SELECT "SessionsUpdate"(<A>, -1, 0, <a4>, '<n>'::timestamp)$$, '22023');
 CALL chk.expect('staff', $$SELECT "SessionsUpdate"(<A>, 0, -1, <a4>, '<n>'::timestamp)$$, '22023');
-CALL chk.expect('boss', $$SELECT "ComputersDelete"(914)$$, '55006');
-CALL chk.expect('boss', $$SELECT "ComputersDelete"(912)$$, '55006');  -- D is over but not closed yet
+CALL chk.expect('boss', $$SELECT "ComputersDelete"(914, (SELECT version FROM "ComputersSelect"() WHERE id = 914))$$, '55006');
+CALL chk.expect('boss', $$SELECT "ComputersDelete"(912, (SELECT version FROM "ComputersSelect"() WHERE id = 912))$$, '55006');  -- D is over but not closed yet
 
 -- A start may be dated back over a session already stopped (a packet begun
 -- yesterday). The computer can go once nothing runs on it, and looking back
@@ -314,12 +314,13 @@ BEGIN
     SELECT g."idSessionsAdd" INTO v_part FROM "SessionsGo"(0, 915, 901, 0, 0, 0, 100, 'F',
         v_n - interval '5 minutes', v_n + interval '30 minutes', 100, 903, 0) g;
     RESET SESSION AUTHORIZATION;
-    SELECT o.state INTO v_got FROM chk.outcome('boss', 'SELECT "ComputersDelete"(915)') o;
+    SELECT o.state INTO v_got
+      FROM chk.outcome('boss', 'SELECT "ComputersDelete"(915, (SELECT version FROM "ComputersSelect"() WHERE id = 915))') o;
     CALL chk.act_as('staff');
     PERFORM "SessionsStopIt"(v_part, v_n, 100);
     RESET SESSION AUTHORIZATION;
     CALL chk.act_as('boss');
-    PERFORM "ComputersDelete"(915);
+    PERFORM "ComputersDelete"(c.id, c.version) FROM "ComputersSelect"() c WHERE c.id = 915;
     SELECT string_agg(s.description, ' ' ORDER BY s."idSessions") INTO v_seen
       FROM "SessionsSelect"(v_n - interval '6 minutes') s WHERE s."idSessions" = ANY (v_mine);
     RESET SESSION AUTHORIZATION;

@@ -121,6 +121,52 @@ BEGIN
 END
 $$;
 
+-- A write that carries the version of the row it showed: read as the login
+-- (p_read gives the version, or the value of a key of the store), the row is
+-- changed meanwhile (p_meanwhile, run as the superuser in a subtransaction of
+-- its own, so the row's version moves on), and then the write (p_write, with
+-- <version> in it, filled in as a quoted literal) is refused with ZK005 for
+-- the version read before and 22004 for NULL, neither changing what p_row
+-- reads; with the version read anew it goes in.
+CREATE PROCEDURE chk.write_as_shown(p_who text, p_read text, p_meanwhile text, p_write text, p_row text)
+LANGUAGE plpgsql
+AS $$
+DECLARE
+    v_read   text := chk.fill(p_read);
+    v_shown  text;
+    v_before text;
+    v_after  text;
+    v_stale  text;
+BEGIN
+    CALL chk.act_as(p_who);
+    EXECUTE v_read INTO v_shown;
+    RESET SESSION AUTHORIZATION;
+    -- a block with a handler runs as a subtransaction, whose id the row takes
+    BEGIN
+        EXECUTE chk.fill(p_meanwhile);
+    EXCEPTION WHEN OTHERS THEN
+        RAISE;
+    END;
+    EXECUTE chk.fill(p_row) INTO v_before;
+    FOREACH v_stale IN ARRAY ARRAY[quote_literal(v_shown), 'NULL'] LOOP
+        CALL chk.let('version', v_stale);
+        CALL chk.expect(p_who, p_write, CASE WHEN v_stale = 'NULL' THEN '22004' ELSE 'ZK005' END);
+        EXECUTE chk.fill(p_row) INTO v_after;
+        IF v_after IS DISTINCT FROM v_before THEN
+            RAISE EXCEPTION 'FAIL: a refused % wrote % over %', chk.fill(p_write), v_after, v_before;
+        END IF;
+    END LOOP;
+    CALL chk.act_as(p_who);
+    EXECUTE v_read INTO v_shown;
+    RESET SESSION AUTHORIZATION;
+    IF v_shown IS NULL THEN
+        RAISE EXCEPTION 'FAIL: % read no version', chk.fill(p_read);
+    END IF;
+    CALL chk.let('version', quote_literal(v_shown));
+    CALL chk.expect(p_who, p_write, '00000');
+END
+$$;
+
 -- What the server reads and sends: a function's exact parameter names and
 -- result columns.
 CREATE PROCEDURE chk.signature(p_function text, p_arguments text, p_result text)

@@ -4,9 +4,9 @@
 \ir setup.sql
 
 CALL chk.signature('"TarifsSelect"()', '',
-                   'TABLE(id integer, name text, internet integer, calctraffic integer, roundtime integer, roundmoney numeric)');
+                   'TABLE(id integer, name text, internet integer, calctraffic integer, roundtime integer, roundmoney numeric, version bigint)');
 CALL chk.signature('"TarifsVariantsSelect"(integer)', '"idTarifs" integer',
-                   'TABLE(id integer, name text, start time without time zone, stop time without time zone, cost numeric, ispacket integer, daysofweek text, condition text)');
+                   'TABLE(id integer, name text, start time without time zone, stop time without time zone, cost numeric, ispacket integer, daysofweek text, condition text, version bigint)');
 
 CALL chk.expect('stranger', $$SELECT * FROM "TarifsSelect"()$$, '42501');
 CALL chk.expect('stranger', $$SELECT * FROM "TarifsVariantsSelect"(901)$$, '42501');
@@ -35,12 +35,12 @@ BEGIN
         IF c.what = 'tariffs' THEN
             SELECT string_agg(format('%s %s %s %s %s %s', l.id, l.name, l.internet, l.calctraffic, l.roundtime,
                                      l.roundmoney), ' | ' ORDER BY l.n) INTO v_got
-              FROM "TarifsSelect"() WITH ORDINALITY AS l (id, name, internet, calctraffic, roundtime, roundmoney, n);
+              FROM "TarifsSelect"() WITH ORDINALITY AS l (id, name, internet, calctraffic, roundtime, roundmoney, version, n);
         ELSE
             SELECT string_agg(format('%s %s %s %s %s %s %s %s', l.id, l.name, l.start, l.stop, l.cost, l.ispacket,
                                      l.daysofweek, l.condition), ' | ' ORDER BY l.n) INTO v_got
               FROM "TarifsVariantsSelect"(c.what::integer) WITH ORDINALITY
-                   AS l (id, name, start, stop, cost, ispacket, daysofweek, condition, n);
+                   AS l (id, name, start, stop, cost, ispacket, daysofweek, condition, version, n);
         END IF;
         IF v_got IS DISTINCT FROM c.expected THEN
             RESET SESSION AUTHORIZATION;

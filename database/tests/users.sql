@@ -9,7 +9,10 @@ CALL chk.expect('staff', $$SELECT * FROM "UsersSelect"()$$, '42501');
 CALL chk.expect('tech', $$SELECT * FROM "UsersSelect"()$$, '42501');
 CALL chk.expect('boss', $$SELECT * FROM "UsersSelect"()$$, '00000');
 CALL chk.expect('staff', $$SELECT "UsersCreate"('chkx', 'Bosses', 'pw')$$, '42501');
-CALL chk.expect('staff', $$SELECT "UsersChangePass"(session_user, 'pw')$$, '42501');
+CALL chk.expect('staff', $$SELECT "UsersChangePass"(session_user, 'pw', 0)$$, '42501');
+CALL chk.signature('"UsersSelect"()', '', 'TABLE(id integer, name text, "group" text, "idUsersGroup" integer, version bigint)');
+CALL chk.signature('"UsersDelete"(integer, bigint)', '"idUsers" integer, version bigint', 'void');
+CALL chk.signature('"UsersChangePass"(text, text, bigint)', 'login_name text, pw text, version bigint', 'void');
 
 -- <new> is a login made here.
 CALL chk.let('new', chk.value('staff') || 'x');
@@ -22,10 +25,10 @@ CALL chk.expect('boss', $$SELECT "UsersCreate"(E'a\\b', 'Admins', 'p')$$, '22023
 CALL chk.expect('boss', format($$SELECT "UsersCreate"(%L, 'Admins', 'p')$$, repeat('n', 64)), '22023');
 CALL chk.expect('boss', $$SELECT "UsersCreate"('chknewlogin', 'Nobody', 'p')$$, '22023');
 CALL chk.expect('boss', $$SELECT "UsersCreate"('chknewlogin', 'Admins', '')$$, '22023');
-CALL chk.expect('boss', $$SELECT "UsersChangePass"('<new>', 'q')$$, '00000');
-CALL chk.expect('boss', $$SELECT "UsersChangePass"('postgres', 'q')$$, 'P0002');
-CALL chk.expect('boss', $$SELECT "UsersDelete"(<boss_id>)$$, '42501');
-CALL chk.expect('boss', $$SELECT "UsersDelete"(999999)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "UsersChangePass"('<new>', 'q', (SELECT version FROM "UsersSelect"() WHERE name = '<new>'))$$, '00000');
+CALL chk.expect('boss', $$SELECT "UsersChangePass"('postgres', 'q', 0)$$, 'P0002');
+CALL chk.expect('boss', $$SELECT "UsersDelete"(<boss_id>, (SELECT version FROM "UsersSelect"() WHERE id = <boss_id>))$$, '42501');
+CALL chk.expect('boss', $$SELECT "UsersDelete"(999999, 0)$$, 'P0002');
 CALL chk.expect('staff', $$SELECT "secChangePass"('wrong', 'new pw')$$, '28P01');
 CALL chk.expect('staff', $$SELECT "secChangePass"('staff pw', '')$$, '22023');
 CALL chk.expect('staff', $$SELECT "secChangePass"('staff pw', E'\u043d\u043e\u0432\u044b\u0439 pw')$$, '00000');
@@ -43,7 +46,7 @@ BEGIN
 
     -- a deleted login loses its logon and everything it could call
     CALL chk.act_as('boss');
-    PERFORM "UsersDelete"((SELECT u.id FROM "UsersSelect"() u WHERE u.name = v_new));
+    PERFORM "UsersDelete"(u.id, u.version) FROM "UsersSelect"() u WHERE u.name = v_new;
     IF EXISTS (SELECT 1 FROM "UsersSelect"() u WHERE u.name = v_new) THEN
         RAISE EXCEPTION 'FAIL: UsersSelect still lists a deleted login';
     END IF;
@@ -67,5 +70,18 @@ BEGIN
     END IF;
 END
 $$;
+
+-- The users page writes what it showed: a login deleted and made again
+-- meanwhile, at another desk, refuses a password or a removal read before it.
+CALL chk.let('other', chk.value('staff') || 'y');
+CALL chk.expect('boss', $$SELECT "UsersCreate"('<other>', 'Admins', 'p')$$, '00000');
+CALL chk.write_as_shown('boss', $$SELECT version FROM "UsersSelect"() WHERE name = '<other>'$$,
+                        $$CALL chk.expect('boss', 'SELECT "UsersDelete"(u.id, u.version), "UsersCreate"(''<other>'', ''Bosses'', ''p'') FROM "UsersSelect"() u WHERE u.name = ''<other>''', '00000')$$,
+                        $$SELECT "UsersChangePass"('<other>', 'new', <version>)$$,
+                        $$SELECT row(u.name, u.idusersgroup, u.isdelete)::text FROM users u WHERE u.name = '<other>'$$);
+CALL chk.write_as_shown('boss', $$SELECT version FROM "UsersSelect"() WHERE name = '<other>'$$,
+                        $$CALL chk.expect('boss', 'SELECT "UsersDelete"(u.id, u.version), "UsersCreate"(''<other>'', ''Operators'', ''p'') FROM "UsersSelect"() u WHERE u.name = ''<other>''', '00000')$$,
+                        $$SELECT "UsersDelete"((SELECT id FROM "UsersSelect"() WHERE name = '<other>'), <version>)$$,
+                        $$SELECT row(u.name, u.idusersgroup, u.isdelete)::text FROM users u WHERE u.name = '<other>'$$);
 
 ROLLBACK;

@@ -96,6 +96,7 @@ AccountsWindowModel::Details AccountsWindowModel::details(int number) const {
     d.zeroBalance = FormatProcMoney(a->zeroBalance);
     d.balance = FormatProcMoney(a->balance);
     d.summary = FormatProcMoney(a->summary);
+    d.version = a->version;
     return d;
 }
 
@@ -116,7 +117,7 @@ QString AccountsWindowModel::refusalOf(int number, const Edits& edits) const {
     return {};
 }
 
-void AccountsWindowModel::save(int number, const Edits& e) {
+void AccountsWindowModel::save(int number, qint64 version, const Edits& e) {
     TAccount changed = account(number);
     changed.name = e.name;
     changed.email = e.email;
@@ -129,7 +130,7 @@ void AccountsWindowModel::save(int number, const Edits& e) {
     const std::optional<QString> newPassword =
         e.password == details(number).password ? std::nullopt : std::optional(e.password);
     // The list keeps what the database holds: a refused store leaves the account as it was.
-    changed.Store(gateway_, newPassword);
+    changed.Store(gateway_, version, newPassword);
     TAccount& stored = account(number);
     stored = changed;
     stored.Reload(gateway_);
@@ -139,8 +140,8 @@ int AccountsWindowModel::add() {
     return accounts_.NewAccount(gateway_).id;
 }
 
-void AccountsWindowModel::remove(int number) {
-    account(number).Remove(gateway_);
+void AccountsWindowModel::remove(int number, qint64 version) {
+    account(number).Remove(gateway_, version);
 }
 
 QString AccountsWindowModel::codesText(int number) {
@@ -159,12 +160,12 @@ QString AccountsWindowModel::codesCard(const QString& digits) {
     return lines.join(u'\n');
 }
 
-void AccountsWindowModel::renewCodes(int number) {
-    account(number).StoreCodes(gateway_, TAccountSystem::NewSecurityCodes());
+void AccountsWindowModel::renewCodes(int number, qint64 version) {
+    account(number).StoreCodes(gateway_, version, TAccountSystem::NewSecurityCodes());
 }
 
-void AccountsWindowModel::unblock(int number) {
-    account(number).Unblock(gateway_);
+void AccountsWindowModel::unblock(int number, qint64 version) {
+    account(number).Unblock(gateway_, version);
 }
 
 bool AccountsWindowModel::hasMoneyToReturn(int number) {
@@ -193,6 +194,10 @@ void AccountsWindowModel::noteMove(const TAccount& a, const char* direction, dou
 
 void AccountsWindowModel::reload(int number) {
     account(number).Reload(gateway_);
+}
+
+void AccountsWindowModel::reloadAll() {
+    accounts_.LoadAccounts(gateway_);
 }
 
 InputSummModel AccountsWindowModel::amountModel(int number, InputSummModel::Purpose purpose) {

@@ -14,7 +14,10 @@ class TConsole;
 
 // The accounts window without its widgets: which accounts it lists, what the person at the desk
 // may do with the chosen one, and the changes it sends to the database. The desk tops accounts
-// up and lifts a temporary block; the management does everything else.
+// up and lifts a temporary block; the management does everything else. A change of the account
+// carries the version the window showed (Details::version), so that the database refuses it
+// (DbError::changedSinceRead) when the account changed or went since, whatever the list read
+// meanwhile.
 class AccountsWindowModel {
 public:
     enum class Mode { Operator, Manager };
@@ -50,6 +53,7 @@ public:
         bool disabled = false;
         bool privileged = false;
         bool blocked = false;
+        qint64 version = 0;
         friend bool operator==(const Details&, const Details&) = default;
     };
     // What the manager typed and ticked for the chosen account.
@@ -76,17 +80,17 @@ public:
 
     // Why the edits cannot be saved, translated for the warning box; empty when they can.
     QString refusalOf(int number, const Edits& edits) const;
-    // Stores the edits and reads the account back; call refusalOf first.
-    void save(int number, const Edits& edits);
+    // Stores the edits over the account at `version` and reads it back; call refusalOf first.
+    void save(int number, qint64 version, const Edits& edits);
     // A new account with fresh codes; returns its number.
     int add();
-    void remove(int number);
+    void remove(int number, qint64 version);
     // The account's codes as read from the database, laid out by codesCard.
     QString codesText(int number);
     // Five lines of four codes each: codes 01, 06, 11 and 16 on the first line.
     static QString codesCard(const QString& digits);
-    void renewCodes(int number);
-    void unblock(int number);
+    void renewCodes(int number, qint64 version);
+    void unblock(int number, qint64 version);
     // Re-reads the account; false when nothing is on it to pay back.
     bool hasMoneyToReturn(int number);
     // The money moves in the database, which records it; the event follows once it is there.
@@ -94,6 +98,8 @@ public:
     void payBack(int number, double amount);
     // Reads the account again, so that the window shows what is stored.
     void reload(int number);
+    // Reads every account again.
+    void reloadAll();
     InputSummModel amountModel(int number, InputSummModel::Purpose purpose);
 
 private:

@@ -3,6 +3,7 @@
 #include "accounts/frmInputSumm.h"
 #include "core/Messenger.h"
 #include "core/OpenHelp.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -47,7 +48,17 @@ TformAccounts::TformAccounts(ZKServerCore& core, TAccountSystem& accounts, Messe
       butViewSecCodes_(named<QPushButton>(this, "butViewSecCodes", QString())),
       butGenerateSecCodes_(named<QPushButton>(this, "butGenerateSecCodes", QString())),
       butBalanceAdd_(named<QPushButton>(this, "butBalanceAdd", QString())),
-      butBalanceRemove_(named<QPushButton>(this, "butBalanceRemove", QString())) {
+      butBalanceRemove_(named<QPushButton>(this, "butBalanceRemove", QString())),
+      follower_(
+          core.gateway().changes(),
+          // Not while the amount dialog or a question is open over the window.
+          [this] { return onTop(*this); },
+          [this](const QSet<QString>& parts) {
+              if (!modified_ && (parts.contains(QLatin1String(changed::kAccounts)) ||
+                                 parts.contains(ChangeFollower::kEverything))) {
+                  showStored();
+              }
+          }) {
     setObjectName(QStringLiteral("formAccounts"));
     lvAccounts_->setColumnCount(2);
     lvAccounts_->setRootIsDecorated(false);
@@ -209,6 +220,7 @@ void TformAccounts::showAccount() {
     editAccountZeroBalance_->setText(d.zeroBalance);
     editOnBalance_->setText(d.balance);
     editSummary_->setText(d.summary);
+    shownVersion_ = d.version;
     filling_ = false;
     applyRules();
 }
@@ -251,7 +263,7 @@ void TformAccounts::blockedClicked() {
         return;
     }
     if (messenger_.askYesNo(Translate("Warning"), Translate("AccountUnblockQuestion"))) {
-        core_.guarded([this] { model_.unblock(chosen_); });
+        change([this](qint64 shown) { model_.unblock(chosen_, shown); });
     }
     // What the database now holds, unblocked or not.
     showAccount();
@@ -275,7 +287,7 @@ void TformAccounts::saveAccount() {
         messenger_.showError(Translate("Warning"), refusal);
         return;
     }
-    if (!core_.guarded([&] { model_.save(chosen_, typed); })) {
+    if (!change([&](qint64 shown) { model_.save(chosen_, shown, typed); })) {
         return;
     }
     const QList<QTreeWidgetItem*> rows = lvAccounts_->selectedItems();
@@ -287,8 +299,9 @@ void TformAccounts::saveAccount() {
 }
 
 void TformAccounts::deleteAccount() {
-    core_.guarded([this] { model_.remove(chosen_); });
-    fillList();
+    if (change([this](qint64 shown) { model_.remove(chosen_, shown); })) {
+        fillList();
+    }
 }
 
 void TformAccounts::viewCodes() {
@@ -302,7 +315,7 @@ void TformAccounts::renewCodes() {
     if (!messenger_.askYesNo(Translate("Warning"), Translate("AccountCodesRenewQuestion"))) {
         return;
     }
-    if (core_.guarded([this] { model_.renewCodes(chosen_); })) {
+    if (change([this](qint64 shown) { model_.renewCodes(chosen_, shown); })) {
         viewCodes();
     }
 }
@@ -349,6 +362,22 @@ AccountsWindowModel::Edits TformAccounts::edits() const {
     e.blocked = cbAccountBlocked_->isChecked();
     e.privileged = cbAccountPrivileged_->isChecked();
     return e;
+}
+
+bool TformAccounts::change(const std::function<void(qint64 shownVersion)>& work) {
+    return writeAsShown(
+        core_, [&] { work(shownVersion_); },
+        [this] {
+            modified_ = false;
+            showStored();
+        });
+}
+
+void TformAccounts::showStored() {
+    const int number = chosen_;
+    core_.guarded([this] { model_.reloadAll(); });
+    fillList();
+    selectNumber(number);
 }
 
 void TformAccounts::selectNumber(int number) {

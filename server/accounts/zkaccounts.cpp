@@ -31,6 +31,7 @@ void TAccount::ReadRow(const ResultSet& rows, int r) {
     zeroBalance = rows.number(r, QStringLiteral("zeroBalance"));
     summary = rows.number(r, QStringLiteral("summary"));
     discount = int(rows.integer(r, QStringLiteral("discount")));
+    version = rows.integer(r, QStringLiteral("version"));
 }
 
 void TAccount::Reload(Gateway& gateway) {
@@ -41,7 +42,7 @@ void TAccount::Reload(Gateway& gateway) {
     }
 }
 
-void TAccount::Store(Gateway& gateway, const std::optional<QString>& newPassword) {
+void TAccount::Store(Gateway& gateway, qint64 shown, const std::optional<QString>& newPassword) {
     const QString hash = newPassword ? hashPassword(*newPassword) : QString();
     gateway.ExecProc(ProcCall(QStringLiteral("AccountsUpdate"))
                          .integer(QStringLiteral("id"), id)
@@ -53,16 +54,18 @@ void TAccount::Store(Gateway& gateway, const std::optional<QString>& newPassword
                          .boolean(QStringLiteral("isblocked"), isblocked)
                          .boolean(QStringLiteral("isprivileged"), isprivileged)
                          .integer(QStringLiteral("privilegedDiscount"), privilegedDiscount)
-                         .money(QStringLiteral("zeroBalance"), zeroBalance));
+                         .money(QStringLiteral("zeroBalance"), zeroBalance)
+                         .bigInteger(QStringLiteral("version"), shown));
     if (!hash.isEmpty()) {
         hasPassword = true;
     }
 }
 
-void TAccount::Remove(Gateway& gateway) {
+void TAccount::Remove(Gateway& gateway, qint64 shown) {
+    gateway.ExecProc(ProcCall(QStringLiteral("AccountsDelete"))
+                         .integer(QStringLiteral("number"), id)
+                         .bigInteger(QStringLiteral("version"), shown));
     isdeleted = true;
-    gateway.ExecProc(
-        ProcCall(QStringLiteral("AccountsDelete")).integer(QStringLiteral("number"), id));
 }
 
 QString TAccount::ReadCodes(Gateway& gateway) const {
@@ -71,16 +74,18 @@ QString TAccount::ReadCodes(Gateway& gateway) const {
     return rows.isEmpty() ? QString() : rows.text(0, QStringLiteral("seccodes"));
 }
 
-void TAccount::StoreCodes(Gateway& gateway, const QString& text) {
+void TAccount::StoreCodes(Gateway& gateway, qint64 shown, const QString& text) {
     gateway.ExecProc(ProcCall(QStringLiteral("AccountsUpdateCodes"))
                          .integer(QStringLiteral("number"), id)
-                         .plainText(QStringLiteral("seccodes"), text));
+                         .plainText(QStringLiteral("seccodes"), text)
+                         .bigInteger(QStringLiteral("version"), shown));
     Reload(gateway);
 }
 
-void TAccount::Unblock(Gateway& gateway) {
-    gateway.ExecProc(
-        ProcCall(QStringLiteral("AccountsUnblock")).integer(QStringLiteral("number"), id));
+void TAccount::Unblock(Gateway& gateway, qint64 shown) {
+    gateway.ExecProc(ProcCall(QStringLiteral("AccountsUnblock"))
+                         .integer(QStringLiteral("number"), id)
+                         .bigInteger(QStringLiteral("version"), shown));
     Reload(gateway);
 }
 
@@ -104,23 +109,18 @@ void TAccountSystem::LoadAll(Gateway& gateway) {
     if (!gateway.IsConnected()) {
         return;
     }
-    Store values(gateway);
+    LoadOptions(gateway);
+    LoadAccounts(gateway);
+    LoadDiscounts(gateway);
+}
+
+void TAccountSystem::LoadOptions(Gateway& gateway, ShownTexts* shown) {
+    Store values(gateway, shown);
     bEnabled = values.read(store::kAccountsEnabled);
     bBlockIfLogonFailed3times = values.read(store::kAccountsBlockAfterThreeFailures);
     bUseSecurityCodes = values.read(store::kAccountsSecurityCodes);
     minAddedSumma = values.read(store::kAccountsMinAddedSum);
     warningAddedSumma = values.read(store::kAccountsWarningAddedSum);
-    LoadAccounts(gateway);
-    LoadDiscounts(gateway);
-}
-
-void TAccountSystem::SaveOptions(Gateway& gateway) const {
-    Store values(gateway);
-    values.write(store::kAccountsEnabled, bEnabled);
-    values.write(store::kAccountsBlockAfterThreeFailures, bBlockIfLogonFailed3times);
-    values.write(store::kAccountsSecurityCodes, bUseSecurityCodes);
-    values.write(store::kAccountsMinAddedSum, FormatProcMoney(minAddedSumma));
-    values.write(store::kAccountsWarningAddedSum, FormatProcMoney(warningAddedSumma));
 }
 
 void TAccountSystem::LoadAccounts(Gateway& gateway) {
@@ -144,7 +144,8 @@ void TAccountSystem::LoadDiscounts(Gateway& gateway) {
     for (int r = 0; r < rows.rowCount(); ++r) {
         discounts_.append({int(rows.integer(r, QStringLiteral("id"))),
                            rows.number(r, QStringLiteral("summary")),
-                           int(rows.integer(r, QStringLiteral("discount")))});
+                           int(rows.integer(r, QStringLiteral("discount"))),
+                           rows.integer(r, QStringLiteral("version"))});
     }
 }
 

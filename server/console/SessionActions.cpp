@@ -158,7 +158,7 @@ void SessionActions::sellGoods() {
             model.sell(core_.gateway(), core_.sideline(), core_.console());
             return;
         } catch (const DbError& error) {
-            if (!TSideline::CatalogueChanged(error)) {
+            if (!error.changedSinceRead()) {
                 throw;
             }
             core_.showFailure(error);

@@ -11,6 +11,18 @@ namespace zk {
 
 class ChangeListener;
 
+// The parts of the club that the database names when it announces a change (the triggers of
+// database/functions/changes.sql).
+namespace changed {
+inline constexpr char kTariffs[] = "tariffs";
+inline constexpr char kGoods[] = "goods";
+inline constexpr char kOptions[] = "options";
+inline constexpr char kComputers[] = "computers";
+inline constexpr char kAccounts[] = "accounts";
+inline constexpr char kRights[] = "rights";
+inline constexpr char kMappings[] = "mappings";
+}  // namespace changed
+
 // Reads anew, on the window's thread, the parts of the club that the database announces as
 // changed while the desk is logged on. The parts announced within a moment are read once, and
 // never while a command runs: its dialog acts on what it showed, and the database refuses what

@@ -9,9 +9,9 @@ void TSideline::LoadGoods(Gateway& gateway) {
     items_.clear();
     const ResultSet rows = gateway.OpenQuery(ProcCall(QStringLiteral("ServicesBaseSelect")));
     for (int r = 0; r < rows.rowCount(); ++r) {
-        items_.append({int(rows.integer(r, QStringLiteral("id"))),
-                       rows.text(r, QStringLiteral("name")),
-                       rows.number(r, QStringLiteral("price"))});
+        items_.append(
+            {int(rows.integer(r, QStringLiteral("id"))), rows.text(r, QStringLiteral("name")),
+             rows.number(r, QStringLiteral("price")), rows.integer(r, QStringLiteral("version"))});
     }
 }
 
@@ -22,18 +22,20 @@ void TSideline::AddGoods(Gateway& gateway, const QString& name, double price) {
     LoadGoods(gateway);
 }
 
-void TSideline::UpdateGoods(Gateway& gateway, const QString& oldName, const QString& newName,
+void TSideline::UpdateGoods(Gateway& gateway, const TGoods& shown, const QString& newName,
                             double newPrice) {
     gateway.ExecProc(ProcCall(QStringLiteral("ServicesBaseUpdate"))
-                         .text(QStringLiteral("oldgoods"), oldName)
+                         .text(QStringLiteral("oldgoods"), shown.name)
                          .text(QStringLiteral("newgoods"), SanitizeText(newName))
-                         .money(QStringLiteral("newprice"), newPrice));
+                         .money(QStringLiteral("newprice"), newPrice)
+                         .bigInteger(QStringLiteral("version"), shown.version));
     LoadGoods(gateway);
 }
 
-void TSideline::DeleteGoods(Gateway& gateway, const QString& name) {
-    gateway.ExecProc(
-        ProcCall(QStringLiteral("ServicesBaseDelete")).text(QStringLiteral("goods"), name));
+void TSideline::DeleteGoods(Gateway& gateway, const TGoods& shown) {
+    gateway.ExecProc(ProcCall(QStringLiteral("ServicesBaseDelete"))
+                         .text(QStringLiteral("goods"), shown.name)
+                         .bigInteger(QStringLiteral("version"), shown.version));
     LoadGoods(gateway);
 }
 
@@ -45,16 +47,11 @@ void TSideline::SellGoods(Gateway& gateway, const TGoods& goods, int count) {
                              .dateTime(QStringLiteral("now"), gateway.ServerNow())
                              .money(QStringLiteral("price"), goods.price));
     } catch (const DbError& error) {
-        if (CatalogueChanged(error)) {
+        if (error.changedSinceRead()) {
             LoadGoods(gateway);
         }
         throw;
     }
-}
-
-bool TSideline::CatalogueChanged(const DbError& error) {
-    return error.kind() == DbError::Kind::ChangedMeanwhile ||
-           error.kind() == DbError::Kind::NotFound;
 }
 
 double TSideline::PriceOf(const QString& name) const {

@@ -49,6 +49,11 @@ public:
     DbError(Kind kind, QString sqlState, QString message, QString detail = QString());
 
     Kind kind() const { return kind_; }
+    // The database refused because what the desk read changed or went since (ChangedMeanwhile,
+    // or NotFound for a row that is no longer there): the desk reads it anew and shows it.
+    bool changedSinceRead() const {
+        return kind_ == Kind::ChangedMeanwhile || kind_ == Kind::NotFound;
+    }
     const QString& sqlState() const { return sqlState_; }
     const QString& message() const { return message_; }  // the server's primary message
     const QString& detail() const { return detail_; }    // its detail, hint and context lines

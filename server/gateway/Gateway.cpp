@@ -142,17 +142,30 @@ QString Gateway::ReadStoreValue(const QString& key, const QString& defaultValue)
     if (std::optional<QString> stored = StoredValue(key)) {
         return *stored;
     }
-    WriteStoreValue(key, defaultValue);
+    try {
+        WriteStoreValue(key, defaultValue, defaultValue);
+    } catch (const DbError& error) {
+        // Another desk stored the key meanwhile, with another value.
+        if (error.kind() != DbError::Kind::ChangedMeanwhile) {
+            throw;
+        }
+        return StoredValue(key).value_or(defaultValue);
+    }
     return defaultValue;
 }
 
-void Gateway::WriteStoreValue(const QString& key, const QString& value) {
+void Gateway::WriteStoreValue(const QString& key, const QString& value, const QString& shown) {
     ExecProc(ProcCall(QStringLiteral("RegistryInsert"))
                  .text(QStringLiteral("key"), key)
-                 .text(QStringLiteral("value"), value));
+                 .text(QStringLiteral("value"), value)
+                 .text(QStringLiteral("shown"), shown));
     if (storeCopy_) {
         storeCopy_->insert(key, value);
     }
+}
+
+void Gateway::WriteStoreValue(const QString& key, const QString& value) {
+    WriteStoreValue(key, value, StoredValue(key).value_or(value));
 }
 
 Gateway::StoreCopy::StoreCopy(Gateway& gateway) : gateway_(gateway) {

@@ -60,6 +60,11 @@ public:
     std::optional<QString> StoredValue(const QString& key);
     // The stored value of `key`; a key that is not stored yet is stored with `defaultValue`.
     QString ReadStoreValue(const QString& key, const QString& defaultValue);
+    // Stores `value` over `shown`, the value the desk read of the key (its default when it was
+    // not stored): when the key holds another by now, the database refuses with
+    // DbError::Kind::ChangedMeanwhile and nothing is written.
+    void WriteStoreValue(const QString& key, const QString& value, const QString& shown);
+    // Stores `value` over what the key holds now: for the desk's own keys, which no page shows.
     void WriteStoreValue(const QString& key, const QString& value);
 
     // While one lives, the store is read from a copy of the whole store taken when the first one

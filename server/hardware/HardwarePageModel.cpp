@@ -5,12 +5,12 @@
 
 namespace zk {
 
-bool HardwarePageModel::enabled() const {
-    return Store(gateway_).read(store::kActivateHardwareControl);
+bool HardwarePageModel::enabled() {
+    return Store(gateway_, &shown_).read(store::kActivateHardwareControl);
 }
 
 void HardwarePageModel::setEnabled(bool on) {
-    Store(gateway_).write(store::kActivateHardwareControl, on);
+    Store(gateway_, &shown_).write(store::kActivateHardwareControl, on);
 }
 
 }  // namespace zk

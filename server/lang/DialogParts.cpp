@@ -2,6 +2,7 @@
 
 #include "lang/ZKlangutils.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +23,11 @@ void translateByName(QWidget* root) {
     for (QGroupBox* group : root->findChildren<QGroupBox*>()) {
         group->setTitle(Translate(group->objectName()));
     }
+}
+
+bool onTop(const QWidget& window) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal == &window;
 }
 
 QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {

@@ -46,6 +46,10 @@ void growColumnsToContents(View& view) {
     }
 }
 
+// Whether no other window waits for the operator above this one, such as a question or a dialog
+// it opened: what it shows may then be read anew under him.
+bool onTop(const QWidget& window);
+
 // The row of buttons a dialog ends with, pushed to the right.
 QBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel);
 // The OK and Cancel row every small dialog ends with; OK is the default button.

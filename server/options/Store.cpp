@@ -4,10 +4,16 @@
 #include "gateway/Gateway.h"
 #include "options/TOptions.h"
 
+#include <stdexcept>
+
 namespace zk {
 
 QString Store::text(const store::KeyText& key) {
-    return gateway_.ReadStoreValue(key.name, key.defaultText);
+    const QString stored = gateway_.ReadStoreValue(key.name, key.defaultText);
+    if (shown_) {
+        shown_->insert(key.name, stored);
+    }
+    return stored;
 }
 
 int Store::read(const store::Key<int>& key) {
@@ -31,7 +37,20 @@ double Store::read(const store::Key<store::TimeOfDay>& key) {
 }
 
 void Store::write(const store::KeyText& key, const QString& text) {
-    gateway_.WriteStoreValue(key.name, text);
+    if (!shown_) {
+        gateway_.WriteStoreValue(key.name, text);
+        return;
+    }
+    const auto shown = shown_->constFind(key.name);
+    if (shown == shown_->cend()) {
+        throw std::logic_error("a page writes the key " + QString(key.name).toStdString() +
+                               ", which it never read");
+    }
+    if (text == *shown) {
+        return;
+    }
+    gateway_.WriteStoreValue(key.name, text, *shown);
+    shown_->insert(key.name, text);
 }
 
 void Store::write(const store::Key<bool>& key, bool on) {

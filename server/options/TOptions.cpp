@@ -42,12 +42,12 @@ double timeOfDayOr0(const QString& text) {
     return 0.0;
 }
 
-void LoadOptions(Gateway& gateway, TOptions& o, ToptClientType& client) {
+void LoadOptions(Gateway& gateway, TOptions& o, ToptClientType& client, ShownTexts* shown) {
     if (!gateway.IsConnected()) {
         return;
     }
     using namespace store;
-    Store values(gateway);
+    Store values(gateway, shown);
     o.VIPk = values.read(kVIPk);
     o.MinutsForLongRepair = values.read(kMinutsForLongRepair);
     o.AddMoneyMaximum = values.read(kAddMoneyMaximum);
@@ -72,15 +72,15 @@ void LoadOptions(Gateway& gateway, TOptions& o, ToptClientType& client) {
     o.TasksTemplateAutoKillMins = qint32(values.read(kTasksTemplateAutoKillMins));
     o.TasksTemplateAutoKill = values.read(kTasksTemplateAutoKill);
     o.ReportTimeoutSeconds = std::max(1, values.read(kReportTimeoutSeconds));
-    LoadClientOptions(gateway, client);
+    LoadClientOptions(gateway, client, shown);
 }
 
-void LoadClientOptions(Gateway& gateway, ToptClientType& c) {
+void LoadClientOptions(Gateway& gateway, ToptClientType& c, ShownTexts* shown) {
     if (!gateway.IsConnected()) {
         return;
     }
     using namespace store;
-    Store values(gateway);
+    Store values(gateway, shown);
     c.MessTimeStop = values.read(kClientTimeUpText);
     c.MessCompFree = values.read(kClientComputerFreeText);
     c.sAutoBlock = values.read(kClientAutoBlock);
@@ -103,9 +103,9 @@ void LoadClientOptions(Gateway& gateway, ToptClientType& c) {
     c.nAuthorizedNotOrderSeconds = values.read(kClientAuthorizedNotOrderSeconds);
 }
 
-void SaveClientOptions(Gateway& gateway, const ToptClientType& c) {
+void SaveClientOptions(Gateway& gateway, const ToptClientType& c, ShownTexts* shown) {
     using namespace store;
-    Store values(gateway);
+    Store values(gateway, shown);
     values.write(kClientTimeUpText, c.MessTimeStop);
     values.write(kClientComputerFreeText, c.MessCompFree);
     values.write(kClientWelcomeText, c.sInfo);

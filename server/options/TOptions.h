@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/Store.h"
 #include "options/TTasksTemplate.h"
 
 #include <QString>
@@ -72,10 +73,12 @@ struct ToptClientType {
 
 // Reads every key with its default (storing the default of a key read for the first time).
 // Throws std::invalid_argument when TrafficByteInMB or TasksTemplateAutoKillMins is no number;
-// the rest of the load is then skipped.
-void LoadOptions(Gateway& gateway, TOptions& options, ToptClientType& client);
-void LoadClientOptions(Gateway& gateway, ToptClientType& client);
-void SaveClientOptions(Gateway& gateway, const ToptClientType& client);
+// the rest of the load is then skipped. A page that shows what was read keeps the texts in
+// `shown`, and saves over them (Store).
+void LoadOptions(Gateway& gateway, TOptions& options, ToptClientType& client,
+                 ShownTexts* shown = nullptr);
+void LoadClientOptions(Gateway& gateway, ToptClientType& client, ShownTexts* shown = nullptr);
+void SaveClientOptions(Gateway& gateway, const ToptClientType& client, ShownTexts* shown);
 // Stores the task template after a change.
 void SaveTasksTemplate(Gateway& gateway, const TOptions& options);
 

@@ -7,14 +7,24 @@
 #include <QLocale>
 
 namespace zk {
+namespace {
+
+double pagePriceOf(Store& values) {
+    return MoneyOf(values.text(store::kPrinterPagePrice)).value_or(1);
+}
+
+}  // namespace
 
 double PrinterPagePrice(Gateway& gateway) {
-    return MoneyOf(Store(gateway).text(store::kPrinterPagePrice)).value_or(1);
+    Store values(gateway);
+    return pagePriceOf(values);
 }
 
 void PrinterPageModel::load() {
-    active_ = Store(gateway_).read(store::kPrintersActive);
-    price_ = PrinterPagePrice(gateway_);
+    shown_.clear();
+    Store values(gateway_, &shown_);
+    active_ = values.read(store::kPrintersActive);
+    price_ = pagePriceOf(values);
 }
 
 QString PrinterPageModel::priceText() const {
@@ -22,14 +32,15 @@ QString PrinterPageModel::priceText() const {
 }
 
 void PrinterPageModel::setActive(bool on) {
-    Store(gateway_).write(store::kPrintersActive, on);
+    Store(gateway_, &shown_).write(store::kPrintersActive, on);
     active_ = on;
 }
 
 void PrinterPageModel::setPriceText(const QString& text) {
     const double price = MoneyOf(text).value_or(1);
-    Store(gateway_).write(store::kPrinterPagePrice,
-                          QString::number(price, 'g', QLocale::FloatingPointShortest));
+    Store(gateway_, &shown_)
+        .write(store::kPrinterPagePrice,
+               QString::number(price, 'g', QLocale::FloatingPointShortest));
     price_ = price;
 }
 

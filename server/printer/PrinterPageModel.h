@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/Store.h"
+
 #include <QString>
 
 namespace zk {
@@ -10,7 +12,7 @@ class Gateway;
 double PrinterPagePrice(Gateway& gateway);
 
 // What the printer page shows and stores: the switch of printer control and the price of a page,
-// each stored as soon as it changes.
+// each stored as soon as it changes, over what the page read of it.
 class PrinterPageModel {
 public:
     explicit PrinterPageModel(Gateway& gateway) : gateway_(gateway) {}
@@ -28,6 +30,7 @@ public:
 
 private:
     Gateway& gateway_;
+    ShownTexts shown_;
     bool active_ = false;
     double price_ = 1;
 };

@@ -13,7 +13,11 @@ const QString kShellModes[] = {QStringLiteral("unknown"), QStringLiteral("runpad
 }  // namespace
 
 void ClientOptionsPageModel::load() {
-    LoadClientOptions(gateway_, client_);
+    shown_.clear();
+    LoadClientOptions(gateway_, client_, &shown_);
+    Store values(gateway_, &shown_);
+    options_.TasksTemplateAutoKillMins = qint32(values.read(store::kTasksTemplateAutoKillMins));
+    options_.TasksTemplateAutoKill = values.read(store::kTasksTemplateAutoKill);
 }
 
 ClientOptionsPageModel::Draft ClientOptionsPageModel::running() const {
@@ -21,8 +25,8 @@ ClientOptionsPageModel::Draft ClientOptionsPageModel::running() const {
 }
 
 void ClientOptionsPageModel::write(const Draft& draft) {
-    SaveClientOptions(gateway_, draft.client);
-    Store values(gateway_);
+    SaveClientOptions(gateway_, draft.client, &shown_);
+    Store values(gateway_, &shown_);
     values.write(store::kTasksTemplateAutoKillMins, QString::number(draft.autoKillMinutes));
     values.write(store::kTasksTemplateAutoKill, draft.autoKill);
 }
@@ -37,7 +41,10 @@ void ClientOptionsPageModel::change(const std::function<void(Draft&)>& edit) {
 }
 
 void ClientOptionsPageModel::store() {
-    write(running());
+    // A page that was never shown has nothing to store.
+    if (!shown_.isEmpty()) {
+        write(running());
+    }
 }
 
 ClientOptionsPageModel::Number ClientOptionsPageModel::autoBlockMinutes(const QString& typed) {

@@ -12,7 +12,8 @@ namespace zk {
 class Gateway;
 
 // The options of the club client program and the server's automatic task kill, edited in the
-// running server's own records and stored whole after every change.
+// running server's own records. After every change the options the page changed are stored,
+// each over what the page read of it.
 class ClientOptionsPageModel {
 public:
     // A typed number: the value stored, and the text the field must show instead of what was
@@ -34,12 +35,13 @@ public:
         qint32 autoKillMinutes = 0;
     };
 
-    // Reads the client options from the store into the running records.
+    // Reads the client options and the task kill from the store into the running records.
     void load();
-    // Applies one change to a copy of the running options and stores the copy whole; the running
-    // options take it only once the store has, so a refused write (DbError) changes nothing.
+    // Applies one change to a copy of the running options and stores what differs from what the
+    // page read; the running options take it only once the store has, so a refused write
+    // (DbError; changedSinceRead when an option changed since it was read) changes nothing.
     void change(const std::function<void(Draft&)>& edit);
-    // Stores the running options whole, as they are.
+    // Stores the running options where they differ from what the page read.
     void store();
 
     // Minutes until an idle computer locks: 10 when no number, or not above 0.
@@ -66,6 +68,7 @@ private:
     Gateway& gateway_;
     TOptions& options_;
     ToptClientType& client_;
+    ShownTexts shown_;
 };
 
 }  // namespace zk

@@ -33,12 +33,13 @@ QString number(double value) {
 
 void ClubOptionsPageModel::reread(TOptions& o, ToptClientType& client) {
     rows_.clear();
+    shown_.clear();
     if (!gateway_.IsConnected()) {
         return;
     }
-    LoadOptions(gateway_, o, client);
+    LoadOptions(gateway_, o, client, &shown_);
     const auto row = [this](const store::KeyText& key, QString value, Kind kind) {
-        rows_.append({key.name, Translate(key.name), std::move(value), kind});
+        rows_.append({key, Translate(key.name), std::move(value), kind});
     };
     row(store::kOnlyPrePayMode, yesNo(o.OnlyPrePayMode), Kind::YesNo);
     row(store::kPostPayMode,
@@ -53,7 +54,7 @@ void ClubOptionsPageModel::reread(TOptions& o, ToptClientType& client) {
     row(store::kClubName, o.ClubName, Kind::Text);
     row(store::kCurrency, o.Currency, Kind::Text);
     row(store::kUnixServerIP, o.UnixServerIP, Kind::Address);
-    row(store::kMaxComputers, QString::number(Store(gateway_).read(store::kMaxComputers)),
+    row(store::kMaxComputers, QString::number(Store(gateway_, &shown_).read(store::kMaxComputers)),
         Kind::Whole);
     row(store::kMinutsForLongRepair, QString::number(o.MinutsForLongRepair), Kind::Whole);
     row(store::kVIPk, QString::number(o.VIPk), Kind::Whole);
@@ -72,7 +73,7 @@ QStringList ClubOptionsPageModel::choices(int row) const {
 }
 
 QString ClubOptionsPageModel::help(int row) const {
-    return Translate(rows_[row].key + QStringLiteral("Info"));
+    return Translate(rows_[row].key.name + QStringLiteral("Info"));
 }
 
 QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
@@ -84,10 +85,10 @@ QString ClubOptionsPageModel::storedValue(int row, const QString& typed) const {
             return BoolText(typed == Translate(QStringLiteral("ModePostpay")));
         case Kind::Whole: {
             const int value = std::max(0, integerOr(typed, 0));
-            if (r.key == store::kVIPk.name) {
+            if (r.key.name == store::kVIPk.name) {
                 return QString::number(std::min(value, kHighestVip));
             }
-            if (r.key == store::kMaxComputers.name) {
+            if (r.key.name == store::kMaxComputers.name) {
                 return QString::number(std::clamp(value, 1, kMostComputers));
             }
             return value > kLongestRepair ? QString(store::kMinutsForLongRepair.defaultText)
@@ -126,7 +127,7 @@ void ClubOptionsPageModel::store(int row, const QString& typed) {
     if (row < 0 || row >= rows_.size()) {
         return;
     }
-    gateway_.WriteStoreValue(rows_[row].key, storedValue(row, typed));
+    Store(gateway_, &shown_).write(rows_[row].key, storedValue(row, typed));
     rows_[row].value = typed;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "options/Store.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -11,12 +13,13 @@ struct TOptions;
 struct ToptClientType;
 
 // The club options the settings page edits, each stored under its own key as soon as it is
-// left. The running server reads them again at its next load of the club options.
+// left, over the value the page showed. The running server reads them again at its next load
+// of the club options.
 class ClubOptionsPageModel {
 public:
     enum class Kind { Text, Whole, Money, YesNo, PayMode, Address };
     struct Row {
-        QString key;
+        store::KeyText key;
         QString name;   // shown, in the current language
         QString value;  // as shown
         Kind kind;
@@ -35,12 +38,14 @@ public:
     // the VIP surcharge are kept in their range. A sum that is no number throws
     // std::invalid_argument with a text for the manager.
     QString storedValue(int row, const QString& typed) const;
-    // Stores it; DbError when the database refuses.
+    // Stores it; DbError when the database refuses, ChangedMeanwhile when the key no longer
+    // holds what the page read.
     void store(int row, const QString& typed);
 
 private:
     Gateway& gateway_;
     QVector<Row> rows_;
+    ShownTexts shown_;
 };
 
 }  // namespace zk

@@ -10,9 +10,11 @@ namespace zk {
 
 void ComputersPageModel::reread() {
     rows_.clear();
+    versions_.clear();
     const ResultSet rows = gateway_.OpenQuery(ProcCall(QStringLiteral("ComputersSelect")));
     for (int r = 0; r < rows.rowCount(); ++r) {
         rows_.append(computerOfRow(rows, r));
+        versions_.append(rows.integer(r, QStringLiteral("version")));
     }
 }
 
@@ -50,7 +52,8 @@ void ComputersPageModel::update(int row, const QString& number, const QString& i
                           .integer(QStringLiteral("number"), parseNumber(number))
                           .text(QStringLiteral("ipaddress"), ip)
                           .integer(QStringLiteral("vip"), vip ? 1 : 0)
-                          .integer(QStringLiteral("signed"), signedLink ? 1 : 0));
+                          .integer(QStringLiteral("signed"), signedLink ? 1 : 0)
+                          .bigInteger(QStringLiteral("version"), versions_[row]));
     reread();
 }
 
@@ -59,7 +62,8 @@ void ComputersPageModel::remove(int row) {
         return;
     }
     gateway_.ExecProc(ProcCall(QStringLiteral("ComputersDelete"))
-                          .integer(QStringLiteral("idComp"), rows_[row].id));
+                          .integer(QStringLiteral("idComp"), rows_[row].id)
+                          .bigInteger(QStringLiteral("version"), versions_[row]));
     reread();
 }
 

@@ -22,7 +22,9 @@ public:
     // Add is offered once a number is typed and the address is longer than six characters.
     static bool addEnabled(const QString& number, const QString& ip);
     // Each change reads the list again. A number that is no number throws std::invalid_argument
-    // with a text for the operator; the database's refusals throw DbError.
+    // with a text for the operator; the database's refusals throw DbError, and
+    // DbError::changedSinceRead when the computer in that row changed or went since the list
+    // was read.
     // signedLink: the computer runs our club client with the club key.
     void add(const QString& number, const QString& ip, bool vip, bool signedLink);
     void update(int row, const QString& number, const QString& ip, bool vip, bool signedLink);
@@ -37,6 +39,7 @@ private:
 
     Gateway& gateway_;
     QVector<TComputer> rows_;
+    QVector<qint64> versions_;  // of each row as read
 };
 
 }  // namespace zk

@@ -1,10 +1,12 @@
 #include "settings/DiscountPageModel.h"
 
 #include "base/MoneyCompare.h"
+#include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "gateway/Gateway.h"
 #include "gateway/ProcCall.h"
 #include "lang/ZKlangutils.h"
+#include "options/Store.h"
 #include "options/TOptions.h"
 
 namespace zk {
@@ -17,35 +19,46 @@ int discountOf(const QString& typed) {
 }  // namespace
 
 void DiscountPageModel::setActive(bool on) {
+    Store values(gateway_, &shown_);
+    values.write(store::kAccountsEnabled, on);
     accounts_.bEnabled = on;
-    accounts_.SaveOptions(gateway_);
-    client_.sAllowCardsSupport = on ? QStringLiteral("1") : QStringLiteral("0");
-    SaveClientOptions(gateway_, client_);
+    values.write(store::kClientCardsSupport, BoolText(on));
+    client_.sAllowCardsSupport = BoolText(on);
 }
 
 void DiscountPageModel::setAutoBlock(bool on) {
+    Store(gateway_, &shown_).write(store::kAccountsBlockAfterThreeFailures, on);
     accounts_.bBlockIfLogonFailed3times = on;
-    accounts_.SaveOptions(gateway_);
 }
 
 void DiscountPageModel::setSecurityCodes(bool on) {
+    Store(gateway_, &shown_).write(store::kAccountsSecurityCodes, on);
     accounts_.bUseSecurityCodes = on;
-    accounts_.SaveOptions(gateway_);
 }
 
 void DiscountPageModel::setMinAdded(const QString& typed) {
-    accounts_.minAddedSumma = ParseMoney(typed);
-    accounts_.SaveOptions(gateway_);
+    const double sum = ParseMoney(typed);
+    Store(gateway_, &shown_).write(store::kAccountsMinAddedSum, FormatProcMoney(sum));
+    accounts_.minAddedSumma = sum;
 }
 
 void DiscountPageModel::setWarningAdded(const QString& typed) {
-    const double limit = ParseMoney(typed);
-    accounts_.warningAddedSumma = limit == 0 ? 100 : limit;
-    accounts_.SaveOptions(gateway_);
+    const double typedLimit = ParseMoney(typed);
+    const double limit = typedLimit == 0 ? 100 : typedLimit;
+    Store(gateway_, &shown_).write(store::kAccountsWarningAddedSum, FormatProcMoney(limit));
+    accounts_.warningAddedSumma = limit;
 }
 
 void DiscountPageModel::reread() {
+    shown_.clear();
+    accounts_.LoadOptions(gateway_, &shown_);
+    client_.sAllowCardsSupport = Store(gateway_, &shown_).read(store::kClientCardsSupport);
+    rereadTable();
+}
+
+void DiscountPageModel::rereadTable() {
     accounts_.LoadDiscounts(gateway_);
+    rows_ = accounts_.discounts();
 }
 
 DiscountPageModel::Offer DiscountPageModel::offer(const QString& summa, const QString& discount,
@@ -66,7 +79,7 @@ QString DiscountPageModel::add(const QString& summa, const QString& discount) {
     gateway_.ExecProc(ProcCall(QStringLiteral("AccountsDiscountInsert"))
                           .money(QStringLiteral("summary"), x)
                           .integer(QStringLiteral("discount"), n));
-    reread();
+    rereadTable();
     return {};
 }
 
@@ -79,15 +92,17 @@ QString DiscountPageModel::update(int row, const QString& summa, const QString& 
     gateway_.ExecProc(ProcCall(QStringLiteral("AccountsDiscountUpdate"))
                           .integer(QStringLiteral("id"), rows().at(row).id)
                           .money(QStringLiteral("summary"), x)
-                          .integer(QStringLiteral("discount"), n));
-    reread();
+                          .integer(QStringLiteral("discount"), n)
+                          .bigInteger(QStringLiteral("version"), rows().at(row).version));
+    rereadTable();
     return {};
 }
 
 void DiscountPageModel::remove(int row) {
     gateway_.ExecProc(ProcCall(QStringLiteral("AccountsDiscountDelete"))
-                          .money(QStringLiteral("summary"), rows().at(row).summary));
-    reread();
+                          .money(QStringLiteral("summary"), rows().at(row).summary)
+                          .bigInteger(QStringLiteral("version"), rows().at(row).version));
+    rereadTable();
 }
 
 bool DiscountPageModel::taken(double summary, int discount, int except) const {

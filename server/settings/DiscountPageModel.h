@@ -8,7 +8,9 @@ class Gateway;
 struct ToptClientType;
 
 // The account system's switches, top-up limits and discount table as the settings page edits
-// them: every change is stored at once, and the running account system follows.
+// them: every change is stored at once, over what the page read, and the running account system
+// follows. The database refuses a change of what changed since it was read
+// (DbError::changedSinceRead).
 class DiscountPageModel {
 public:
     struct Offer {
@@ -32,8 +34,10 @@ public:
     void setMinAdded(const QString& typed);
     void setWarningAdded(const QString& typed);
 
+    // Reads the switches, the limits and the table into the running account system.
     void reread();
-    const QVector<DiscountRow>& rows() const { return accounts_.discounts(); }
+    // The table as the page read it, whatever reads the running system's table meanwhile.
+    const QVector<DiscountRow>& rows() const { return rows_; }
     static Offer offer(const QString& summa, const QString& discount, int selectedRow,
                        bool modified);
     // Each returns why the row was refused, translated for the warning box, or empty when it
@@ -43,12 +47,15 @@ public:
     void remove(int row);
 
 private:
+    void rereadTable();
     // Whether a row other than `except` already has this summary or this discount.
     bool taken(double summary, int discount, int except) const;
 
     Gateway& gateway_;
     TAccountSystem& accounts_;
     ToptClientType& client_;
+    ShownTexts shown_;
+    QVector<DiscountRow> rows_;
 };
 
 }  // namespace zk

@@ -12,6 +12,7 @@ namespace zk {
 
 void GoodsPageModel::reread() {
     sideline_.LoadGoods(gateway_);
+    items_ = sideline_.items();
 }
 
 std::optional<double> GoodsPageModel::priceOf(const QString& typed) {
@@ -48,17 +49,20 @@ double GoodsPageModel::requirePrice(const QString& typed) {
 
 void GoodsPageModel::add(const QString& name, const QString& price) {
     sideline_.AddGoods(gateway_, name, requirePrice(price));
+    items_ = sideline_.items();
 }
 
 void GoodsPageModel::update(int row, const QString& name, const QString& price) {
     if (row >= 0 && row < items().size()) {
-        sideline_.UpdateGoods(gateway_, items()[row].name, name, requirePrice(price));
+        sideline_.UpdateGoods(gateway_, items()[row], name, requirePrice(price));
+        items_ = sideline_.items();
     }
 }
 
 void GoodsPageModel::remove(int row) {
     if (row >= 0 && row < items().size()) {
-        sideline_.DeleteGoods(gateway_, items()[row].name);
+        sideline_.DeleteGoods(gateway_, items()[row]);
+        items_ = sideline_.items();
     }
 }
 

@@ -20,4 +20,11 @@ int selectedRowOf(const QTreeWidget* list) {
     return chosen.isEmpty() ? -1 : list->indexOfTopLevelItem(chosen.first());
 }
 
+void chooseRowOf(QTreeWidget* list, int row) {
+    if (QTreeWidgetItem* item = list->topLevelItem(row)) {
+        list->setCurrentItem(item);
+        Q_EMIT list->itemClicked(item, 0);
+    }
+}
+
 }  // namespace zk

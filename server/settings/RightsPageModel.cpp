@@ -24,7 +24,8 @@ void RightsPageModel::reread() {
                         rows.integer(r, QStringLiteral("rOperators")) == 1,
                         rows.integer(r, QStringLiteral("rAdmins")) == 1,
                         rows.integer(r, QStringLiteral("rBosses")) == 1,
-                        rows.integer(r, QStringLiteral("bossesOnly")) == 1});
+                        rows.integer(r, QStringLiteral("bossesOnly")) == 1,
+                        rows.integer(r, QStringLiteral("version"))});
     }
 }
 
@@ -40,7 +41,8 @@ void RightsPageModel::store(int row, bool operators, bool admins, bool bosses) {
                           .integer(QStringLiteral("idFunctions"), rights_[row].id)
                           .integer(QStringLiteral("rOperators"), operators ? 1 : 0)
                           .integer(QStringLiteral("rAdmins"), admins ? 1 : 0)
-                          .integer(QStringLiteral("rBosses"), bosses ? 1 : 0));
+                          .integer(QStringLiteral("rBosses"), bosses ? 1 : 0)
+                          .bigInteger(QStringLiteral("version"), rights_[row].version));
     reread();
 }
 

@@ -21,6 +21,7 @@ public:
         bool bosses = false;
         // Only management may ever hold it: the staff and technical flags stay off.
         bool managementOnly = false;
+        qint64 version = 0;  // of the row as read
     };
 
     explicit RightsPageModel(Gateway& gateway) : gateway_(gateway) {}
@@ -31,7 +32,8 @@ public:
     // Whether the staff and technical flags of a right may be changed here: the database says
     // which rights management keeps to itself.
     bool changeable(int row) const;
-    // Stores the three flags of one right and reads the table again; DbError when refused.
+    // Stores the three flags of one right and reads the table again; DbError when refused,
+    // DbError::changedSinceRead when the right changed since the table was read.
     void store(int row, bool operators, bool admins, bool bosses);
 
 private:

@@ -22,14 +22,22 @@ constexpr SwitchKey kSwitches[] = {
 
 }  // namespace
 
+void SoundSwitches::load() {
+    shown_.clear();
+    Store values(gateway_, &shown_);
+    for (const SwitchKey& s : kSwitches) {
+        options_.*s.option = values.read(s.key);
+    }
+}
+
 bool SoundSwitches::isOn(Switch which) const {
     return options_.*kSwitches[which].option;
 }
 
 int SoundSwitches::set(Switch which, bool on) {
     const SwitchKey& s = kSwitches[which];
+    Store(gateway_, &shown_).write(s.key, on);
     options_.*s.option = on;
-    Store(gateway_).write(s.key, on);
     return on ? s.signal : 0;
 }
 

@@ -125,11 +125,23 @@ void TariffEditorModel::addTariff(const TariffFields& f) {
     storeTariff(ProcCall(QStringLiteral("TarifsAdd")), f);
 }
 
+ProcCall TariffEditorModel::shownTariff(const QString& procedure, int row) const {
+    ProcCall call(procedure);
+    call.integer(QStringLiteral("idTarif"), tariffs_[row].id)
+        .bigInteger(QStringLiteral("version"), tariffs_[row].version);
+    return call;
+}
+
+ProcCall TariffEditorModel::shownVariant(const QString& procedure, int variantRow) const {
+    ProcCall call(procedure);
+    call.integer(QStringLiteral("idVariants"), variants()[variantRow].id)
+        .bigInteger(QStringLiteral("version"), variants()[variantRow].version);
+    return call;
+}
+
 void TariffEditorModel::updateTariff(int row, const TariffFields& f) {
     if (row >= 0 && row < tariffs_.size()) {
-        storeTariff(ProcCall(QStringLiteral("TarifsUpdate"))
-                        .integer(QStringLiteral("idTarif"), tariffs_[row].id),
-                    f);
+        storeTariff(shownTariff(QStringLiteral("TarifsUpdate"), row), f);
     }
 }
 
@@ -137,8 +149,7 @@ void TariffEditorModel::deleteTariff(int row) {
     if (row < 0 || row >= tariffs_.size()) {
         return;
     }
-    gateway_.ExecProc(ProcCall(QStringLiteral("TarifsDelete"))
-                          .integer(QStringLiteral("idTarif"), tariffs_[row].id));
+    gateway_.ExecProc(shownTariff(QStringLiteral("TarifsDelete"), row));
     rereadTariffs();
 }
 
@@ -146,8 +157,7 @@ void TariffEditorModel::moveUp(int row) {
     if (row < 0 || row >= tariffs_.size()) {
         return;
     }
-    gateway_.ExecProc(ProcCall(QStringLiteral("TarifsMoveUp"))
-                          .integer(QStringLiteral("idTarif"), tariffs_[row].id));
+    gateway_.ExecProc(shownTariff(QStringLiteral("TarifsMoveUp"), row));
     rereadTariffs();
 }
 
@@ -213,9 +223,7 @@ bool TariffEditorModel::updateVariant(int variantRow, const VariantFields& f,
     if (!coverageAccepted(std::move(changed), confirm)) {
         return false;
     }
-    storeVariant(ProcCall(QStringLiteral("TarifsVariantsUpdate"))
-                     .integer(QStringLiteral("idVariants"), variants()[variantRow].id),
-                 f);
+    storeVariant(shownVariant(QStringLiteral("TarifsVariantsUpdate"), variantRow), f);
     rereadVariants(chosen_);
     return true;
 }
@@ -229,8 +237,7 @@ bool TariffEditorModel::deleteVariant(int variantRow, const Confirm& confirm) {
     if (!coverageAccepted(std::move(rest), confirm)) {
         return false;
     }
-    gateway_.ExecProc(ProcCall(QStringLiteral("TarifsVariantsDelete"))
-                          .integer(QStringLiteral("idVariants"), variants()[variantRow].id));
+    gateway_.ExecProc(shownVariant(QStringLiteral("TarifsVariantsDelete"), variantRow));
     rereadVariants(chosen_);
     return true;
 }

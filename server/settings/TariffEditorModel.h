@@ -17,8 +17,9 @@ class Gateway;
 struct TOptions;
 
 // The tariffs and their variants as the tariff page edits them: every change is one database
-// call, after which the list it touched is read again. The running server prices with them
-// from its next logon.
+// call, after which the list it touched is read again. A change of a tariff or variant carries
+// the version it was read at, and the database refuses it (DbError::changedSinceRead) when the
+// row changed or went since. Every desk follows the change within moments.
 class TariffEditorModel {
 public:
     struct TariffFields {
@@ -134,6 +135,9 @@ public:
 private:
     static double roundMoneyOf(const QString& typed);
     static double costOf(const QString& typed);
+    // The call that changes the tariff or variant in that row as it was read.
+    ProcCall shownTariff(const QString& procedure, int row) const;
+    ProcCall shownVariant(const QString& procedure, int variantRow) const;
     void storeTariff(ProcCall call, const TariffFields& f);
     void storeVariant(ProcCall call, const VariantFields& f);
     static QString conditionOf(const VariantFields& f);

@@ -30,6 +30,10 @@ const QStringList& TrafficPageModel::megabyteSizes() {
 }
 
 void TrafficPageModel::reread() {
+    shown_.clear();
+    Store values(gateway_, &shown_);
+    options_.TrafficByteInMB = values.read(store::kTrafficByteInMB);
+    options_.TrafficCost = values.read(store::kTrafficCost);
     mappings_.LoadMappings(gateway_);
 }
 
@@ -61,17 +65,17 @@ void TrafficPageModel::add(const QString& listenPort, const QString& mappedIp,
 
 void TrafficPageModel::remove(int row) {
     if (row >= 0 && row < mappings().size()) {
-        TMappings::DeleteMapping(gateway_, mappings()[row].id);
+        TMappings::DeleteMapping(gateway_, mappings()[row]);
     }
     reread();
 }
 
 bool TrafficPageModel::active() {
-    return Store(gateway_).read(store::kActivateTrafficControl);
+    return Store(gateway_, &shown_).read(store::kActivateTrafficControl);
 }
 
 void TrafficPageModel::setActive(bool on) {
-    Store(gateway_).write(store::kActivateTrafficControl, on);
+    Store(gateway_, &shown_).write(store::kActivateTrafficControl, on);
 }
 
 int TrafficPageModel::megabyteIndex() const {
@@ -82,7 +86,7 @@ void TrafficPageModel::setMegabyte(int index) {
     if (index < 0 || index >= megabyteSizes().size()) {
         return;
     }
-    Store values(gateway_);
+    Store values(gateway_, &shown_);
     values.write(store::kTrafficByteInMB, megabyteSizes()[index]);
     options_.TrafficByteInMB = values.read(store::kTrafficByteInMB);
 }
@@ -93,7 +97,7 @@ QString TrafficPageModel::priceText() const {
 
 void TrafficPageModel::setPrice(const QString& typed) {
     const std::optional<double> price = MoneyOf(typed);
-    Store values(gateway_);
+    Store values(gateway_, &shown_);
     const double value =
         price && *price >= 0 ? *price : ParseMoney(store::kTrafficCost.defaultText);
     values.write(store::kTrafficCost, QString::number(value, 'g', QLocale::FloatingPointShortest));

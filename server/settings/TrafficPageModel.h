@@ -1,5 +1,6 @@
 #pragma once
 
+#include "options/Store.h"
 #include "traffic/TMappings.h"
 
 #include <QStringList>
@@ -13,7 +14,8 @@ struct TOptions;
 
 // What the traffic page decides: the switch, the price of a megabyte and its size, and the
 // mappings. The prices are in force at once; the switch and the mappings at the next logon,
-// when the relay opens its ports.
+// when the relay opens its ports. Each is stored over what the page read of it, and refused
+// (DbError::changedSinceRead) when that changed since.
 class TrafficPageModel {
 public:
     struct Offer {
@@ -27,6 +29,7 @@ public:
     // The sizes of a megabyte the club may charge by, in the order offered.
     static const QStringList& megabyteSizes();
 
+    // Reads the mappings, and the price and size of a megabyte into the running options.
     void reread();
     const QVector<TMapping>& mappings() const { return mappings_.items(); }
     static Offer offer(const QString& listenPort, const QString& mappedIp,
@@ -53,6 +56,7 @@ private:
     Gateway& gateway_;
     TOptions& options_;
     TMappings mappings_;
+    ShownTexts shown_;
 };
 
 }  // namespace zk

@@ -12,9 +12,9 @@ void UsersPageModel::reread() {
     }
     const ResultSet users = gateway_.OpenQuery(ProcCall(QStringLiteral("UsersSelect")));
     for (int r = 0; r < users.rowCount(); ++r) {
-        users_.append({int(users.integer(r, QStringLiteral("id"))),
-                       users.text(r, QStringLiteral("name")),
-                       users.text(r, QStringLiteral("group"))});
+        users_.append(
+            {int(users.integer(r, QStringLiteral("id"))), users.text(r, QStringLiteral("name")),
+             users.text(r, QStringLiteral("group")), users.integer(r, QStringLiteral("version"))});
     }
     const ResultSet groups = gateway_.OpenQuery(ProcCall(QStringLiteral("GroupsSelect")));
     for (int r = 0; r < groups.rowCount(); ++r) {
@@ -54,15 +54,20 @@ void UsersPageModel::remove(int row) {
     if (row < 0 || row >= users_.size()) {
         return;
     }
-    gateway_.ExecProc(
-        ProcCall(QStringLiteral("UsersDelete")).integer(QStringLiteral("idUsers"), users_[row].id));
+    gateway_.ExecProc(ProcCall(QStringLiteral("UsersDelete"))
+                          .integer(QStringLiteral("idUsers"), users_[row].id)
+                          .bigInteger(QStringLiteral("version"), users_[row].version));
     reread();
 }
 
 void UsersPageModel::changePassword(const QString& login, const QString& password) {
-    gateway_.ExecProc(ProcCall(QStringLiteral("UsersChangePass"))
-                          .text(QStringLiteral("login_name"), login)
-                          .text(QStringLiteral("pw"), password));
+    // A login the list does not show was never read: the database refuses it either way.
+    const int row = indexOf(login);
+    gateway_.ExecProc(
+        ProcCall(QStringLiteral("UsersChangePass"))
+            .text(QStringLiteral("login_name"), login)
+            .text(QStringLiteral("pw"), password)
+            .bigInteger(QStringLiteral("version"), row < 0 ? 0 : users_[row].version));
 }
 
 }  // namespace zk

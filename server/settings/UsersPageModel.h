@@ -16,6 +16,7 @@ public:
         int id = 0;
         QString login;
         QString group;
+        qint64 version = 0;  // of the row as read
     };
     // Which buttons the page offers for what is typed.
     struct Offer {
@@ -37,7 +38,8 @@ public:
 
     Offer offer(const QString& login, const QString& password, const QString& repeated) const;
 
-    // Each throws DbError when the database refuses; add and remove read the list again.
+    // Each throws DbError when the database refuses (DbError::changedSinceRead when the login
+    // changed or went since the list was read); add and remove read the list again.
     void add(const QString& login, const QString& group, const QString& password);
     void remove(int row);
     void changePassword(const QString& login, const QString& password);

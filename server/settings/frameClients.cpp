@@ -2,7 +2,9 @@
 
 #include "accounts/frmAccounts.h"
 #include "base/ValueText.h"
+#include "core/ChangeFollower.h"
 #include "core/Messenger.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -99,14 +101,22 @@ void TframClients::buildLayout() {
 void TframClients::refresh() {
     lvTable_->setHeaderLabels({Translate("colDiscountSumma"), Translate("colDiscountPercent")});
     translateByName(this);
+    core_.guarded([this] { model_.reread(); });
     const TAccountSystem& a = model_.accounts();
     cbActive_->setChecked(a.bEnabled);
     cbSecCodes_->setChecked(a.bUseSecurityCodes);
     cbAutoBlockComp_->setChecked(a.bBlockIfLogonFailed3times);
     editMinAddedSumma_->setText(FormatProcMoney(a.minAddedSumma));
     editWarningAddedSumma_->setText(FormatProcMoney(a.warningAddedSumma));
-    core_.guarded([this] { model_.reread(); });
     showTable();
+}
+
+QStringList TframClients::shownParts() const {
+    return {QLatin1String(changed::kAccounts), QLatin1String(changed::kOptions)};
+}
+
+bool TframClients::hasUnsavedEdits() const {
+    return modified_ || SettingsPage::hasUnsavedEdits();
 }
 
 void TframClients::activeClicked(bool on) {
@@ -121,7 +131,7 @@ void TframClients::activeClicked(bool on) {
 }
 
 void TframClients::store(const std::function<void()>& change) {
-    if (!core_.guarded(change)) {
+    if (!writeAsShown(core_, change, [this] { refresh(); })) {
         // Half a change may be in force: show what the running system now holds.
         cbActive_->setChecked(model_.accounts().bEnabled);
         cbAutoBlockComp_->setChecked(model_.accounts().bBlockIfLogonFailed3times);
@@ -170,12 +180,11 @@ void TframClients::discountEdited() {
 
 void TframClients::change(const std::function<QString()>& work) {
     QString refusal;
-    const bool ran = core_.guarded([&] { refusal = work(); });
+    const bool stored = writeAsShown(
+        core_, [&] { refusal = work(); }, [this] { refresh(); });
     if (!refusal.isEmpty()) {
         messenger_.showError(Translate("Warning"), refusal);
-        return;
-    }
-    if (ran) {
+    } else if (stored) {
         showTable();
     }
 }

@@ -23,11 +23,14 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
+    bool hasUnsavedEdits() const override;
 
 private:
     void buildLayout();
     void activeClicked(bool on);
-    // Stores a switch or limit at once; the page shows what is in force afterwards.
+    // Stores a switch or limit at once; the page shows what is in force afterwards, and what is
+    // stored when the switch or limit changed meanwhile.
     void store(const std::function<void()>& change);
     void showTable();
     void chooseRow();

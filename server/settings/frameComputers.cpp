@@ -1,5 +1,7 @@
 #include "settings/frameComputers.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "db/DbError.h"
 #include "lang/DialogParts.h"
@@ -66,37 +68,56 @@ TframComputers::TframComputers(ZKServerCore& core, QWidget* parent)
     const auto addRule = [this] {
         butAdd_->setEnabled(
             ComputersPageModel::addEnabled(editNumber_->text(), editIPaddr_->text()));
+        edited_ = edited_ || !filling_;
     };
     connect(editNumber_, &QLineEdit::textChanged, this, addRule);
     connect(editIPaddr_, &QLineEdit::textChanged, this, addRule);
+    for (QCheckBox* box : {cbVip_, cbSignedLink_}) {
+        connect(box, &QCheckBox::toggled, this, [this] { edited_ = edited_ || !filling_; });
+    }
     connect(lvComps_, &QTreeWidget::itemClicked, this, &TframComputers::chooseRow);
     connect(butAdd_, &QPushButton::clicked, this, [this] {
-        if (core_.guarded([this] {
-                model_.add(editNumber_->text(), editIPaddr_->text(), cbVip_->isChecked(),
-                           cbSignedLink_->isChecked());
-            })) {
-            showList();
-        }
+        change([this] {
+            model_.add(editNumber_->text(), editIPaddr_->text(), cbVip_->isChecked(),
+                       cbSignedLink_->isChecked());
+        });
     });
     connect(butUpdate_, &QPushButton::clicked, this, [this] {
         const int row = selectedRow();
         if (row >= 0) {
-            if (core_.guarded([this, row] {
-                    model_.update(row, editNumber_->text(), editIPaddr_->text(),
-                                  cbVip_->isChecked(), cbSignedLink_->isChecked());
-                })) {
-                showList();
-            }
+            change([this, row] {
+                model_.update(row, editNumber_->text(), editIPaddr_->text(), cbVip_->isChecked(),
+                              cbSignedLink_->isChecked());
+            });
         }
     });
     connect(butDelete_, &QPushButton::clicked, this, [this] {
         const int row = selectedRow();
         if (row >= 0) {
-            if (core_.guarded([this, row] { model_.remove(row); })) {
-                showList();
-            }
+            change([this, row] { model_.remove(row); });
         }
     });
+}
+
+void TframComputers::change(const std::function<void()>& work) {
+    const int row = selectedRow();
+    const int id = row < 0 ? 0 : model_.rows()[row].id;
+    const auto showStored = [this, id] {
+        core_.guarded([this] { model_.reread(); });
+        showList();
+        chooseRowOf(lvComps_, rowOfId(model_.rows(), id));
+    };
+    if (writeAsShown(core_, work, showStored)) {
+        showList();
+    }
+}
+
+QStringList TframComputers::shownParts() const {
+    return {QLatin1String(changed::kComputers)};
+}
+
+bool TframComputers::hasUnsavedEdits() const {
+    return edited_ || SettingsPage::hasUnsavedEdits();
 }
 
 void TframComputers::refresh() {
@@ -149,6 +170,7 @@ void TframComputers::writeClubKey(const QString& titleKey,
 }
 
 void TframComputers::showList() {
+    filling_ = true;
     lvComps_->clear();
     for (const TComputer& r : model_.rows()) {
         new QTreeWidgetItem(lvComps_,
@@ -161,6 +183,8 @@ void TframComputers::showList() {
     editIPaddr_->clear();
     cbVip_->setChecked(false);
     cbSignedLink_->setChecked(false);
+    filling_ = false;
+    edited_ = false;
 }
 
 int TframComputers::selectedRow() const {
@@ -173,12 +197,15 @@ void TframComputers::chooseRow() {
         return;
     }
     const TComputer& r = model_.rows()[row];
+    filling_ = true;
     butDelete_->setEnabled(true);
     butUpdate_->setEnabled(true);
     editNumber_->setText(QString::number(r.number));
     editIPaddr_->setText(r.ip);
     cbVip_->setChecked(r.vip);
     cbSignedLink_->setChecked(r.signedLink);
+    filling_ = false;
+    edited_ = false;
 }
 
 }  // namespace zk

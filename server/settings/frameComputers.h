@@ -23,11 +23,16 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
+    bool hasUnsavedEdits() const override;
 
 private:
     void showList();
     void chooseRow();
     int selectedRow() const;
+    // Runs a change of the list; after a refusal because the computer changed meanwhile the list
+    // shows what is stored, with that computer chosen again.
+    void change(const std::function<void()>& work);
     // The club key's line: its state, and the management's buttons; hidden from other logins.
     void showClubKey();
     // Asks where the key goes and lets `write` put it there.
@@ -50,6 +55,8 @@ private:
     QPushButton* butMakeClubKey_;
     QPushButton* butSaveClubKey_;
     QPushButton* butDropClubKey_;
+    bool filling_ = false;
+    bool edited_ = false;  // typed or ticked since the fields were filled
 };
 
 }  // namespace zk

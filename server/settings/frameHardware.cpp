@@ -1,5 +1,7 @@
 #include "settings/frameHardware.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -22,8 +24,14 @@ TframHardware::TframHardware(ZKServerCore& core, QWidget* parent)
     layout->addWidget(cbHWEnabled_);
     layout->addWidget(memo_);
     layout->addStretch();
-    connect(cbHWEnabled_, &QCheckBox::clicked, this,
-            [this](bool on) { core_.guarded([&] { model_.setEnabled(on); }); });
+    connect(cbHWEnabled_, &QCheckBox::clicked, this, [this](bool on) {
+        writeAsShown(
+            core_, [&] { model_.setEnabled(on); }, [this] { refresh(); });
+    });
+}
+
+QStringList TframHardware::shownParts() const {
+    return {QLatin1String(changed::kOptions)};
 }
 
 void TframHardware::refresh() {

@@ -1,5 +1,7 @@
 #include "settings/frameOptions.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -41,6 +43,10 @@ TframOptions::TframOptions(ZKServerCore& core, QWidget* parent)
     });
 }
 
+QStringList TframOptions::shownParts() const {
+    return {QLatin1String(changed::kOptions)};
+}
+
 void TframOptions::refresh() {
     vleOptions_->setHorizontalHeaderLabels(
         {Translate(QStringLiteral("Option")), Translate(QStringLiteral("Value"))});
@@ -69,7 +75,8 @@ void TframOptions::refresh() {
 }
 
 void TframOptions::store(int row, const QString& typed) {
-    if (core_.guarded([&] { model_.store(row, typed); })) {
+    if (writeAsShown(
+            core_, [&] { model_.store(row, typed); }, [this] { refresh(); })) {
         return;
     }
     // Refused: the cell shows again what is stored.

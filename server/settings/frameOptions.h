@@ -18,6 +18,7 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
 
 private:
     void store(int row, const QString& typed);

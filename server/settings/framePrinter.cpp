@@ -1,5 +1,7 @@
 #include "settings/framePrinter.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -36,10 +38,17 @@ TframePrinter::TframePrinter(ZKServerCore& core, QWidget* parent)
     layout->addWidget(memoActiveInfo_);
     layout->addStretch();
 
+    const auto store = [this](const std::function<void()>& change) {
+        writeAsShown(core_, change, [this] { refresh(); });
+    };
     connect(cbActive_, &QCheckBox::clicked, this,
-            [this](bool on) { core_.guarded([&] { model_.setActive(on); }); });
+            [this, store](bool on) { store([&] { model_.setActive(on); }); });
     connect(editCost_, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { core_.guarded([&] { model_.setPriceText(typed); }); });
+            [this, store](const QString& typed) { store([&] { model_.setPriceText(typed); }); });
+}
+
+QStringList TframePrinter::shownParts() const {
+    return {QLatin1String(changed::kOptions)};
 }
 
 void TframePrinter::refresh() {

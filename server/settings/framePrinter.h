@@ -21,6 +21,7 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
 
 private:
     ZKServerCore& core_;

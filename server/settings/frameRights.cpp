@@ -1,5 +1,7 @@
 #include "settings/frameRights.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -47,6 +49,10 @@ TframRights::TframRights(ZKServerCore& core, QWidget* parent)
     for (QCheckBox* box : {cbOperators_, cbAdmins_, cbBosses_}) {
         connect(box, &QCheckBox::clicked, this, &TframRights::store);
     }
+}
+
+QStringList TframRights::shownParts() const {
+    return {QLatin1String(changed::kRights)};
 }
 
 void TframRights::refresh() {
@@ -102,10 +108,11 @@ void TframRights::store() {
     if (row < 0 || filling_) {
         return;
     }
-    if (core_.guarded([this, row] {
-            model_.store(row, cbOperators_->isChecked(), cbAdmins_->isChecked(),
-                         cbBosses_->isChecked());
-        })) {
+    const auto store = [this, row] {
+        model_.store(row, cbOperators_->isChecked(), cbAdmins_->isChecked(),
+                     cbBosses_->isChecked());
+    };
+    if (writeAsShown(core_, store, [this] { refresh(); })) {
         showList();
     } else {
         chooseRow();  // the boxes show again what is stored

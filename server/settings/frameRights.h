@@ -20,6 +20,7 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
 
 private:
     void showList();

@@ -1,6 +1,8 @@
 #include "settings/frameSideline.h"
 
 #include "club/SessionFigures.h"
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -50,10 +52,21 @@ TframSideline::TframSideline(ZKServerCore& core, QWidget* parent)
     });
     connect(butDelete_, &QPushButton::clicked, this, [this] {
         const int row = selectedRowOf(lvSideline_);
-        if (core_.guarded([this, row] { model_.remove(row); })) {
-            showList();
-        }
+        change([this, row](const QString&, const QString&) { model_.remove(row); });
     });
+}
+
+QStringList TframSideline::shownParts() const {
+    return {QLatin1String(changed::kGoods)};
+}
+
+bool TframSideline::hasUnsavedEdits() const {
+    const int row = selectedRowOf(lvSideline_);
+    const QString name = editGoods_->text();
+    const QString price = editPrice_->text();
+    const bool asChosen = row >= 0 && name == model_.items()[row].name &&
+                          price == moneyText(model_.items()[row].price);
+    return !(asChosen || (name.isEmpty() && price.isEmpty())) || SettingsPage::hasUnsavedEdits();
 }
 
 void TframSideline::refresh() {
@@ -99,9 +112,17 @@ void TframSideline::change(
     const std::function<void(const QString& name, const QString& price)>& work) {
     const QString name = editGoods_->text();
     const QString price = editPrice_->text();
+    const int row = selectedRowOf(lvSideline_);
+    const int id = row < 0 ? 0 : model_.items()[row].id;
     editGoods_->clear();
     editPrice_->clear();
-    if (core_.guarded([&] { work(name, price); })) {
+    const auto showStored = [this, id] {
+        core_.guarded([this] { model_.reread(); });
+        showList();
+        chooseRowOf(lvSideline_, rowOfId(model_.items(), id));
+    };
+    if (writeAsShown(
+            core_, [&] { work(name, price); }, showStored)) {
         showList();
     }
 }

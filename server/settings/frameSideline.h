@@ -20,12 +20,15 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
+    bool hasUnsavedEdits() const override;
 
 private:
     void showList();
     void applyOffer();
     void chooseRow();
-    // Runs a change with the edits emptied first; the list is shown again when it went in.
+    // Runs a change with the edits emptied first; the list is shown again when it went in, and
+    // after a refusal because the chosen goods changed meanwhile, with them chosen again.
     void change(const std::function<void(const QString& name, const QString& price)>& work);
 
     ZKServerCore& core_;

@@ -1,5 +1,7 @@
 #include "settings/frameSound.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -33,7 +35,8 @@ TframeSound::TframeSound(ZKServerCore& core, QWidget* parent)
     const auto bind = [this](QCheckBox* box, SoundSwitches::Switch which) {
         connect(box, &QCheckBox::clicked, this, [this, which](bool on) {
             int preview = 0;
-            core_.guarded([&] { preview = switches_.set(which, on); });
+            writeAsShown(
+                core_, [&] { preview = switches_.set(which, on); }, [this] { refresh(); });
             if (preview != 0) {
                 core_.PlaySignal(preview);
             }
@@ -44,12 +47,17 @@ TframeSound::TframeSound(ZKServerCore& core, QWidget* parent)
     bind(cbActivateWin_, SoundSwitches::SwitchToWindow);
 }
 
+QStringList TframeSound::shownParts() const {
+    return {QLatin1String(changed::kOptions)};
+}
+
 void TframeSound::refresh() {
     gbSounds_->setTitle(Translate(QStringLiteral("sound_lbl1")));
     cbPrepayStop_->setText(Translate(QStringLiteral("sound_cbPrepayStop")));
     cbControlOff_->setText(Translate(QStringLiteral("sound_cbControlOff")));
     gbAction_->setTitle(Translate(QStringLiteral("sound_gbAction")));
     cbActivateWin_->setText(Translate(QStringLiteral("sound_cbActivateWin")));
+    core_.guarded([this] { switches_.load(); });
     cbPrepayStop_->setChecked(switches_.isOn(SoundSwitches::NegativeBalance));
     cbControlOff_->setChecked(switches_.isOn(SoundSwitches::LostLink));
     cbActivateWin_->setChecked(switches_.isOn(SoundSwitches::SwitchToWindow));

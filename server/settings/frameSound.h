@@ -18,6 +18,7 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
 
 private:
     ZKServerCore& core_;

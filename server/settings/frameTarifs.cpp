@@ -3,7 +3,9 @@
 #include "base/ValueText.h"
 #include "base/zkcommon.h"
 #include "club/SessionFigures.h"
+#include "core/ChangeFollower.h"
 #include "core/ServerUi.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -264,23 +266,45 @@ void TframTarifs::refresh() {
     core_.guarded([this] { model_.rereadTariffs(); });
     showTariffs();
     packetRule();
+    edited_ = false;
     core_.guarded([this] {
         core_.showNoticeOnce(Action::fnBossOptions, store::kDontShowInputInTarifs,
                              "InputInTarifsOn");
     });
 }
 
+QStringList TframTarifs::shownParts() const {
+    return {QLatin1String(changed::kTariffs)};
+}
+
+bool TframTarifs::hasUnsavedEdits() const {
+    return edited_ || SettingsPage::hasUnsavedEdits();
+}
+
 void TframTarifs::tariffChange(const std::function<void()>& change) {
-    if (core_.guarded(change)) {
+    const int tariff = model_.chosen() < 0 ? 0 : model_.tariffs()[model_.chosen()].id;
+    if (writeAsShown(core_, change, [this, tariff] { showStored(tariff, 0); })) {
         showTariffs();
     }
 }
 
 void TframTarifs::variantChange(const std::function<bool()>& change) {
+    const int tariff = model_.chosen() < 0 ? 0 : model_.tariffs()[model_.chosen()].id;
+    const int row = selectedVariant();
+    const int variant = row < 0 ? 0 : model_.variants()[row].id;
     bool stored = false;
-    if (core_.guarded([&] { stored = change(); }) && stored) {
+    if (writeAsShown(
+            core_, [&] { stored = change(); }, [&] { showStored(tariff, variant); }) &&
+        stored) {
         showVariants();
     }
+}
+
+void TframTarifs::showStored(int tariffId, int variantId) {
+    core_.guarded([this] { model_.rereadTariffs(); });
+    showTariffs();
+    chooseRowOf(lvTarifs_, rowOfId(model_.tariffs(), tariffId));
+    chooseRowOf(lvVariants_, rowOfId(model_.variants(), variantId));
 }
 
 bool TframTarifs::operatorAgrees(const QString& question) const {
@@ -304,6 +328,7 @@ void TframTarifs::showTariffs() {
     panelNoTariff_->raise();
     showVariants();
     fillingTariff_ = false;
+    edited_ = false;
 }
 
 void TframTarifs::showVariants() {
@@ -333,6 +358,7 @@ void TframTarifs::showVariants() {
     }
     chartTariffWeek_->showWeek(model_.week());
     fillingVariant_ = false;
+    edited_ = false;
     showExample();
 }
 
@@ -360,6 +386,7 @@ void TframTarifs::chooseTariff() {
     core_.guarded([this, row] { model_.rereadVariants(row); });
     showVariants();
     fillingTariff_ = false;
+    edited_ = false;
     panelNoTariff_->hide();
 }
 
@@ -386,12 +413,14 @@ void TframTarifs::chooseVariant() {
     packetRule();
     showVariantButtons(TariffEditorModel::variantButtons(true, false, false));
     fillingVariant_ = false;
+    edited_ = false;
 }
 
 void TframTarifs::tariffRule() {
     if (fillingTariff_) {
         return;
     }
+    edited_ = true;
     showTariffButtons(TariffEditorModel::tariffButtons(
         selectedTariff() >= 0, true,
         TariffEditorModel::tariffAddOffered(tariffFields(), model_.tariffs())));
@@ -401,6 +430,7 @@ void TframTarifs::variantRule() {
     if (fillingVariant_) {
         return;
     }
+    edited_ = true;
     showVariantButtons(TariffEditorModel::variantButtons(
         selectedVariant() >= 0, true, model_.variantAddOffered(variantFields())));
 }

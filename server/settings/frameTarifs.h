@@ -30,6 +30,8 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
+    bool hasUnsavedEdits() const override;
 
 private:
     void buildTariffControls();
@@ -49,6 +51,9 @@ private:
     // Runs a change that says whether it stored anything; the variants are shown again only then,
     // so that what the operator typed stays after a no.
     void variantChange(const std::function<bool()>& change);
+    // After a change refused because the chosen tariff or variant changed meanwhile: the lists
+    // as stored, with the same tariff and variant chosen again so that the fields show them.
+    void showStored(int tariffId, int variantId);
     bool operatorAgrees(const QString& question) const;
     void showTariffButtons(const TariffEditorModel::Buttons& buttons);
     void showVariantButtons(const TariffEditorModel::Buttons& buttons);
@@ -61,6 +66,7 @@ private:
     TariffEditorModel model_;
     bool fillingTariff_ = false;
     bool fillingVariant_ = false;
+    bool edited_ = false;  // typed or ticked since the fields were filled
 
     QTreeWidget* lvTarifs_;
     QLineEdit* editTarifName_;

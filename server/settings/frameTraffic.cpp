@@ -1,5 +1,7 @@
 #include "settings/frameTraffic.h"
 
+#include "core/ChangeFollower.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -67,26 +69,42 @@ TframeTraffic::TframeTraffic(ZKServerCore& core, QWidget* parent)
         connect(edit, &QLineEdit::textChanged, this, &TframeTraffic::applyOffer);
     }
     connect(lvMappings_, &QTreeWidget::itemSelectionChanged, this, &TframeTraffic::applyOffer);
+    // What changed meanwhile is shown as stored; the typed texts stay after any other refusal,
+    // so a refused mapping can be corrected.
+    const auto change = [this](const std::function<void()>& work) {
+        return writeAsShown(core_, work, [this] { refresh(); });
+    };
     connect(cbActive_, &QCheckBox::clicked, this,
-            [this](bool on) { core_.guarded([&] { model_.setActive(on); }); });
+            [this, change](bool on) { change([&] { model_.setActive(on); }); });
     connect(cbVarMB_, &QComboBox::activated, this,
-            [this](int index) { core_.guarded([&] { model_.setMegabyte(index); }); });
+            [this, change](int index) { change([&] { model_.setMegabyte(index); }); });
     connect(editMBPrice_, &QLineEdit::textEdited, this,
-            [this](const QString& typed) { core_.guarded([&] { model_.setPrice(typed); }); });
-    // The typed texts stay, so a refused mapping can be corrected.
-    connect(butAddMapping_, &QPushButton::clicked, this, [this] {
-        if (core_.guarded([this] {
+            [this, change](const QString& typed) { change([&] { model_.setPrice(typed); }); });
+    connect(butAddMapping_, &QPushButton::clicked, this, [this, change] {
+        if (change([this] {
                 model_.add(editListenPort_->text(), editMappedIP_->text(), editMappedPort_->text());
             })) {
+            for (QLineEdit* edit : {editListenPort_, editMappedIP_, editMappedPort_}) {
+                edit->clear();
+            }
             showList();
         }
     });
-    connect(butDeleteMapping_, &QPushButton::clicked, this, [this] {
+    connect(butDeleteMapping_, &QPushButton::clicked, this, [this, change] {
         const int row = selectedRowOf(lvMappings_);
-        if (core_.guarded([this, row] { model_.remove(row); })) {
+        if (change([this, row] { model_.remove(row); })) {
             showList();
         }
     });
+}
+
+QStringList TframeTraffic::shownParts() const {
+    return {QLatin1String(changed::kMappings), QLatin1String(changed::kOptions)};
+}
+
+bool TframeTraffic::hasUnsavedEdits() const {
+    return !editListenPort_->text().isEmpty() || !editMappedIP_->text().isEmpty() ||
+           !editMappedPort_->text().isEmpty() || SettingsPage::hasUnsavedEdits();
 }
 
 void TframeTraffic::refresh() {
@@ -109,8 +127,8 @@ void TframeTraffic::refresh() {
     editMappedIP_->clear();
     editMappedPort_->clear();
     core_.guarded([this] {
-        cbActive_->setChecked(model_.active());
         model_.reread();
+        cbActive_->setChecked(model_.active());
     });
     cbVarMB_->setCurrentIndex(model_.megabyteIndex());
     const QSignalBlocker quiet(editMBPrice_);

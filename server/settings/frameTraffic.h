@@ -24,6 +24,8 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
+    bool hasUnsavedEdits() const override;
 
 private:
     void showList();

@@ -1,6 +1,8 @@
 #include "settings/frameUsers.h"
 
+#include "core/ChangeFollower.h"
 #include "core/Messenger.h"
+#include "core/ShownWrite.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -53,7 +55,7 @@ TframUsers::TframUsers(ZKServerCore& core, Messenger& messenger, QWidget* parent
     connect(editPassRepeate_, &QLineEdit::textChanged, this, &TframUsers::applyOffer);
     connect(lvUsers_, &QTreeWidget::itemClicked, this, &TframUsers::chooseRow);
     connect(butAdd_, &QPushButton::clicked, this, [this] {
-        if (core_.guarded([this] {
+        if (change([this] {
                 model_.add(editLogin_->text(), cmbGroups_->currentText(), editPass_->text());
             })) {
             showList();
@@ -61,19 +63,35 @@ TframUsers::TframUsers(ZKServerCore& core, Messenger& messenger, QWidget* parent
     });
     connect(butDelete_, &QPushButton::clicked, this, [this] {
         const int row = selectedRow();
-        if (row >= 0 && core_.guarded([this, row] { model_.remove(row); })) {
+        if (row >= 0 && change([this, row] { model_.remove(row); })) {
             showList();
         }
     });
     connect(butChangePass_, &QPushButton::clicked, this, [this] {
         const QString login = editLogin_->text();
-        if (core_.guarded([&] { model_.changePassword(login, editPass_->text()); })) {
+        if (change([&] { model_.changePassword(login, editPass_->text()); })) {
             messenger_.showNotice(Translate(QStringLiteral("PassChanged")) + u' ' + login, false,
                                   false);
             editPass_->clear();
             editPassRepeate_->clear();
         }
     });
+}
+
+bool TframUsers::change(const std::function<void()>& work) {
+    return writeAsShown(core_, work, [this] { refresh(); });
+}
+
+QStringList TframUsers::shownParts() const {
+    return {QLatin1String(changed::kRights)};
+}
+
+bool TframUsers::hasUnsavedEdits() const {
+    const int row = selectedRow();
+    const QString login = editLogin_->text();
+    const bool loginAsChosen = row >= 0 && login == model_.users()[row].login;
+    return !editPass_->text().isEmpty() || !editPassRepeate_->text().isEmpty() ||
+           !(login.isEmpty() || loginAsChosen) || SettingsPage::hasUnsavedEdits();
 }
 
 void TframUsers::refresh() {

@@ -22,8 +22,13 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
+    bool hasUnsavedEdits() const override;
 
 private:
+    // Runs a change of a login; when the login changed or went meanwhile the list is read anew.
+    // True when the change went in.
+    bool change(const std::function<void()>& work);
     void showList();
     void applyOffer();
     void chooseRow();

@@ -1,6 +1,7 @@
 #include "settings/frameZK3Client.h"
 
 #include "base/ValueText.h"
+#include "core/ChangeFollower.h"
 #include "core/ZKServerCore.h"
 #include "lang/DialogParts.h"
 #include "lang/ZKlangutils.h"
@@ -138,6 +139,10 @@ TframZK3Client::TframZK3Client(ZKServerCore& core, QWidget* parent)
     connect(cbShell_, &QComboBox::activated, this, [this](int entry) {
         onChange([&](Draft& d) { d.client.sShellMode = ClientOptionsPageModel::shellMode(entry); });
     });
+}
+
+QStringList TframZK3Client::shownParts() const {
+    return {QLatin1String(changed::kOptions)};
 }
 
 void TframZK3Client::refresh() {

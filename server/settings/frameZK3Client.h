@@ -29,6 +29,7 @@ public:
 
 protected:
     void refresh() override;
+    QStringList shownParts() const override;
 
 private:
     void enableDependents();

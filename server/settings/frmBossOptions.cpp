@@ -39,7 +39,18 @@ TformBossOptions::TformBossOptions(ZKServerCore& core, TAccountSystem& accounts,
       tree_(named(new QTreeWidget(this), "tvBossOptions")),
       lblNotImplemented_(named(new QLabel(this), "lblNotImplemented")),
       clientOptions_(new TframZK3Client(core, this)),
-      placement_(core.registry(), QStringLiteral("formBossOptions")) {
+      placement_(core.registry(), QStringLiteral("formBossOptions")),
+      follower_(
+          core.gateway().changes(),
+          // Not under a question or a window a page opened: that page is in the middle of a change.
+          [this] { return onTop(*this); },
+          [this](const QSet<QString>& parts) {
+              for (SettingsPage* p : pages_) {
+                  if (isVisible() && p->PageNumber() == navigation_.current()) {
+                      p->follow(parts);
+                  }
+              }
+          }) {
     setObjectName(QStringLiteral("formBossOptions"));
     tree_->setHeaderHidden(true);
     tree_->setRootIsDecorated(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ChangeFollower.h"
 #include "lang/WindowPlacement.h"
 #include "settings/SettingsTopics.h"
 
@@ -19,7 +20,8 @@ class TframZK3Client;
 class ZKServerCore;
 
 // The management's settings: a tree of topics and the page of the chosen one. The window stores
-// nothing itself; every page stores its changes as they are made.
+// nothing itself; every page stores its changes as they are made. While it is open, the page
+// shown follows what the database announces as changed (SettingsPage::follow).
 class TformBossOptions : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
                      QWidget* parent = nullptr);
 
     int currentPage() const { return navigation_.current(); }
+    // What the page shown follows of the database's announcements.
+    const ChangeFollower& follower() const { return follower_; }
     // The pages that exist, in the order they hear of a change of page.
     const QVector<SettingsPage*>& pages() const { return pages_; }
 
@@ -45,6 +49,7 @@ private:
     WindowPlacement placement_;
     QSplitter* splitTopics_ = nullptr;
     QVector<SettingsPage*> pages_;
+    ChangeFollower follower_;
 };
 
 }  // namespace zk

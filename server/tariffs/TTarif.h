@@ -20,7 +20,8 @@ struct TTarifVariants {
     bool hasCondition = false;
     QString conditionOperator;  // "=" or ">="
     int conditionMinutes = 60;
-    QString endDays;  // the days the window ends; derived from the above
+    QString endDays;     // the days the window ends; derived from the above
+    qint64 version = 0;  // of the row as read; the tariff page gives it back with a change
 
     // Reads the stored condition text ("" or ">=/60"): operator before "/", minutes after.
     void setCondition(const QString& stored);
@@ -38,6 +39,7 @@ struct TTarif {
     int calctraffic = 0;
     quint16 roundtime = 1;  // seconds
     double roundmoney = 1.0;
+    qint64 version = 0;  // of the row as read; the tariff page gives it back with a change
     QVector<TTarifVariants> variants;
 };
 

@@ -35,6 +35,7 @@ TTarif tariffOfRow(const ResultSet& rows, int r) {
     t.calctraffic = int(rows.integer(r, QStringLiteral("calctraffic")));
     t.roundtime = quint16(rows.integer(r, QStringLiteral("roundtime")));
     t.roundmoney = rows.number(r, QStringLiteral("roundmoney"));
+    t.version = rows.integer(r, QStringLiteral("version"));
     return t;
 }
 
@@ -50,6 +51,7 @@ TTarifVariants variantOfRow(const ResultSet& rows, int r, int tariffId) {
     v.daysOfWeek = rows.text(r, QStringLiteral("daysofweek"));
     v.setCondition(rows.text(r, QStringLiteral("condition")));
     v.deriveEndDays();
+    v.version = rows.integer(r, QStringLiteral("version"));
     return v;
 }
 

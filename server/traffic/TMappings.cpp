@@ -11,7 +11,8 @@ void TMappings::LoadMappings(Gateway& gateway) {
         items_.append({int(rows.integer(r, QStringLiteral("id"))),
                        quint16(rows.integer(r, QStringLiteral("listenport"))),
                        rows.text(r, QStringLiteral("mappedip")),
-                       quint16(rows.integer(r, QStringLiteral("mappedport")))});
+                       quint16(rows.integer(r, QStringLiteral("mappedport"))),
+                       rows.integer(r, QStringLiteral("version"))});
     }
 }
 
@@ -23,8 +24,10 @@ void TMappings::InsertMapping(Gateway& gateway, quint16 listenPort, quint16 mapp
                          .text(QStringLiteral("mappedip"), mappedIp));
 }
 
-void TMappings::DeleteMapping(Gateway& gateway, int id) {
-    gateway.ExecProc(ProcCall(QStringLiteral("MappingsDelete")).integer(QStringLiteral("id"), id));
+void TMappings::DeleteMapping(Gateway& gateway, const TMapping& shown) {
+    gateway.ExecProc(ProcCall(QStringLiteral("MappingsDelete"))
+                         .integer(QStringLiteral("id"), shown.id)
+                         .bigInteger(QStringLiteral("version"), shown.version));
 }
 
 }  // namespace zk

@@ -13,6 +13,7 @@ struct TMapping {
     quint16 listenport = 0;
     QString mappedip;
     quint16 mappedport = 0;
+    qint64 version = 0;  // of the row as read
 };
 
 // The club's mappings as the database lists them; the relay opens them at logon.
@@ -21,7 +22,9 @@ public:
     void LoadMappings(Gateway& gateway);
     static void InsertMapping(Gateway& gateway, quint16 listenPort, quint16 mappedPort,
                               const QString& mappedIp);
-    static void DeleteMapping(Gateway& gateway, int id);
+    // Removes the mapping as it was read; the database refuses (DbError::changedSinceRead) when
+    // it changed or went since.
+    static void DeleteMapping(Gateway& gateway, const TMapping& shown);
 
     int count() const { return int(items_.size()); }
     const TMapping& at(int i) const { return items_.at(i); }

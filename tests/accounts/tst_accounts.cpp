@@ -89,12 +89,21 @@ void TestAccounts::accountFromItsRow() {
         QStringLiteral("isenabled"),    QStringLiteral("isblocked"),
         QStringLiteral("isprivileged"), QStringLiteral("privilegedDiscount"),
         QStringLiteral("zeroBalance"),  QStringLiteral("summary"),
-        QStringLiteral("discount")};
-    const QVector<std::optional<QString>> row = {
-        QStringLiteral("7"), QStringLiteral("n"),    QStringLiteral("t"),   QString(),
-        QString(),           QStringLiteral("12.5"), QStringLiteral("t"),   QStringLiteral("f"),
-        QStringLiteral("f"), QStringLiteral("0"),    QStringLiteral("-10"), QStringLiteral("100"),
-        QStringLiteral("15")};
+        QStringLiteral("discount"),     QStringLiteral("version")};
+    const QVector<std::optional<QString>> row = {QStringLiteral("7"),
+                                                 QStringLiteral("n"),
+                                                 QStringLiteral("t"),
+                                                 QString(),
+                                                 QString(),
+                                                 QStringLiteral("12.5"),
+                                                 QStringLiteral("t"),
+                                                 QStringLiteral("f"),
+                                                 QStringLiteral("f"),
+                                                 QStringLiteral("0"),
+                                                 QStringLiteral("-10"),
+                                                 QStringLiteral("100"),
+                                                 QStringLiteral("15"),
+                                                 QStringLiteral("4294967295")};
     const ResultSet rows(columns, {row});
     TAccount a;
     a.ReadRow(rows, 0);
@@ -104,6 +113,7 @@ void TestAccounts::accountFromItsRow() {
     QCOMPARE(a.balance, 12.5);
     QCOMPARE(a.zeroBalance, -10.0);
     QCOMPARE(a.discount, 15);
+    QCOMPARE(a.version, Q_INT64_C(4294967295));  // a transaction number past 2^31
 }
 
 void TestAccounts::newCodes() {

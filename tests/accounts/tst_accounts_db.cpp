@@ -41,7 +41,7 @@ void TestAccountsDb::accountLifeWithMoney() {
     a.name = QStringLiteral("Ирина");
     a.isenabled = true;
     const QString clear = QStringLiteral("very 'secret' \\ pw");
-    a.Store(gateway, clear);
+    a.Store(gateway, a.version, clear);
     a.Reload(gateway);
     QVERIFY(a.hasPassword);
     GatewaySession desk(db, QStringLiteral("t_staff"));
@@ -66,7 +66,8 @@ void TestAccountsDb::accountLifeWithMoney() {
                                       .boolean(QStringLiteral("isblocked"), false)
                                       .boolean(QStringLiteral("isprivileged"), false)
                                       .integer(QStringLiteral("privilegedDiscount"), 0)
-                                      .money(QStringLiteral("zeroBalance"), 0));
+                                      .money(QStringLiteral("zeroBalance"), 0)
+                                      .bigInteger(QStringLiteral("version"), a.version));
              }),
              DbError::Kind::InvalidValue);
 
@@ -81,7 +82,7 @@ void TestAccountsDb::accountLifeWithMoney() {
     QCOMPARE(a.balance, 30.0);
     QCOMPARE(db.admin(QStringLiteral("SELECT count(*) FROM accountsmoney")), QStringLiteral("2"));
 
-    a.Remove(gateway);
+    a.Remove(gateway, a.version);
     system.LoadAccounts(gateway);
     QCOMPARE(system.count(), 0);
 }

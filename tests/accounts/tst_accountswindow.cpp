@@ -159,7 +159,7 @@ void TestAccountsWindow::savingChecksNameDiscountAndZeroBalance() {
     AccountsWindowModel::Edits e;
     e.name = u"Alex"_s;
     QCOMPARE(model.refusalOf(alex, e), QString());
-    model.save(alex, e);
+    model.save(alex, model.details(alex).version, e);
 
     const struct {
         const char* name;
@@ -187,7 +187,7 @@ void TestAccountsWindow::savingChecksNameDiscountAndZeroBalance() {
     // for the rest of the logon.
     e.name = u"ALEX"_s;
     QCOMPARE(model.refusalOf(alex, e), QString());
-    model.remove(alex);
+    model.remove(alex, model.details(alex).version);
     QCOMPARE(model.refusalOf(other, e), Translate("AccountNameTaken"));
 
     AccountsWindowModel::Edits oleg;
@@ -195,7 +195,7 @@ void TestAccountsWindow::savingChecksNameDiscountAndZeroBalance() {
     oleg.privileged = true;
     oleg.discount = u"15"_s;
     oleg.zeroBalance = u"-12,5"_s;
-    model.save(other, oleg);
+    model.save(other, model.details(other).version, oleg);
     QCOMPARE(db.admin(u"SELECT privilegeddiscount || ' ' || zerobalance FROM accounts "
                       "WHERE id = $1"_s,
                       {QString::number(other)}),
@@ -205,7 +205,8 @@ void TestAccountsWindow::savingChecksNameDiscountAndZeroBalance() {
     // A name the database refuses leaves the account in memory as the database holds it.
     db.admin(u"INSERT INTO accounts (name) VALUES ('Taken elsewhere')"_s);
     oleg.name = u"taken ELSEWHERE"_s;
-    QCOMPARE(failureOf([&] { model.save(other, oleg); }), DbError::Kind::Duplicate);
+    QCOMPARE(failureOf([&] { model.save(other, model.details(other).version, oleg); }),
+             DbError::Kind::Duplicate);
     QCOMPARE(model.details(other).name, u"Oleg"_s);
 }
 
@@ -222,7 +223,8 @@ void TestAccountsWindow::passwordIsNeverShownAndReplacedOnlyWhenTyped() {
     };
     AccountsWindowModel::Edits e;
     e.name = u"Ira"_s;
-    model.save(number, e);  // the empty field was shown empty: nothing typed, nothing set
+    model.save(number, model.details(number).version,
+               e);  // the empty field was shown empty: nothing typed, nothing set
     QCOMPARE(hash(), QString());
 
     GatewaySession desk(db, u"t_staff"_s);
@@ -230,18 +232,18 @@ void TestAccountsWindow::passwordIsNeverShownAndReplacedOnlyWhenTyped() {
         return customerLogon(desk.gateway, {u"Ira"_s, 0, QString(), password}) == number;
     };
     e.password = u"s3cret"_s;
-    model.save(number, e);
+    model.save(number, model.details(number).version, e);
     const QString first = hash();
     QVERIFY(logsOnWith(u"s3cret"_s));
     QCOMPARE(model.details(number).password, AccountsWindowModel::kPasswordPlaceholder);
 
     e.password = AccountsWindowModel::kPasswordPlaceholder;  // left as shown
     e.phone = u"+7 1"_s;
-    model.save(number, e);
+    model.save(number, model.details(number).version, e);
     QCOMPARE(hash(), first);
 
     e.password.clear();  // emptied by hand: the password is now the empty one
-    model.save(number, e);
+    model.save(number, model.details(number).version, e);
     QVERIFY(hash() != first);
     QVERIFY(logsOnWith(QString()));
     QVERIFY(!logsOnWith(u"s3cret"_s));

@@ -87,8 +87,9 @@ void TestSidelineDb::saleIsRecordedAndNoted() {
     QVERIFY(!boss.connectTo(club.db.login(QStringLiteral("t_boss"))));
     TSideline catalogue;
     catalogue.LoadGoods(boss);
-    catalogue.UpdateGoods(boss, QStringLiteral("Coffee"), QStringLiteral("Espresso"), 9.99);
-    catalogue.DeleteGoods(boss, QStringLiteral("Espresso"));
+    catalogue.UpdateGoods(boss, catalogue.items().first(), QStringLiteral("Espresso"), 9.99);
+    QCOMPARE(catalogue.items().first().name, QStringLiteral("Espresso"));
+    catalogue.DeleteGoods(boss, catalogue.items().first());
     QCOMPARE(club.sales(), QStringLiteral("Coffee|2.5000|3|7.5000|t_staff"));
 }
 

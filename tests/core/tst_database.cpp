@@ -129,7 +129,8 @@ void TestDatabaseGateway::storedOptionsAreConverted() {
     Session s(db, QStringLiteral("t_staff"));
     TOptions o;
     ToptClientType c;
-    LoadOptions(s.gateway, o, c);
+    ShownTexts shown;
+    LoadOptions(s.gateway, o, c, &shown);
     QCOMPARE(o.PostPayMode, false);
     QCOMPARE(o.VIPk, 0);
     QCOMPARE(o.AddMoneyMinimum, 1.5);
@@ -142,9 +143,10 @@ void TestDatabaseGateway::storedOptionsAreConverted() {
 
     c.sBlockDisplay = true;
     c.nAutoBlockminuts = 7;
-    QCOMPARE(failureOf([&] { SaveClientOptions(s.gateway, c); }), DbError::Kind::PermissionDenied);
+    QCOMPARE(failureOf([&] { SaveClientOptions(s.gateway, c, &shown); }),
+             DbError::Kind::PermissionDenied);
     Session boss(db, QStringLiteral("t_boss"));
-    SaveClientOptions(boss.gateway, c);
+    SaveClientOptions(boss.gateway, c, &shown);
     QCOMPARE(db.admin(QStringLiteral(
                  "SELECT value FROM registry WHERE key = 'ZK3Client_sBlockDisplay'")),
              QStringLiteral("1"));

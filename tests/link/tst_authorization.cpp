@@ -488,7 +488,7 @@ void TestAuthorization::accountMadeByTheManagementLogsOn() {
     AccountsWindowModel::Edits e;
     e.name = QStringLiteral("Newbie");
     e.password = QStringLiteral("n3w pass");
-    window.save(number, e);
+    window.save(number, window.details(number).version, e);
     window.topUp(number, 40);
     // The desk reads the accounts at its next logon.
     c.accounts.LoadAll(c.core.gateway());
@@ -509,7 +509,7 @@ void TestAuthorization::passwordChangedAtTheOfficeCountsAtOnce() {
     AccountsWindowModel::Edits e;
     e.name = QStringLiteral("Alex");
     e.password = QStringLiteral("n3w pass");
-    window.save(c.alex, e);
+    window.save(c.alex, window.details(c.alex).version, e);
 
     // The desk has not read the accounts again: the database checks the password as it is now.
     c.authorization.allowLogon({c.computer(1).id});

@@ -515,6 +515,7 @@ void TestSettings::aRefusedClientOptionChangesNothing() {
     const QString before = running.MessCompFree;
     const qint32 minutesBefore = staff.core().options().TasksTemplateAutoKillMins;
     ClientOptionsPageModel refused(staff.gateway(), staff.core().options(), running);
+    refused.load();
     QCOMPARE(failureOf([&] {
                  refused.change([](ClientOptionsPageModel::Draft& d) {
                      d.client.MessCompFree = u"changed"_s;
@@ -527,6 +528,7 @@ void TestSettings::aRefusedClientOptionChangesNothing() {
 
     ClientOptionsPageModel page(c.boss.gateway(), c.boss.core().options(),
                                 c.boss.core().clientOptions());
+    page.load();
     page.change(
         [](ClientOptionsPageModel::Draft& d) { d.client.MessCompFree = u"Free, take it"_s; });
     QCOMPARE(c.boss.core().clientOptions().MessCompFree, u"Free, take it"_s);
@@ -562,10 +564,10 @@ void TestSettings::clubOptionsAreStoredUnderTheirKeys() {
     ClubOptionsPageModel page(c.boss.gateway());
     page.reread(c.boss.core().options(), c.boss.core().clientOptions());
     QCOMPARE(page.rows().size(), 14);
-    QCOMPARE(page.rows().last().key, u"VIPk"_s);
+    QCOMPARE(QString(page.rows().last().key.name), u"VIPk"_s);
     int row = -1;
     for (int i = 0; i < page.rows().size(); ++i) {
-        row = page.rows()[i].key == key ? i : row;
+        row = page.rows()[i].key.name == key ? i : row;
     }
     QVERIFY(row >= 0);
     QCOMPARE(page.rows()[row].name, Translate(key));
@@ -585,7 +587,7 @@ void TestSettings::clubOptionsRefuseWhatCannotBeStored() {
     ClubOptionsPageModel page(c.boss.gateway());
     page.reread(c.boss.core().options(), c.boss.core().clientOptions());
     const int minimum = 5;
-    QCOMPARE(page.rows()[minimum].key, u"StartMoneyMinimum"_s);
+    QCOMPARE(QString(page.rows()[minimum].key.name), u"StartMoneyMinimum"_s);
     for (const QString& typed : {u"abc"_s, u"-1"_s, u"inf"_s}) {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.store(minimum, typed));
     }
@@ -593,7 +595,7 @@ void TestSettings::clubOptionsRefuseWhatCannotBeStored() {
     QCOMPARE(page.rows()[minimum].value, u"5"_s);
     // a typo in the gateway's address would drop every internet message
     const int gateway = 10;
-    QCOMPARE(page.rows()[gateway].key, u"UnixServerIP"_s);
+    QCOMPARE(QString(page.rows()[gateway].key.name), u"UnixServerIP"_s);
     for (const QString& typed : {u"192.168.0.300"_s, u"192.168.0.09"_s, u"gateway"_s, u""_s}) {
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, page.store(gateway, typed));
     }
@@ -704,12 +706,13 @@ void TestSettings::clientOptionsAreStoredAndLeavingStoresThemAgain() {
 void TestSettings::soundsAreInForceAtOnce() {
     ZK_REQUIRE_DATABASE();
     Club c;
-    c.boss.core().options().bSoundLostLink = true;  // what the running server holds counts
+    c.db.store(u"bSoundLostLink"_s, u"1"_s);  // stored at another desk
     TformBossOptions window(c.boss.core(), c.boss.server().accounts(), c.boss.ui);
     window.show();
     auto* tree = window.findChild<QTreeWidget*>(u"tvBossOptions"_s);
     tree->setCurrentItem(tree->topLevelItem(7));
     QVERIFY(window.findChild<QCheckBox*>(u"cbControlOff"_s)->isChecked());
+    QVERIFY(c.boss.core().options().bSoundLostLink);
     window.findChild<QCheckBox*>(u"cbActivateWin"_s)->click();
     QVERIFY(!c.boss.core().options().bSwitchToZK3Win);
     QCOMPARE(c.db.admin(u"SELECT value FROM registry WHERE key = 'bSwitchToZK3Win'"_s), u"0"_s);
@@ -875,6 +878,7 @@ void TestSettings::goodsAreInForceAtOnce() {
     Login staff(c.db, u"t_staff"_s);
     QCOMPARE(staff.core().sideline().PriceOf(u"Green tea"_s), 2.25);  // loaded at logon
     GoodsPageModel refused(staff.gateway(), staff.core().sideline());
+    refused.reread();
     QCOMPARE(failureOf([&] { refused.remove(0); }), DbError::Kind::PermissionDenied);
 
     page.remove(0);

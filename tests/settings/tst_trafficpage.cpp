@@ -26,7 +26,12 @@ struct Boss : TestServer {
     TestDatabase db;
     Boss() : TestServer(Time::Running) { logOn(db, u"t_boss"_s); }
     Gateway& gateway() { return core().gateway(); }
-    TrafficPageModel page() { return TrafficPageModel(gateway(), core().options()); }
+    // The page's model as the page reads it when it is shown.
+    TrafficPageModel page() {
+        TrafficPageModel page(gateway(), core().options());
+        page.reread();
+        return page;
+    }
 };
 
 QString mappingsText(const QVector<TMapping>& mappings) {

@@ -99,11 +99,18 @@ void measure(const QString& clubKey) {
     ZkclProcess client(setup);
     TComputer& computer = server.club().computers().at(0);
     // A client with the key speaks only once the desk's first sealed datagram told it the desk's
-    // start, as the desk's tick does.
+    // start. The lock shows before the client listens, so the desk tells it again until it
+    // answers, as its tick does.
     const bool started = client.start() && client.waitForLine(QStringLiteral("screen: locked"));
-    server.link().NotifyClients();
-    if (!started ||
-        !QTest::qWaitFor([&] { return computer.extendedInfo[1] != QLatin1String("..."); }, 10000)) {
+    QElapsedTimer sinceTold;
+    const auto told = [&] {
+        if (!sinceTold.isValid() || sinceTold.elapsed() >= 200) {
+            server.link().NotifyClients();
+            sinceTold.start();
+        }
+        return computer.extendedInfo[1] != QLatin1String("...");
+    };
+    if (!started || !QTest::qWaitFor(told, 10000)) {
         std::printf("unlock benchmark: the client did not start:\n%s\n", qPrintable(client.log()));
         markFailed();
         return;

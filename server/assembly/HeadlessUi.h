@@ -28,6 +28,7 @@ public:
     void setTickRunning(bool running) override;
     void setWindowTitle(const QString& title) override;
     void quitApplication() override;
+    bool dialogOpen() const override { return false; }
 
 private:
     ZKServerCore& core_;

@@ -60,4 +60,8 @@ void WidgetUi::quitApplication() {
     QApplication::quit();
 }
 
+bool WidgetUi::dialogOpen() const {
+    return QApplication::activeModalWidget() != nullptr;
+}
+
 }  // namespace zk

@@ -22,6 +22,7 @@ public:
     void setTickRunning(bool running) override;
     void setWindowTitle(const QString& title) override;
     void quitApplication() override;
+    bool dialogOpen() const override;
 
 private:
     ZKServerCore& core_;

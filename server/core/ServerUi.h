@@ -14,6 +14,9 @@ public:
     virtual void setTickRunning(bool running) = 0;
     virtual void setWindowTitle(const QString& title) = 0;
     virtual void quitApplication() = 0;
+    // A dialog that waits for the operator is open: what it shows must not be read anew under
+    // it, since it may hold on to it.
+    virtual bool dialogOpen() const = 0;
 };
 
 }  // namespace zk

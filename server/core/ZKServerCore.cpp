@@ -19,7 +19,7 @@ ZKServerCore::ZKServerCore(const Clock& clock, ZkRegistry registry, Beeper& beep
       logonMemory_(registry_),
       beeper_(beeper),
       changeFollower_(
-          gateway_.changes(), [this] { return loggedOnAndLoaded_ && !actions_.running(); },
+          gateway_.changes(), [this] { return mayFollowChanges(); },
           [this](const QSet<QString>& parts) { reloadChanged(parts); }) {
     actions_.setHandler(Action::evLogon, [this] { onLogon(); });
     actions_.setHandler(Action::evLogout, [this] { onLogout(); });
@@ -227,18 +227,22 @@ void ZKServerCore::loadAfterLogon() {
     loggedOnAndLoaded_ = true;
 }
 
+bool ZKServerCore::mayFollowChanges() const {
+    return loggedOnAndLoaded_ && !actions_.running() && !(ui_ && ui_->dialogOpen());
+}
+
 void ZKServerCore::reloadChanged(const QSet<QString>& parts) {
-    const auto changed = [&parts](const char* part) {
+    const auto hit = [&parts](const char* part) {
         return parts.contains(ChangeFollower::kEverything) || parts.contains(QLatin1String(part));
     };
     guarded(
         [&] {
             const Gateway::StoreCopy storeCopy(gateway_);
-            if (changed("rights")) {
+            if (hit(changed::kRights)) {
                 LoadRights(gateway_, actions_, console_);
                 Q_EMIT rightsLoaded();
             }
-            if (changed("options")) {
+            if (hit(changed::kOptions)) {
                 const ToptClientType before = clientOptions_;
                 LoadOptions(gateway_, options_, clientOptions_);
                 // Most stored values are no client option (a logon stores its note, say).
@@ -246,22 +250,22 @@ void ZKServerCore::reloadChanged(const QSet<QString>& parts) {
                     loaders_.pushClientOptions();
                 }
             }
-            if (changed("goods")) {
+            if (hit(changed::kGoods)) {
                 loaders_.loadGoods();
             }
-            if (changed("mappings")) {
+            if (hit(changed::kMappings)) {
                 loaders_.loadMappings();
             }
-            if (changed("computers")) {
+            if (hit(changed::kComputers)) {
                 loaders_.loadComputers();
             }
-            if (changed("tariffs")) {
+            if (hit(changed::kTariffs)) {
                 loaders_.loadTariffs();
             }
-            if (changed("accounts")) {
+            if (hit(changed::kAccounts)) {
                 loaders_.loadAccounts();
             }
-            if (changed("computers") || changed("tariffs")) {
+            if (hit(changed::kComputers) || hit(changed::kTariffs)) {
                 actions_.RunAction(Action::evLoadSessions);
             }
             actions_.RunAction(Action::evRedrawComps);

@@ -69,6 +69,9 @@ public:
     bool tryLogon(const LogonFields& fields);
 
     bool isManager() const { return isManager_; }
+    // Whether what the database announced may be read now: logged on, no command running and no
+    // dialog open, whose rows the reload would replace under it.
+    bool mayFollowChanges() const;
     bool isRemote() const { return actions_.ActionAllowed(Action::fnRemoteControl); }
     const QString& userName() const { return user_; }
     const QString& serverName() const { return server_; }

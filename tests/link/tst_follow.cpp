@@ -76,6 +76,7 @@ private Q_SLOTS:
     void officeChangesReachTheDeskAndItsComputers();
     void aLostListenerReadsEverythingAgain();
     void nothingIsReadWhileACommandRuns();
+    void nothingIsReadUnderAnOpenDialog();
 };
 
 void TestFollow::officeChangesReachTheDeskAndItsComputers() {
@@ -179,6 +180,22 @@ void TestFollow::nothingIsReadWhileACommandRuns() {
     Q_EMIT listener.changed({QStringLiteral("rights")});
     QTRY_COMPARE_WITH_TIMEOUT(reads.size(), 2, kWaitMs);
     QCOMPARE(reads.last(), QSet<QString>{QStringLiteral("rights")});
+}
+
+void TestFollow::nothingIsReadUnderAnOpenDialog() {
+    FollowingClub c;
+    // A dialog holds on to the rows it shows (the amount dialog to its account, say): the desk
+    // reads nothing anew until it is closed, whichever window opened it.
+    c.followed.clear();
+    c.ui.dialogShown = true;
+    c.db.admin(QStringLiteral("UPDATE servicesbase SET price = 4 WHERE name = 'Coffee'"));
+    const int askedBefore = c.ui.dialogAsked;
+    QTRY_VERIFY_WITH_TIMEOUT(c.ui.dialogAsked >= askedBefore + 2, kWaitMs);
+    QVERIFY(c.followed.isEmpty());
+    QCOMPARE(c.coffeePrice(), 2.5);
+    c.ui.dialogShown = false;
+    QVERIFY(c.waitFollowed(QStringLiteral("goods")));
+    QCOMPARE(c.coffeePrice(), 4.0);
 }
 
 QTEST_MAIN(TestFollow)

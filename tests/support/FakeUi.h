@@ -25,6 +25,8 @@ public:
     QStringList titles;
     QStringList conversions;
     bool quit = false;
+    bool dialogShown = false;  // a modal dialog the operator has not closed yet
+    mutable int dialogAsked = 0;
     bool tickRunning = true;
     bool tickStoppedDuringNotice = false;
 
@@ -55,6 +57,10 @@ public:
     void setTickRunning(bool running) override { tickRunning = running; }
     void setWindowTitle(const QString& title) override { titles << title; }
     void quitApplication() override { quit = true; }
+    bool dialogOpen() const override {
+        ++dialogAsked;
+        return dialogShown;
+    }
 };
 
 class FixedClock final : public Clock {

@@ -1,6 +1,18 @@
 #include "gateway/Gateway.h"
 
 namespace zk {
+namespace {
+
+std::optional<QString> storedInDatabase(Gateway& gateway, const QString& key) {
+    const ResultSet rows = gateway.OpenQuery(
+        ProcCall(QStringLiteral("RegistrySelect")).plainText(QStringLiteral("key"), key));
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return rows.text(0, QStringLiteral("value"));
+}
+
+}  // namespace
 
 QString clubDatabaseName() {
     const QString name = qEnvironmentVariable("ZK_DATABASE");
@@ -127,12 +139,7 @@ std::optional<QString> Gateway::StoredValue(const QString& key) {
         const auto found = storeCopy_->constFind(key);
         return found == storeCopy_->cend() ? std::nullopt : std::optional<QString>(*found);
     }
-    const ResultSet rows =
-        OpenQuery(ProcCall(QStringLiteral("RegistrySelect")).plainText(QStringLiteral("key"), key));
-    if (rows.isEmpty()) {
-        return std::nullopt;
-    }
-    return rows.text(0, QStringLiteral("value"));
+    return storedInDatabase(*this, key);
 }
 
 QString Gateway::ReadStoreValue(const QString& key, const QString& defaultValue) {
@@ -145,11 +152,16 @@ QString Gateway::ReadStoreValue(const QString& key, const QString& defaultValue)
     try {
         WriteStoreValue(key, defaultValue, defaultValue);
     } catch (const DbError& error) {
-        // Another desk stored the key meanwhile, with another value.
+        // Another desk stored the key meanwhile, with another value: the copy, taken before,
+        // does not have it.
         if (error.kind() != DbError::Kind::ChangedMeanwhile) {
             throw;
         }
-        return StoredValue(key).value_or(defaultValue);
+        const std::optional<QString> stored = storedInDatabase(*this, key);
+        if (storeCopy_ && stored) {
+            storeCopy_->insert(key, *stored);
+        }
+        return stored.value_or(defaultValue);
     }
     return defaultValue;
 }
